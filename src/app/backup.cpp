@@ -1,0 +1,5 @@
+#include "app/backup.h"
+
+namespace app {
+void BackupCommand(MainServices&) {}
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include "app/mainservices.h"
+
+namespace app {
+void BackupCommand(MainServices& services);
+}

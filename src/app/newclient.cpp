@@ -1,0 +1,5 @@
+#include "app/newclient.h"
+
+namespace app {
+void NewClientCommand(MainServices&) {}
+}

@@ -1,0 +1,388 @@
+#include "app/openfrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "accounts/coafrm.h"
+#include "app/backup.h"
+#include "app/changed.h"
+#include "app/newclient.h"
+#include "app/openscre.h"
+#include "bankrec/bankrecfrm.h"
+#include "config/cfgfrm.h"
+#include "dialogs/msgfrm.h"
+#include "ledger/fileops.h"
+#include "ledger/format.h"
+#include "ledger/regional.h"
+#include "ledger/persistence.h"
+#include "periods/pchange.h"
+#include "periods/periodcommands.h"
+#include "platform/helpviewer.h"
+#include "platform/processes.h"
+#include "platform/text1252.h"
+#include "platform/twips.h"
+#include "reports/reportfrm.h"
+#include "transactions/trnfrm.h"
+
+using app::Command;
+using platform::FromAnsi;
+using platform::Px;
+
+OpenFrm::OpenFrm()
+{
+    setObjectName("OpenFrm");
+    setWindowTitle("VI Razezid Avaded");
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+    prompter_ = std::make_unique<dialogs::QtPrompter>(this, [this] { return Tag(Command::Reports); });
+    help_ = std::make_unique<platform::HelpViewer>();
+    BuildMenu();
+    // The window opens at the top-left corner of the screen, 9600 x 7200 twips.
+    move(0, 0);
+    resize(Px(9600), Px(7200));
+    ledger_.Dir = QDir::currentPath().toStdString();
+}
+
+OpenFrm::~OpenFrm() = default;
+
+QAction* OpenFrm::AddItem(QMenu* menu, Command c, const QString& caption, int context, const QKeySequence& shortcut)
+{
+    QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+    a->setProperty("helpContext", context);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    connect(a, &QAction::triggered, this, [this, c] { Run(c); });
+    actions_[c] = a;
+    return a;
+}
+
+void OpenFrm::BuildMenu()
+{
+    fileMenu_ = menuBar()->addMenu("&File");
+    fileMenu_->setObjectName("File");
+    fileMenu_->menuAction()->setProperty("helpContext", 1013);
+    AddItem(fileMenu_, Command::ChangePath, "Change &Data Path", 1005);
+    AddItem(fileMenu_, Command::Save, "&Save Data", 1032, QKeySequence("Ctrl+S"));
+    AddItem(fileMenu_, Command::Backup, "&Backup Data", 1001, QKeySequence("Ctrl+B"));
+    AddItem(fileMenu_, Command::NewClient, "Add New &Client", 2223);
+    fileMenu_->addSeparator();
+    AddItem(fileMenu_, Command::NewPeriod, "Start a &New Period", 1033);
+    AddItem(fileMenu_, Command::PriorPeriod, "Go back to &Prior Period", 1016);
+    AddItem(fileMenu_, Command::NewYear, "Start a New &Year", 1034);
+    AddItem(fileMenu_, Command::PriorYr, "&Go back to Prior Year", 1023);
+    AddItem(fileMenu_, Command::PeriodChange, "Change Period Brea&ks", 1041);
+    AddItem(fileMenu_, Command::Where, "&Where am I?", 1010, QKeySequence("Ctrl+W"));
+    fileMenu_->addSeparator();
+    AddItem(fileMenu_, Command::Exit, "Save and E&xit", 1013);
+    connect(fileMenu_, &QMenu::aboutToShow, this, &OpenFrm::RefreshFileMenu);
+
+    AddItem(nullptr, Command::ChartOfAcct, "Chart of &Accounts", 1006);
+    AddItem(nullptr, Command::Transactions, "&Transactions", 1040);
+    AddItem(nullptr, Command::Reports, "&Reports", 1024);
+    AddItem(nullptr, Command::BankRec, "&Bank Reconciliation", 1004);
+    AddItem(nullptr, Command::Configure, "Co&nfigure", 1029);
+
+    helpMenu_ = menuBar()->addMenu("&Help");
+    helpMenu_->setObjectName("Help");
+    helpMenu_->menuAction()->setProperty("helpContext", 1010);
+    AddItem(helpMenu_, Command::Contents, "&Contents", 1010);
+    AddItem(helpMenu_, Command::Index, "&Index", 1018);
+    AddItem(helpMenu_, Command::Search, "&Search", 0);
+    helpMenu_->addSeparator();
+    AddItem(helpMenu_, Command::Description, "&Program Description", 1030);
+    AddItem(helpMenu_, Command::Started, "&Getting Started", 1015);
+    AddItem(helpMenu_, Command::Version, "&Version", 1010);
+    connect(helpMenu_, &QMenu::aboutToShow, this, [this] {
+        if (busy_) QApplication::beep();
+    });
+
+    // F1 on a highlighted item opens its topic.
+    fileMenu_->installEventFilter(this);
+    helpMenu_->installEventFilter(this);
+    menuBar()->installEventFilter(this);
+}
+
+bool OpenFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        QAction* a = nullptr;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) a = menu->activeAction();
+        else if (watched == menuBar()) a = menuBar()->activeAction();
+        if (a) {
+            const int context = a->property("helpContext").toInt();
+            if (auto* m = qobject_cast<QMenu*>(watched)) m->close();
+            ShowHelp(context ? context : 1010);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void OpenFrm::SetCommandEnabled(Command c, bool enabled)
+{
+    if (auto it = actions_.find(c); it != actions_.end()) it->second->setEnabled(enabled);
+}
+
+bool OpenFrm::CommandEnabled(Command c) const
+{
+    auto it = actions_.find(c);
+    return it != actions_.end() && it->second->isEnabled();
+}
+
+QString OpenFrm::Tag(Command c) const
+{
+    auto it = tags_.find(c);
+    return it == tags_.end() ? QString() : it->second;
+}
+
+void OpenFrm::SetTag(Command c, const QString& tag) { tags_[c] = tag; }
+
+QWidget* OpenFrm::ChildWindow() const { return child_ ? child_->widget() : nullptr; }
+
+void OpenFrm::ShowChildForm(QWidget* form)
+{
+    if (!form) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CloseChildForm();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    // A form places itself (pos() in the main window's client area) and sizes itself.
+    const QPoint where = form->pos();
+    QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                      Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon());
+    form->move(0, 0);
+    sub->adjustSize();
+    sub->move(where);
+    sub->show();
+    form->setFocus();
+    child_ = sub;
+    QCoreApplication::processEvents();
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void OpenFrm::CloseChildForm()
+{
+    // The closing form runs its own close handling (saving what it owns); a form that
+    // refuses to close stays open.
+    if (child_ && !child_->close()) return;
+    currentEditor_.clear();
+    child_ = nullptr;
+}
+
+bool OpenFrm::IsPayablesRunning()
+{
+    if (!platform::IsProgramRunning("ZURI")) return false;
+    QApplication::beep();
+    prompter_->MsgFn("Cannot perform this operation while DE Rerazire Zezidoz is running.", false, 2);
+    return true;
+}
+
+QString OpenFrm::WhereAmIText() const
+{
+    const auto& cfg = ledger_.Cfg;
+    const bool prior = ledger::fileops::Exists(ledger_.File("NKVGL.TRN"));
+    int n = 0;
+    while (n + 1 <= ledger::kMaxPeriods && cfg.PeriodBreak(n + 1) > 0) ++n;
+    if (n == 0) n = 1;
+    const int cp = cfg.CurrentPeriod();
+    const QString blanks(10, ' ');
+    return "Accounting Period " + QString::number(cp) + " of " + QString::number(n) + "\n" + blanks +
+           QString::number(cfg.PeriodBreak(cp) - cfg.PeriodBreak(cp - 1)) + " Transactions\n\nAccounting Year:" +
+           (prior ? " Prior Year" : "") + "\n" + blanks + QString::number(ledger_.TrnCount) +
+           " Transactions\n\nCurrent Data Path:\n" + QDir::toNativeSeparators(QDir::currentPath());
+}
+
+void OpenFrm::ShowWhereAmI()
+{
+    prompter_->MsgFn(platform::ToAnsi(WhereAmIText()), false, 1);
+    if (QWidget* w = ChildWindow(); w && (currentEditor_ == "Coa" || currentEditor_ == "Trn")) w->update();
+}
+
+void OpenFrm::RefreshFileMenu()
+{
+    if (busy_) {
+        QApplication::beep();
+        return;
+    }
+    (void)ledger::SaveCfg(ledger_);
+    const auto& cfg = ledger_.Cfg;
+    const int cp = cfg.CurrentPeriod();
+    actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File("PRKVGL.TRN")));
+    actions_[Command::NewPeriod]->setEnabled(!(cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1) || cp > 14));
+    actions_[Command::PriorPeriod]->setEnabled(cp > 1);
+    actions_[Command::NewYear]->setEnabled(ledger_.TrnCount != 0);
+}
+
+void OpenFrm::SetMainCaption(const std::string& companyName)
+{
+    setWindowTitle(FromAnsi(ledger::MainCaptionText(companyName)));
+}
+
+void OpenFrm::ShowHelp(int context) { help_->ShowTopic(context); }
+
+void OpenFrm::Fatal(const std::string& message)
+{
+    QApplication::restoreOverrideCursor();
+    if (fatalHandler_) return fatalHandler_(message);
+    QApplication::beep();
+    prompter_->MsgFn(message, false, 2);
+    std::_Exit(1);
+}
+
+bool OpenFrm::LoadLedger()
+{
+    setWindowTitle("Reading Data ...");
+    ledger_.Dir = QDir::currentPath().toStdString();
+    auto loaded = ledger::ReadData(ledger_, &printer_);
+    if (!loaded) {
+        Fatal(ledger::ReadDataErrorText(loaded.error()));
+        return false;
+    }
+    SetMainCaption(ledger_.Cfg.CompanyName());
+    for (const std::string& notice : loaded->Notices) prompter_->MsgFn(notice, false, 2);
+    return true;
+}
+
+bool OpenFrm::SaveAndReload()
+{
+    if (auto s = ledger::SaveAll(ledger_); !s) {
+        Fatal(ledger::SaveCoaErrorText(s.error()));
+        return false;
+    }
+    return LoadLedger();
+}
+
+void OpenFrm::ShowSplash() { ShowChildForm(new OpenScreen(*this)); }
+
+bool OpenFrm::StartUp()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = true;
+    show();
+    ShowSplash();
+    busy_ = true;
+    const QLocale loc = QLocale::system();
+    auto [pattern, sep] = ledger::DeriveDatePattern(
+        loc.toString(QDate(3344, 10, 11), QLocale::ShortFormat).toStdString());
+    auto& reg = ledger::regional();
+    reg.DatePattern = pattern;
+    reg.DateSeparator = sep;
+    const QString point = loc.decimalPoint();
+    reg.DecimalPoint = point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+    reg.LongDate = [](int y, int m, int d) {
+        return platform::ToAnsi(QLocale::system().toString(QDate(y, m, d), QLocale::LongFormat));
+    };
+    const bool ok = LoadLedger();
+    activateWindow();
+    QCoreApplication::processEvents();
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void OpenFrm::OpenWindowCommand(Command c)
+{
+    if (busy_) {
+        QApplication::beep();
+        return;
+    }
+    busy_ = true;
+    actions_[c]->setEnabled(false);
+    QWidget* form = nullptr;
+    switch (c) {
+    case Command::ChartOfAcct: form = new CoaFrm(*this); break;
+    case Command::Transactions: form = new TrnFrm(*this); break;
+    case Command::Reports: form = new ReportFrm(*this); break;
+    case Command::BankRec:
+        if (!SaveAndReload()) return;
+        form = new BankRecFrm(*this);
+        break;
+    case Command::Configure: form = new CfgFrm(*this); break;
+    default: break;
+    }
+    ShowChildForm(form);
+    if (c == Command::ChartOfAcct) currentEditor_ = "Coa";
+    if (c == Command::Transactions) currentEditor_ = "Trn";
+}
+
+void OpenFrm::Run(Command c)
+{
+    switch (c) {
+    case Command::ChangePath:
+        ShowChildForm(new ChangeD(*this));
+        tags_[Command::ChartOfAcct].clear();
+        tags_[Command::Transactions].clear();
+        break;
+    case Command::Save:
+        busy_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SaveAndReload();
+        QCoreApplication::processEvents();
+        busy_ = false;
+        QApplication::restoreOverrideCursor();
+        break;
+    case Command::Backup: app::BackupCommand(*this); break;
+    case Command::NewClient: app::NewClientCommand(*this); break;
+    case Command::NewPeriod:
+        if (!IsPayablesRunning()) periods::NewPeriodCommand(*this);
+        break;
+    case Command::PriorPeriod:
+        if (!IsPayablesRunning()) periods::PriorPeriodCommand(*this);
+        break;
+    case Command::NewYear:
+        if (!IsPayablesRunning()) periods::NewYearCommand(*this);
+        break;
+    case Command::PriorYr:
+        if (!IsPayablesRunning()) periods::PriorYearCommand(*this);
+        break;
+    case Command::PeriodChange:
+        if (IsPayablesRunning()) break;
+        tags_[Command::ChartOfAcct].clear();
+        tags_[Command::Transactions].clear();
+        ShowChildForm(new PChange(*this));
+        break;
+    case Command::Where: ShowWhereAmI(); break;
+    case Command::Exit: close(); break;
+    case Command::ChartOfAcct:
+    case Command::Transactions:
+    case Command::Reports:
+    case Command::BankRec:
+    case Command::Configure: OpenWindowCommand(c); break;
+    case Command::Contents: help_->ShowContents(); break;
+    case Command::Index: help_->ShowTopic(1018); break;
+    case Command::Search: help_->ShowSearch(); break;
+    case Command::Description: help_->ShowTopic(1030); break;
+    case Command::Started: help_->ShowTopic(1015); break;
+    case Command::Version: ShowSplash(); break;
+    }
+}
+
+void OpenFrm::closeEvent(QCloseEvent* event)
+{
+    if (closing_) return event->accept();
+    closing_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = true;
+    CloseChildForm();
+    if (auto s = ledger::SaveAll(ledger_); !s) {
+        QApplication::restoreOverrideCursor();
+        prompter_->MsgFn(ledger::SaveCoaErrorText(s.error()), false, 2);
+    }
+    help_->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this) w->close();
+    QApplication::restoreOverrideCursor();
+    event->accept();
+}

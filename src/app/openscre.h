@@ -1,0 +1,26 @@
+#pragma once
+#include <QWidget>
+
+#include "app/mainservices.h"
+
+class QLabel;
+
+// The splash window, shown at start-up inside the main window and again as the about
+// window: the program's name and version over a colour wheel.
+class OpenScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit OpenScreen(app::MainServices& services, QWidget* parent = nullptr);
+
+    QLabel* Label1() const { return label1_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    app::MainServices& services_;
+    QLabel* logo_;
+    QLabel* label1_;
+    QLabel* label2_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "fileerror.h"
+
+// Whole-file operations of the data directory. Every rewrite of a whole file goes
+// through a temporary file that is flushed to the disk before it takes the old one's
+// place, so an interruption leaves either the old or the new file, never half of one.
+namespace ledger::fileops {
+
+bool Exists(const std::filesystem::path& p);
+Result<std::int64_t> Size(const std::filesystem::path& p);
+Status Remove(const std::filesystem::path& p);  // a missing file is not an error
+Status Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+Status SyncDirectory(const std::filesystem::path& dir);
+Result<std::string> ReadAll(const std::filesystem::path& p);
+// Writes bytes to "<name>.new" beside p, fsyncs it, renames it over p, fsyncs the directory.
+Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes);
+// Copies src to dst through a temporary name at the destination.
+Status CopyAtomically(const std::filesystem::path& src, const std::filesystem::path& dst);
+
+}  // namespace ledger::fileops

@@ -1,0 +1,28 @@
+#include "ledger.h"
+
+#include <cstring>
+
+namespace ledger {
+
+int Ledger::FindAccount(std::string_view acctNo) const
+{
+    const std::string key = PadAcct(acctNo);
+    int lo = 1, hi = AcctCount;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key);
+        if (c == 0) return mid;
+        if (c < 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return 0;
+}
+
+int Ledger::PeriodCount() const
+{
+    int n = 0;
+    while (n + 1 <= kMaxPeriods && Cfg.PeriodBreak(n + 1) > 0) ++n;
+    return n == 0 ? 1 : n;
+}
+
+}  // namespace ledger

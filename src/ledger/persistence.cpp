@@ -1,0 +1,328 @@
+#include "persistence.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fileops.h"
+
+namespace ledger {
+namespace {
+
+FileError InReadData(FileError e)
+{
+    if (!e.Where.empty() && e.Where != "ReadData") e.Text += " (" + e.Where + ")";
+    e.Where = "ReadData";
+    return e;
+}
+
+FileError Damaged(const std::string& file)
+{
+    return FileError::Make(err::BadRecordLength, "Bad record length", file);
+}
+
+// Opens an existing file, or reports that it is missing (no file is created here).
+Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len)
+{
+    if (!fileops::Exists(p)) return RecordFile{};
+    return RecordFile::Open(p, len, false);
+}
+
+Status CheckPeriodTable(const Ledger& l, std::int64_t trnRecords, std::vector<std::string>& notices)
+{
+    const int cp = l.Cfg.CurrentPeriod();
+    if (cp < 1 || cp > kMaxPeriods) {
+        notices.push_back("The current period in VOZE.CFG is " + std::to_string(cp) +
+                          ", outside 1 to 15. Period " + std::to_string(std::clamp(cp, 1, kMaxPeriods)) +
+                          " is used instead.");
+    }
+    bool seenZero = false;
+    int highest = 0;
+    for (int p = 1; p <= kMaxPeriods; ++p) {
+        const int b = l.Cfg.PeriodBreak(p);
+        if (b < 0 || (b > 0 && (seenZero || b < highest))) {
+            notices.push_back("The period table in VOZE.CFG runs backwards at period " + std::to_string(p) +
+                              ". Use Change Period Breaks to repair it.");
+            break;
+        }
+        if (b == 0) seenZero = true;
+        highest = std::max(highest, b);
+    }
+    if (highest > trnRecords) {
+        notices.push_back("The period table in VOZE.CFG points past the end of VOZE.TRN (record " +
+                          std::to_string(highest) + " of " + std::to_string(trnRecords) +
+                          "). Use Change Period Breaks to repair it.");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadDataErrorText(const FileError& e) { return e.Message() + " in ReadData."; }
+
+std::string MainCaptionText(const std::string& companyName)
+{
+    std::string caption = "VI Razezid Avaded";
+    const auto b = companyName.find_first_not_of(' ');
+    if (b != std::string::npos) {
+        const auto e = companyName.find_last_not_of(' ');
+        caption += " [" + companyName.substr(b, e - b + 1) + "]";
+    }
+    return caption;
+}
+
+Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
+{
+    LoadResult out;
+    const auto trnPath = l.File(kTrnFile), cfgPath = l.File(kCfgFile), coaPath = l.File(kCoaFile),
+               tmpPath = l.File(kCoaTempFile);
+
+    // Everything is read and checked before anything is created, renamed or written,
+    // so that a load that fails leaves the directory as it was.
+    auto trn = OpenExisting(trnPath, TransactionRecord::kSize);
+    if (!trn) return std::unexpected(InReadData(trn.error()));
+
+    auto cfgFile = OpenExisting(cfgPath, ConfigRecord::kSize);
+    if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    bool cfgIsNew = true;
+    if (cfgFile->IsOpen()) {
+        auto len = cfgFile->LengthBytes();
+        if (!len) return std::unexpected(InReadData(len.error()));
+        if (*len > 0) {
+            if (*len < static_cast<std::int64_t>(ConfigRecord::kSize)) return std::unexpected(InReadData(Damaged(kCfgFile)));
+            auto rec = cfgFile->Read<ConfigRecord>(1);
+            if (!rec) return std::unexpected(InReadData(rec.error()));
+            cfg = *rec;
+            cfgIsNew = false;
+        }
+    }
+
+    // A chart save interrupted by a power loss leaves the previous chart as KVGLCOA.TMP
+    // beside a missing or partial VOZE.COA: take the copy back.
+    bool restoreChart = false;
+    if (fileops::Exists(tmpPath)) {
+        auto tmpSize = fileops::Size(tmpPath);
+        if (!tmpSize) return std::unexpected(InReadData(tmpSize.error()));
+        if (!fileops::Exists(coaPath)) restoreChart = true;
+        else {
+            auto coaSize = fileops::Size(coaPath);
+            if (!coaSize) return std::unexpected(InReadData(coaSize.error()));
+            restoreChart = *coaSize < *tmpSize;
+        }
+        if (restoreChart && *tmpSize % static_cast<std::int64_t>(AccountRecord::kSize) != 0)
+            return std::unexpected(InReadData(Damaged(kCoaTempFile)));
+    }
+    const auto& chartSource = restoreChart ? tmpPath : coaPath;
+    std::vector<AccountRecord> accounts;
+    {
+        auto coaFile = OpenExisting(chartSource, AccountRecord::kSize);
+        if (!coaFile) return std::unexpected(InReadData(coaFile.error()));
+        if (coaFile->IsOpen()) {
+            auto len = coaFile->LengthBytes();
+            if (!len) return std::unexpected(InReadData(len.error()));
+            if (*len % static_cast<std::int64_t>(AccountRecord::kSize) != 0)
+                return std::unexpected(InReadData(Damaged(restoreChart ? kCoaTempFile : kCoaFile)));
+            const std::int64_t n = *len / static_cast<std::int64_t>(AccountRecord::kSize);
+            if (n > 32000) return std::unexpected(InReadData(Damaged(kCoaFile)));
+            std::vector<std::uint8_t> buf(static_cast<std::size_t>(*len));
+            if (auto s = coaFile->ReadRecords(1, n, buf.data()); n > 0 && !s) return std::unexpected(InReadData(s.error()));
+            accounts.reserve(static_cast<std::size_t>(n));
+            for (std::int64_t i = 0; i < n; ++i) accounts.push_back(AccountRecord::Decode(&buf[static_cast<std::size_t>(i) * AccountRecord::kSize]));
+        }
+    }
+
+    // The files are sound. Now create what is missing and make the state.
+    if (restoreChart) {
+        if (auto s = fileops::Remove(coaPath); !s) return std::unexpected(InReadData(s.error()));
+        if (auto s = fileops::Rename(tmpPath, coaPath); !s) return std::unexpected(InReadData(s.error()));
+        (void)fileops::SyncDirectory(l.Dir);
+        out.Notices.push_back("The chart of accounts was restored from KVGLCOA.TMP, the copy kept by an "
+                              "interrupted save.");
+    }
+    if (!trn->IsOpen()) {
+        trn = RecordFile::Open(trnPath, TransactionRecord::kSize, true);
+        if (!trn) return std::unexpected(InReadData(trn.error()));
+    }
+    if (cfgIsNew) {
+        if (!cfgFile->IsOpen()) {
+            cfgFile = RecordFile::Open(cfgPath, ConfigRecord::kSize, true);
+            if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
+        }
+        if (auto s = cfgFile->Write(1, cfg); !s) return std::unexpected(InReadData(s.error()));
+    }
+    (void)cfgFile->Close();
+    if (!fileops::Exists(coaPath)) {
+        auto created = RecordFile::Open(coaPath, AccountRecord::kSize, true);
+        if (!created) return std::unexpected(InReadData(created.error()));
+    }
+
+    l.TrnCount = 0;
+    l.TrnFile = std::move(*trn);
+    l.Cfg = cfg;
+    l.AcctCount = static_cast<int>(accounts.size());
+    l.CoaCapacity = l.AcctCount + 50;
+    l.Coa.assign(static_cast<std::size_t>(l.CoaCapacity) + 1, AccountRecord{});
+    std::copy(accounts.begin(), accounts.end(), l.Coa.begin() + 1);
+
+    if (printer) {
+        if (l.Cfg.LegacyFontIndex() > -1) {
+            auto fonts = printer->FontList();
+            if (!fonts) return std::unexpected(InReadData(fonts.error()));
+            const auto idx = static_cast<std::size_t>(l.Cfg.LegacyFontIndex());
+            if (idx < fonts->size()) l.Cfg.SetFontName((*fonts)[idx]);
+            l.Cfg.SetLegacyFontIndex(-1);
+        }
+        if (auto s = SetupPrinterFont(l, *printer); !s) return std::unexpected(s.error());
+    }
+
+    auto trnRecords = l.TrnFile.Records();
+    if (!trnRecords) return std::unexpected(InReadData(trnRecords.error()));
+    CheckPeriodTable(l, *trnRecords, out.Notices);
+    // Keep every later index inside the period table, whatever the file said.
+    const int cp = l.Cfg.CurrentPeriod();
+    if (cp < 1 || cp > kMaxPeriods) l.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
+
+    for (int i = l.Cfg.CurrentPeriod(); i <= kMaxPeriods; ++i)
+        if (l.Cfg.PeriodBreak(i) > 0) l.TrnCount = l.Cfg.PeriodBreak(i);
+    // Records that are not in the file cannot be in use.
+    if (l.TrnCount > *trnRecords) l.TrnCount = static_cast<int>(*trnRecords);
+    return out;
+}
+
+Status SaveCfg(Ledger& l)
+{
+    auto f = RecordFile::Open(l.File(kCfgFile), ConfigRecord::kSize, true);
+    if (!f) return std::unexpected(f.error());
+    if (auto s = f->Write(1, l.Cfg); !s) return s;
+    return f->Close();
+}
+
+std::string SaveCoaErrorText(const FileError& e)
+{
+    return "Error saving COA file, restoring previous COA and exiting.  " + e.Message();
+}
+
+Status SaveCoa(Ledger& l)
+{
+    const auto coaPath = l.File(kCoaFile), tmpPath = l.File(kCoaTempFile);
+    bool moved = false;
+    auto fail = [&](FileError e) -> Status {
+        if (moved) {
+            (void)fileops::Remove(coaPath);
+            (void)fileops::Rename(tmpPath, coaPath);
+            (void)fileops::SyncDirectory(l.Dir);
+        }
+        return std::unexpected(std::move(e));
+    };
+
+    if (auto s = fileops::Remove(tmpPath); !s) return fail(s.error());
+    if (fileops::Exists(coaPath)) {
+        if (auto s = fileops::Rename(coaPath, tmpPath); !s) return fail(s.error());
+        moved = true;
+    }
+    {
+        auto f = RecordFile::Open(coaPath, AccountRecord::kSize, true);
+        if (!f) return fail(f.error());
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(l.AcctCount) * AccountRecord::kSize);
+        for (int i = 1; i <= l.AcctCount; ++i)
+            l.Coa[static_cast<std::size_t>(i)].Encode(&buf[static_cast<std::size_t>(i - 1) * AccountRecord::kSize]);
+        if (auto s = f->WriteRecords(1, l.AcctCount, buf.data()); !s) return fail(s.error());
+        // The new chart must be on the disk before the old copy goes.
+        if (auto s = f->Sync(); !s) return fail(s.error());
+        if (auto s = f->Close(); !s) return fail(s.error());
+    }
+    if (auto s = fileops::SyncDirectory(l.Dir); !s) return fail(s.error());
+    if (auto s = fileops::Remove(tmpPath); !s) return fail(s.error());
+    return {};
+}
+
+Status SaveAll(Ledger& l)
+{
+    if (auto s = SaveCfg(l); !s) return s;
+    if (auto s = SaveCoa(l); !s) return s;
+    if (l.TrnFile.IsOpen()) {
+        if (auto s = l.TrnFile.Sync(); !s) return s;
+        if (auto s = l.TrnFile.Close(); !s) return s;
+    }
+    return {};
+}
+
+Result<int> PostAccount(Ledger& l, int index, int action, bool resort)
+{
+    if (l.AcctCount >= l.CoaCapacity) {
+        l.CoaCapacity = l.AcctCount + 50;
+        l.Coa.resize(static_cast<std::size_t>(l.CoaCapacity) + 1);
+    }
+    int pos = index;
+    if (resort) {
+        if (action == 2 && index >= 1 && index <= l.AcctCount) {
+            std::move(l.Coa.begin() + index + 1, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + index);
+            --l.AcctCount;
+        }
+        const std::string key = l.CoaRec.AcctNoPadded();
+        int lo = 1, hi = l.AcctCount;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (l.Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key) > 0) hi = mid - 1;
+            else lo = mid + 1;
+        }
+        std::move_backward(l.Coa.begin() + lo, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + l.AcctCount + 2);
+        ++l.AcctCount;
+        pos = lo;
+    }
+    if (pos < 1 || pos > l.AcctCount) return std::unexpected(FileError::Make(err::BadRecordNumber, "Bad record number", kCoaFile));
+    l.Coa[static_cast<std::size_t>(pos)] = l.CoaRec;
+    if (resort) {
+        if (auto s = SaveCoa(l); !s) return std::unexpected(s.error());
+    } else {
+        auto f = RecordFile::Open(l.File(kCoaFile), AccountRecord::kSize, true);
+        if (!f) return std::unexpected(f.error());
+        if (auto s = f->Write(pos, l.Coa[static_cast<std::size_t>(pos)]); !s) return std::unexpected(s.error());
+        if (auto s = f->Close(); !s) return std::unexpected(s.error());
+    }
+    return pos;
+}
+
+std::string PrinterErrorText()
+{
+    return "Printer error - Windows default printer not responding. See your Windows manual for instructions on "
+           "setting up the default printer. Closing VOZE";
+}
+
+Status SetupPrinterFont(Ledger& l, PageDevice& printer)
+{
+    auto fonts = printer.FontList();
+    if (!fonts) return std::unexpected(fonts.error());
+    auto trim = [](std::string s) {
+        const auto b = s.find_first_not_of(' ');
+        if (b == std::string::npos) return std::string{};
+        return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    };
+    const std::string wanted = trim(l.Cfg.FontName());
+    if (wanted.empty() || !printer.SetFontName(wanted)) {
+        if (!printer.SetFontName("Arial") && !fonts->empty()) printer.SetFontName(fonts->front());
+        l.Cfg.SetFontName(printer.FontName());
+        (void)SaveCfg(l);
+    }
+    const std::string first = fonts->empty() ? std::string{} : fonts->front();
+    if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {
+        l.RememberedFirstFont = first;
+        GetPrinterOffsets(l, printer);
+        printer.SetFontName(trim(l.Cfg.FontName()));
+    }
+    printer.SetBold(false);
+    printer.SetItalic(false);
+    return {};
+}
+
+void GetPrinterOffsets(Ledger& l, PageDevice& printer)
+{
+    int x = 0, y = 0;
+    printer.PrintingOffset(x, y);
+    int res = printer.ResolutionX();
+    if (res == 0) res = 300;
+    l.PrinterOffsetX = x == 0 ? 0 : static_cast<int>(static_cast<double>(x) / res * 1440);
+    l.PrinterOffsetY = y == 0 ? 0 : static_cast<int>(static_cast<double>(y) / res * 1440);
+}
+
+}  // namespace ledger

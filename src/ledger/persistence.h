@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "fileerror.h"
+#include "ledger.h"
+#include "pagedevice.h"
+
+// Moving the ledger between the data files and memory.
+namespace ledger {
+
+inline constexpr const char* kCoaFile = "VOZE.COA";
+inline constexpr const char* kTrnFile = "VOZE.TRN";
+inline constexpr const char* kCfgFile = "VOZE.CFG";
+inline constexpr const char* kRecFile = "VOZE.REC";
+inline constexpr const char* kCoaTempFile = "KVGLCOA.TMP";
+
+struct LoadResult {
+    // Things the user must be told although the ledger loaded: a damaged period table,
+    // a chart restored from "KVGLCOA.TMP". Each is one message.
+    std::vector<std::string> Notices;
+};
+
+// Loads the ledger from ledger.Dir (files that do not exist are created empty). A file
+// that cannot be read, or is damaged, is an error whose Where is "ReadData"; in that case
+// nothing has been written. printer may be null (no printer preparation).
+Result<LoadResult> ReadData(Ledger& ledger, PageDevice* printer);
+
+// "70 - Permission denied in ReadData."
+std::string ReadDataErrorText(const FileError& e);
+
+Status SaveCfg(Ledger& ledger);
+// Rewrites "VOZE.COA" from Coa through "KVGLCOA.TMP". On failure the previous chart is
+// restored as "VOZE.COA" and the error returned; the caller shows SaveCoaErrorText and ends.
+Status SaveCoa(Ledger& ledger);
+std::string SaveCoaErrorText(const FileError& e);
+// SaveCfg, SaveCoa, then closes the transaction file.
+Status SaveAll(Ledger& ledger);
+
+// Stores CoaRec (action 2 = an existing account whose number changed, entry index removed
+// first). With resort the record is inserted in order and the chart saved; otherwise it
+// replaces entry index in memory and in the file. Returns the position.
+Result<int> PostAccount(Ledger& ledger, int index, int action, bool resort);
+
+// Sets the printer to the configured font (falls back to Arial, then the first font).
+// An error means the printer does not answer at all.
+Status SetupPrinterFont(Ledger& ledger, PageDevice& printer);
+void GetPrinterOffsets(Ledger& ledger, PageDevice& printer);
+std::string PrinterErrorText();
+
+// "VI Razezid Avaded [Company Name]"
+std::string MainCaptionText(const std::string& companyName);
+
+}  // namespace ledger

@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <map>
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextBrowser;
+
+namespace platform {
+
+// The program's help: a book of HTML topics, one per context number, shipped inside the
+// program, with contents, an index of keywords and a full-text search.
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    HelpViewer();
+
+    void ShowTopic(int context);
+    void ShowContents();
+    void ShowSearch();
+
+    // For tests: the context number and title of the topic on show.
+    int CurrentTopic() const { return current_; }
+    QString CurrentTitle() const;
+    QTextBrowser* Browser() const { return browser_; }
+    QLineEdit* SearchBox() const { return searchBox_; }
+    QListWidget* SearchResults() const { return results_; }
+    QListWidget* IndexList() const { return index_; }
+    QListWidget* ContentsList() const { return contents_; }
+    // Topics whose text contains every word of the query.
+    QList<int> Search(const QString& query) const;
+    static bool HasTopic(int context);
+
+private:
+    struct Topic {
+        QString title;
+        QString html;
+        QString plain;
+        QStringList keywords;
+    };
+    void Load();
+    void RunSearch();
+
+    std::map<int, Topic> topics_;
+    QTabWidget* tabs_;
+    QListWidget* contents_;
+    QListWidget* index_;
+    QLineEdit* searchBox_;
+    QListWidget* results_;
+    QTextBrowser* browser_;
+    int current_ = 0;
+};
+
+}  // namespace platform

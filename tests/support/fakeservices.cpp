@@ -1,0 +1,77 @@
+#include "support/fakeservices.h"
+
+#include <stdexcept>
+
+#include "ledger/persistence.h"
+
+namespace testsupport {
+
+FakeServices::FakeServices() : main(std::make_unique<QWidget>())
+{
+    main->resize(640, 480);
+}
+
+FakeServices::~FakeServices()
+{
+    if (child) delete child.data();
+}
+
+void FakeServices::LoadFrom(const std::filesystem::path& dir)
+{
+    ledger.Dir = dir;
+    auto r = ledger::ReadData(ledger, &printer);
+    if (!r) throw std::runtime_error(ledger::ReadDataErrorText(r.error()));
+}
+
+bool FakeServices::CommandEnabled(app::Command c) const
+{
+    auto it = enabledState.find(c);
+    return it == enabledState.end() || it->second;
+}
+
+QString FakeServices::Tag(app::Command c) const
+{
+    auto it = tags.find(c);
+    return it == tags.end() ? QString() : it->second;
+}
+
+void FakeServices::ShowChildForm(QWidget* form)
+{
+    CloseChildForm();
+    form->setParent(main.get());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    child = form;
+    main->show();
+    form->show();
+    form->activateWindow();
+    form->setFocus();
+    busy = false;
+}
+
+void FakeServices::CloseChildForm()
+{
+    if (child) child->close();
+}
+
+bool FakeServices::IsPayablesRunning()
+{
+    if (!payablesRunning) return false;
+    prompter.MsgFn("Cannot perform this operation while DE Rerazire Zezidoz is running.", false, 2);
+    return true;
+}
+
+bool FakeServices::SaveAndReload()
+{
+    if (auto s = ledger::SaveAll(ledger); !s) {
+        Fatal(ledger::SaveCoaErrorText(s.error()));
+        return false;
+    }
+    auto r = ledger::ReadData(ledger, &printer);
+    if (!r) {
+        Fatal(ledger::ReadDataErrorText(r.error()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testsupport
