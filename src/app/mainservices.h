@@ -47,6 +47,12 @@ public:
     virtual void ShowWhereAmI() = 0;
     // SaveAll then ReadData. A failure has been reported and ends the program; false then.
     virtual bool SaveAndReload() = 0;
+    // SaveAll, make dir the data directory (the process's current directory), ReadData.
+    // False (after telling the user) when dir cannot be entered; the old ledger is then
+    // loaded again.
+    virtual bool SwitchDataDirectory(const QString& dir) = 0;
+    // Runs a menu command as if the user chose it.
+    virtual void RunCommand(Command c) = 0;
     virtual void SetMainCaption(const std::string& companyName) = 0;
     virtual void ShowHelp(int context) = 0;
     // Tells the user and ends the program (a failed chart save, a failed load).

@@ -264,6 +264,18 @@ bool OpenFrm::SaveAndReload()
     return LoadLedger();
 }
 
+bool OpenFrm::SwitchDataDirectory(const QString& dir)
+{
+    if (auto s = ledger::SaveAll(ledger_); !s) {
+        Fatal(ledger::SaveCoaErrorText(s.error()));
+        return false;
+    }
+    bool entered = QDir::setCurrent(dir);
+    if (!entered)
+        prompter_->MsgFn(platform::ToAnsi(QDir::toNativeSeparators(dir)) + " is not a valid path.", false, 2);
+    return LoadLedger() && entered;
+}
+
 void OpenFrm::ShowSplash() { ShowChildForm(new OpenScreen(*this)); }
 
 bool OpenFrm::StartUp()

@@ -45,6 +45,8 @@ public:
     bool IsPayablesRunning() override;
     void ShowWhereAmI() override;
     bool SaveAndReload() override;
+    bool SwitchDataDirectory(const QString& dir) override;
+    void RunCommand(app::Command c) override { Run(c); }
     void SetMainCaption(const std::string& companyName) override;
     void ShowHelp(int context) override;
     void Fatal(const std::string& message) override;

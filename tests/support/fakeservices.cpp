@@ -1,5 +1,6 @@
 #include "support/fakeservices.h"
 
+#include <QDir>
 #include <stdexcept>
 
 #include "ledger/persistence.h"
@@ -72,6 +73,22 @@ bool FakeServices::SaveAndReload()
         return false;
     }
     return true;
+}
+
+bool FakeServices::SwitchDataDirectory(const QString& dir)
+{
+    if (auto s = ledger::SaveAll(ledger); !s) {
+        Fatal(ledger::SaveCoaErrorText(s.error()));
+        return false;
+    }
+    const bool entered = QDir::setCurrent(dir);
+    if (entered) ledger.Dir = QDir::currentPath().toStdString();
+    auto r = ledger::ReadData(ledger, &printer);
+    if (!r) {
+        Fatal(ledger::ReadDataErrorText(r.error()));
+        return false;
+    }
+    return entered;
 }
 
 }  // namespace testsupport

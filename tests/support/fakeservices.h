@@ -39,6 +39,8 @@ public:
     bool IsPayablesRunning() override;
     void ShowWhereAmI() override { ++whereAmICalls; }
     bool SaveAndReload() override;
+    bool SwitchDataDirectory(const QString& dir) override;
+    void RunCommand(app::Command c) override { commandsRun.push_back(c); }
     void SetMainCaption(const std::string& companyName) override { caption = companyName; }
     void ShowHelp(int context) override { helpShown.push_back(context); }
     void Fatal(const std::string& message) override { fatal.push_back(message); }
@@ -56,6 +58,7 @@ public:
     std::string caption;
     std::vector<int> helpShown;
     std::vector<std::string> fatal;
+    std::vector<app::Command> commandsRun;
 };
 
 }  // namespace testsupport
