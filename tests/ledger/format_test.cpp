@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "ledger/day.h"
+#include "ledger/format.h"
+#include "ledger/regional.h"
+
+using namespace ledger;
+
+namespace {
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+Money V(double v) { return static_cast<Money>(v * 10000 + (v < 0 ? -0.5 : 0.5)); }
+}  // namespace
+
+class FormatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        regional() = Regional{};
+        regional().LongDate = EnglishLongDate;
+    }
+};
+
+TEST_F(FormatTest, FormatAmount)
+{
+    struct Case { Money x; std::string want; };
+    const Case cases[] = {
+        {V(1234.5), Blanks(11) + "1234.50"},  // 18 characters
+        {V(-1234.5), Blanks(10) + "-1234.50"},
+        {0, Blanks(17) + "0.00"},
+        {V(99999999.99), Blanks(3) + "99999999.99"},
+        {V(-99999999.99), Blanks(2) + "-99999999.99"},
+        {V(100000000), Blanks(8) + ">>>>>>>>>"},
+        {999999999950, Blanks(8) + ">>>>>>>>>"},  // 99999999.995
+        {10, Blanks(17) + "0.00"},                 // 0.001
+        {V(-0.01), Blanks(16) + "-0.01"},
+        {V(-0.25), Blanks(16) + "-0.25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.x), c.want) << c.x;
+    regional().DecimalPoint = ',';
+    EXPECT_EQ(FormatAmount(V(1234.5)), Blanks(11) + "1234,50");
+}
+
+TEST_F(FormatTest, RoundCentsHalvesGoUp)
+{
+    struct Case { Money in, want; };
+    const Case cases[] = {
+        {23450, 23500},    // 2.345 -> 2.35
+        {-23450, -23400},  // -2.345 -> -2.34
+        {-23460, -23500},  // -2.346 -> -2.35
+        {50, 100},         // 0.005 -> 0.01
+        {-50, 0},          // -0.005 -> 0.00
+        {-51, -100},
+        {12300, 12300},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundCents(c.in), c.want) << c.in;
+}
+
+TEST_F(FormatTest, PeriodEndText)
+{
+    struct Case { int y, m, d; std::string want; };
+    const Case cases[] = {
+        {1994, 2, 3, "January 31, 1994"},    // before the 5th: previous month
+        {1994, 2, 5, "February 28, 1994"},
+        {1995, 1, 4, "December 31, 1994"},   // across the year
+        {1996, 2, 29, "February 29, 1996"},
+        {2000, 3, 1, "February 29, 2000"},
+        {1900, 2, 10, "March 1, 1900"},      // every fourth year has a 29th, 1900 rolls over
+        {2026, 4, 30, "April 30, 2026"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PeriodEndText(DayFromDate(c.y, c.m, c.d)), c.want);
+    regional().LongDate = [](int y, int m, int d) { return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y); };
+    EXPECT_EQ(PeriodEndText(DayFromDate(1994, 2, 5)), "28.2.1994");  // no comma: used whole
+}
+
+TEST_F(FormatTest, NextNumberText)
+{
+    struct Case { std::string in, want; };
+    const Case cases[] = {
+        {"0099", "0100"}, {"99", "100"}, {"007 ", "008"}, {"12A", "13"}, {"", "1"}, {"ABC", "1"},
+        {"0999", "1000"}, {"1.5", "2.5"}, {" 41", "42"}, {"1001>", "1002"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextNumberText(c.in), c.want) << c.in;
+}
+
+TEST_F(FormatTest, DeriveDatePattern)
+{
+    struct Case { std::string probe, pattern; char sep; };
+    const Case cases[] = {
+        {"10/11/44", "MM/DD/YY", '/'},
+        {"11.10.44", "DD.MM.YY", '.'},
+        {"11.10.3344", "DD.MM.YY", '.'},
+        {"3344-10-11", "YY-MM-DD", '-'},
+        {"44/10/11", "YY/MM/DD", '/'},
+        {"Oct 11, 3344", "MM/DD/YY", '/'},  // month name first: month-first fallback
+        {"", "MM/DD/YY", '/'},
+    };
+    for (const auto& c : cases) {
+        auto [pattern, sep] = DeriveDatePattern(c.probe);
+        EXPECT_EQ(pattern, c.pattern) << c.probe;
+        EXPECT_EQ(sep, c.sep) << c.probe;
+    }
+}
+
+TEST_F(FormatTest, DateTextFollowsPattern)
+{
+    const Day d = DayFromDate(2026, 3, 7);
+    EXPECT_EQ(DateText(d), "03/07/26");
+    regional().DatePattern = "DD.MM.YY";
+    EXPECT_EQ(DateText(d), "07.03.26");
+}
+
+TEST_F(FormatTest, ParseAndReportAmounts)
+{
+    EXPECT_EQ(ParseMoney("1,234.5"), V(1234.5));
+    EXPECT_EQ(ParseMoney("-0.005"), -50);
+    EXPECT_EQ(ParseMoney("abc"), 0);
+    EXPECT_EQ(ReportAmountText(V(-1234567.891)), "(1,234,567.89)");
+    EXPECT_EQ(ReportAmountText(V(0.5)), "0.50");
+    EXPECT_EQ(PlainAmountText(V(-3)), "-3.00");
+}

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+
+#include "ledger/fileops.h"
+#include "ledger/persistence.h"
+#include "support/fixedpagedevice.h"
+#include "support/templedger.h"
+
+using namespace ledger;
+using namespace testsupport;
+
+namespace {
+
+std::vector<AccountRecord> Chart(std::initializer_list<const char*> numbers)
+{
+    std::vector<AccountRecord> out;
+    for (const char* n : numbers) out.push_back(Account(n, std::string("Account ") + n));
+    return out;
+}
+
+std::vector<TransactionRecord> Trns(int n)
+{
+    std::vector<TransactionRecord> out;
+    for (int i = 1; i <= n; ++i) out.push_back(Transaction("T" + std::to_string(i), "", 46000 + i, "100", i * 10000));
+    return out;
+}
+
+// Every file of a directory with its bytes, to prove a failed load wrote nothing.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = ReadBytes(e.path());
+    return out;
+}
+
+class PersistenceTest : public ::testing::Test {
+protected:
+    void TearDown() override { faults::Clear(); }
+    TempDir dir;
+    Ledger l;
+};
+
+}  // namespace
+
+TEST_F(PersistenceTest, EmptyDirectoryLoadsAsNewLedger)
+{
+    l.Dir = dir.Path();
+    auto r = ReadData(l, nullptr);
+    ASSERT_TRUE(r) << r.error().Message();
+    EXPECT_TRUE(r->Notices.empty());
+    EXPECT_EQ(ReadBytes(dir / "VOZE.TRN"), "");
+    EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), "");
+    std::uint8_t img[ConfigRecord::kSize];
+    ConfigRecord::Defaults().Encode(img);
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), std::string(reinterpret_cast<char*>(img), sizeof img));
+    EXPECT_EQ(l.AcctCount, 0);
+    EXPECT_EQ(l.CoaCapacity, 50);
+    EXPECT_EQ(l.TrnCount, 0);
+    EXPECT_EQ(MainCaptionText(l.Cfg.CompanyName()), "VI Razezid Avaded [Company Name]");
+}
+
+TEST(MainCaptionTest, BlankNameHasNoBrackets)
+{
+    EXPECT_EQ(MainCaptionText("    "), "VI Razezid Avaded");
+    EXPECT_EQ(MainCaptionText("  Acme  "), "VI Razezid Avaded [Acme]");
+}
+
+struct PeriodCase {
+    const char* name;
+    std::vector<int> breaks;
+    int current;
+    int fileRecords;
+    int wantTrnCount;
+    int wantCurrent;
+    std::vector<std::string> noticeStarts;
+};
+
+class PeriodTableTest : public PersistenceTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(PeriodTableTest, TrnCountAndNotices)
+{
+    const auto& c = GetParam();
+    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(c.fileRecords), c.breaks, c.current);
+    const auto before = ReadBytes(dir / "VOZE.TRN");
+    l.Dir = dir.Path();
+    auto r = ReadData(l, nullptr);
+    ASSERT_TRUE(r) << r.error().Message();
+    EXPECT_EQ(l.TrnCount, c.wantTrnCount);
+    EXPECT_EQ(l.Cfg.CurrentPeriod(), c.wantCurrent);
+    ASSERT_EQ(r->Notices.size(), c.noticeStarts.size());
+    for (std::size_t i = 0; i < c.noticeStarts.size(); ++i)
+        EXPECT_EQ(r->Notices[i].rfind(c.noticeStarts[i], 0), 0u) << r->Notices[i];
+    EXPECT_EQ(ReadBytes(dir / "VOZE.TRN"), before);  // opened as it is
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodTableTest,
+    ::testing::Values(
+        PeriodCase{"EmptySecondPeriod", {12, 12, 30}, 3, 30, 30, 3, {}},
+        PeriodCase{"LaterBreaksCount", {10, 25, 40}, 2, 40, 40, 2, {}},
+        PeriodCase{"FileLongerThanInUse", {5}, 1, 9, 5, 1, {}},
+        PeriodCase{"NoBreaks", {}, 1, 0, 0, 1, {}},
+        PeriodCase{"RunsBackwards", {10, 5, 20}, 1, 20, 20, 1, {"The period table in VOZE.CFG runs backwards at period 2"}},
+        PeriodCase{"PastTheEnd", {10, 50}, 2, 20, 20, 2, {"The period table in VOZE.CFG points past the end of VOZE.TRN"}},
+        PeriodCase{"CurrentPeriodZero", {10}, 0, 10, 10, 1, {"The current period in VOZE.CFG is 0"}},
+        PeriodCase{"CurrentPeriodSixteen", {10}, 16, 10, 0, 15, {"The current period in VOZE.CFG is 16"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DamageCase {
+    const char* name;
+    const char* file;
+    std::size_t bytes;
+};
+
+class DamagedFileTest : public PersistenceTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, RefusedAndNothingWritten)
+{
+    const auto& c = GetParam();
+    // A healthy ledger except for one file; the transaction file is left out so that a
+    // load that went ahead would have to create it.
+    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    std::filesystem::remove(dir / "VOZE.TRN");
+    WriteBytes(dir / c.file, std::string(c.bytes, 'x'));
+    const auto before = Snapshot(dir.Path());
+    l.Dir = dir.Path();
+    auto r = ReadData(l, nullptr);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().Number, err::BadRecordLength);
+    EXPECT_EQ(ReadDataErrorText(r.error()), "59 - Bad record length (" + std::string(c.file) + ") in ReadData.");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest,
+                         ::testing::Values(DamageCase{"ShortConfig", "VOZE.CFG", 100},
+                                           DamageCase{"ChartNotWholeRecords", "VOZE.COA", 67 * 2 + 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PersistenceTest, UnreadableDirectoryReportsInReadData)
+{
+    l.Dir = dir / "missing";
+    auto r = ReadData(l, nullptr);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(ReadDataErrorText(r.error()), "53 - File not found (VOZE.TRN) in ReadData.");
+}
+
+TEST_F(PersistenceTest, ChartCopyFromInterruptedSaveIsRestored)
+{
+    const auto chart = Chart({"100", "150", "200"});
+    WriteLedgerFiles(dir.Path(), chart, {}, {}, 1);
+    const std::string full = ReadBytes(dir / "VOZE.COA");
+    struct Case { const char* name; bool coaPresent; std::string coaBytes; bool restored; };
+    const Case cases[] = {
+        {"ChartMissing", false, "", true},
+        {"ChartPartial", true, full.substr(0, 67), true},
+        {"ChartComplete", true, full, false},  // the new chart was written: keep it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / "KVGLCOA.TMP", full);
+        if (c.coaPresent) WriteBytes(dir / "VOZE.COA", c.coaBytes);
+        else std::filesystem::remove(dir / "VOZE.COA");
+        Ledger one;
+        one.Dir = dir.Path();
+        auto r = ReadData(one, nullptr);
+        ASSERT_TRUE(r) << r.error().Message();
+        EXPECT_EQ(one.AcctCount, 3);
+        EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), full);
+        EXPECT_EQ(fileops::Exists(dir / "KVGLCOA.TMP"), !c.restored);
+        EXPECT_EQ(r->Notices.size(), c.restored ? 1u : 0u);
+        (void)SaveAll(one);
+    }
+}
+
+TEST_F(PersistenceTest, PostAccountInsertsInOrderAndRewritesChart)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    Load(l, dir.Path());
+    l.CoaRec = Account("150", "New");
+    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(*pos, 2);
+    EXPECT_EQ(l.AcctCount, 3);
+    const auto onDisk = ReadChart(dir / "VOZE.COA");
+    ASSERT_EQ(onDisk.size(), 3u);
+    EXPECT_EQ(onDisk[0].AcctNo(), "100");
+    EXPECT_EQ(onDisk[1].AcctNo(), "150");
+    EXPECT_EQ(onDisk[2].AcctNo(), "200");
+    EXPECT_FALSE(fileops::Exists(dir / "KVGLCOA.TMP"));
+
+    // A changed number leaves its old place and is re-inserted in order.
+    l.CoaRec = l.Coa[3];
+    l.CoaRec.SetAcctNo("050");
+    pos = PostAccount(l, 3, 2, true);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(*pos, 1);
+    EXPECT_EQ(l.AcctCount, 3);
+    EXPECT_EQ(ReadChart(dir / "VOZE.COA")[0].AcctNo(), "050");
+    EXPECT_EQ(ReadChart(dir / "VOZE.COA")[2].AcctNo(), "150");
+
+    // Same number: only that record is rewritten.
+    l.CoaRec = l.Coa[2];
+    l.CoaRec.SetDescription("Renamed");
+    pos = PostAccount(l, 2, 0, false);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(ReadChart(dir / "VOZE.COA")[1].Description(), "Renamed");
+}
+
+TEST_F(PersistenceTest, PostAccountGrowsTableByFifty)
+{
+    std::vector<AccountRecord> chart;
+    for (int i = 0; i < 50; ++i) chart.push_back(Account(std::to_string(1000 + i * 2), "A"));
+    WriteLedgerFiles(dir.Path(), chart, {}, {}, 1);
+    Load(l, dir.Path());
+    EXPECT_EQ(l.CoaCapacity, 100);
+    l.AcctCount = 50;
+    l.CoaCapacity = 50;  // full table
+    l.Coa.resize(51);
+    l.CoaRec = Account("1001", "Between");
+    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(*pos, 2);
+    EXPECT_EQ(l.CoaCapacity, 100);
+    EXPECT_EQ(l.AcctCount, 51);
+    EXPECT_EQ(l.Coa.size(), 101u);
+}
+
+TEST_F(PersistenceTest, FailedChartSaveKeepsPreviousChart)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    Load(l, dir.Path());
+    const std::string before = ReadBytes(dir / "VOZE.COA");
+    l.CoaRec = Account("150", "New");
+    faults::FailWritesAfter(0, ENOSPC);
+    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    faults::Clear();
+    ASSERT_FALSE(pos);
+    EXPECT_EQ(SaveCoaErrorText(pos.error()),
+              "Error saving COA file, restoring previous COA and exiting.  61 - Disk full");
+    EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), before);
+    EXPECT_FALSE(fileops::Exists(dir / "KVGLCOA.TMP"));
+}
+
+TEST_F(PersistenceTest, SaveAllWritesConfigAndChartAndClosesTransactions)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(3), {3}, 1);
+    Load(l, dir.Path());
+    l.Cfg.SetCompanyName("Acme Tools");
+    ASSERT_TRUE(SaveAll(l));
+    EXPECT_FALSE(l.TrnFile.IsOpen());
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG").substr(0, 10), "Acme Tools");
+    Ledger again;
+    Load(again, dir.Path());
+    EXPECT_EQ(again.Cfg.CompanyName(), "Acme Tools");
+    EXPECT_EQ(again.TrnCount, 3);
+}
+
+TEST_F(PersistenceTest, PrinterFontFallsBackAndIsStored)
+{
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    cfg.SetFontName("No Such Font");
+    WriteLedgerFiles(dir.Path(), {}, {}, {}, 1, cfg);
+    FixedPageDevice printer;
+    printer.offsetX = 75;
+    printer.offsetY = 150;
+    l.Dir = dir.Path();
+    ASSERT_TRUE(ReadData(l, &printer));
+    EXPECT_EQ(l.Cfg.FontName(), "Arial");
+    EXPECT_EQ(printer.FontName(), "Arial");
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG").substr(484, 5), "Arial");
+    EXPECT_EQ(l.PrinterOffsetX, 360);  // 75 px at 300 dpi
+    EXPECT_EQ(l.PrinterOffsetY, 720);
+
+    // Neither the font nor Arial: the printer's first font.
+    printer.fonts = {"Courier New", "Times New Roman"};
+    l.Cfg.SetFontName("Gone");
+    ASSERT_TRUE(SetupPrinterFont(l, printer));
+    EXPECT_EQ(l.Cfg.FontName(), "Courier New");
+}
+
+TEST_F(PersistenceTest, LegacyFontIndexPicksPrinterFont)
+{
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    cfg.SetLegacyFontIndex(2);
+    WriteLedgerFiles(dir.Path(), {}, {}, {}, 1, cfg);
+    FixedPageDevice printer;
+    l.Dir = dir.Path();
+    ASSERT_TRUE(ReadData(l, &printer));
+    EXPECT_EQ(l.Cfg.FontName(), "Times New Roman");
+    EXPECT_EQ(l.Cfg.LegacyFontIndex(), -1);
+
+    printer.failFontList = true;
+    Ledger other;
+    other.Dir = dir.Path();
+    auto r = ReadData(other, &printer);
+    EXPECT_FALSE(r);  // a printer that does not answer
+}
+
+TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(2), {2}, 1);
+    Load(l, dir.Path());
+    EXPECT_TRUE(l.ReadTrn(2));
+    auto r = l.ReadTrn(3);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().Number, err::PastEnd);
+    EXPECT_FALSE(l.ReadTrn(0));
+}
