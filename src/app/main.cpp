@@ -4,6 +4,7 @@
 #include "app/commandline.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
+#include "platform/appicon.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("VOZE");
+    QApplication::setWindowIcon(platform::AppIcon());
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
     platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);
     if (!lock.TryLock()) {

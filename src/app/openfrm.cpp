@@ -27,6 +27,7 @@
 #include "ledger/persistence.h"
 #include "periods/pchange.h"
 #include "periods/periodcommands.h"
+#include "platform/appicon.h"
 #include "platform/helpviewer.h"
 #include "platform/processes.h"
 #include "platform/text1252.h"
@@ -42,6 +43,7 @@ OpenFrm::OpenFrm()
 {
     setObjectName("OpenFrm");
     setWindowTitle("VI Razezid Avaded");
+    setWindowIcon(platform::AppIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
@@ -160,7 +162,7 @@ void OpenFrm::ShowChildForm(QWidget* form)
     QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                       Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(QIcon());
+    sub->setWindowIcon(platform::AppIcon());
     form->move(0, 0);
     sub->adjustSize();
     sub->move(where);

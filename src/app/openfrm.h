@@ -55,6 +55,7 @@ public:
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* HelpMenu() const { return helpMenu_; }
     platform::PrinterDevice& PrinterDeviceObject() { return printer_; }
+    platform::HelpViewer& Help() { return *help_; }
     // Runs a command as the menu would.
     void Run(app::Command c);
     // The text "Where am I?" shows.

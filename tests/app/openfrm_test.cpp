@@ -1,0 +1,299 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/commandline.h"
+#include "app/openfrm.h"
+#include "app/openscre.h"
+#include "dialogs/msgfrm.h"
+#include "ledger/persistence.h"
+#include "ledgerbuilder.h"
+#include "platform/helpviewer.h"
+#include "platform/instancelock.h"
+#include "support/templedger.h"
+
+using app::Command;
+
+namespace {
+
+QStringList Captions(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* a : actions) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+// Writes a ledger whose transaction file has `records` records and the given breaks.
+void WriteLedger(const QString& dir, const std::vector<int>& breaks, int current, int records)
+{
+    std::vector<ledger::TransactionRecord> trns;
+    for (int i = 0; i < records; ++i) trns.push_back(testsupport::Transaction("T", "", 46000, "100", 10000));
+    testsupport::WriteLedgerFiles(dir.toStdString(), {testsupport::Account("100", "Cash")}, trns, breaks, current);
+}
+
+// The text of the next message window, which is then answered with Continue.
+QString NextMessage(std::function<void()> trigger)
+{
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* frm = qobject_cast<MsgFrm*>(QApplication::activeModalWidget());
+        QVERIFY(frm);
+        text = frm->MsgLbl()->text();
+        QTest::keyClick(frm, Qt::Key_C);
+    });
+    trigger();
+    return text;
+}
+
+}  // namespace
+
+class OpenFrmTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(QDir::tempPath());
+        for (const QString& f : QDir(dir_.path()).entryList(QDir::Files)) QFile::remove(dir_.filePath(f));
+    }
+
+    void menuTree()
+    {
+        OpenFrm frm;
+        QCOMPARE(Captions(frm.menuBar()->actions()),
+                 QStringList({"&File", "Chart of &Accounts", "&Transactions", "&Reports", "&Bank Reconciliation",
+                              "Co&nfigure", "&Help"}));
+        QCOMPARE(Captions(frm.FileMenu()->actions()),
+                 QStringList({"Change &Data Path", "&Save Data", "&Backup Data", "Add New &Client", "-",
+                              "Start a &New Period", "Go back to &Prior Period", "Start a New &Year",
+                              "&Go back to Prior Year", "Change Period Brea&ks", "&Where am I?", "-",
+                              "Save and E&xit"}));
+        QCOMPARE(Captions(frm.HelpMenu()->actions()),
+                 QStringList({"&Contents", "&Index", "&Search", "-", "&Program Description", "&Getting Started",
+                              "&Version"}));
+        QCOMPARE(frm.Action(Command::Save)->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(frm.Action(Command::Backup)->shortcut(), QKeySequence("Ctrl+B"));
+        QCOMPARE(frm.Action(Command::Where)->shortcut(), QKeySequence("Ctrl+W"));
+        QCOMPARE(frm.Action(Command::NewClient)->property("helpContext").toInt(), 2223);
+        QCOMPARE(frm.Action(Command::PeriodChange)->property("helpContext").toInt(), 1041);
+        // 9600 x 7200 twips at the top-left corner.
+        QCOMPARE(frm.size(), QSize(640, 480));
+        QCOMPARE(frm.pos(), QPoint(0, 0));
+    }
+
+    void refreshFileMenu_data()
+    {
+        QTest::addColumn<std::vector<int>>("breaks");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("priorYearFiles");
+        QTest::addColumn<QList<bool>>("want");  // NewPeriod, PriorPeriod, NewYear, PriorYr
+        QTest::newRow("fresh ledger") << std::vector<int>{} << 1 << false << QList<bool>{false, false, false, false};
+        QTest::newRow("prior year kept") << std::vector<int>{} << 1 << true << QList<bool>{false, false, false, true};
+        QTest::newRow("period 1 with entries") << std::vector<int>{5} << 1 << false << QList<bool>{true, false, true, false};
+        QTest::newRow("empty current period") << std::vector<int>{5, 5} << 2 << false << QList<bool>{false, true, true, false};
+        std::vector<int> fourteen, fifteen;
+        for (int p = 1; p <= 14; ++p) fourteen.push_back(p);
+        fifteen = fourteen;
+        fifteen.push_back(15);
+        QTest::newRow("period 14 with entries") << fourteen << 14 << false << QList<bool>{true, true, true, false};
+        QTest::newRow("period 15 is the last") << fifteen << 15 << false << QList<bool>{false, true, true, false};
+    }
+    void refreshFileMenu()
+    {
+        QFETCH(std::vector<int>, breaks);
+        QFETCH(int, current);
+        QFETCH(bool, priorYearFiles);
+        QFETCH(QList<bool>, want);
+        WriteLedger(dir_.path(), breaks, current, breaks.empty() ? 0 : breaks.back());
+        if (priorYearFiles) testsupport::WriteBytes(dir_.filePath("PRKVGL.TRN").toStdString(), "");
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        frm.RefreshFileMenu();
+        const QList<bool> got{frm.CommandEnabled(Command::NewPeriod), frm.CommandEnabled(Command::PriorPeriod),
+                              frm.CommandEnabled(Command::NewYear), frm.CommandEnabled(Command::PriorYr)};
+        QCOMPARE(got, want);
+
+        // While a command runs the menu keeps its states.
+        frm.SetBusy(true);
+        frm.Data().Cfg.SetCurrentPeriod(1);
+        frm.RefreshFileMenu();
+        QCOMPARE(frm.CommandEnabled(Command::PriorPeriod), want[1]);
+    }
+
+    void whereAmI()
+    {
+        WriteLedger(dir_.path(), {100, 250, 275, 310}, 3, 310);
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        const QString path = QDir::toNativeSeparators(QDir::currentPath());
+        const QString want = "Accounting Period 3 of 4\n          25 Transactions\n\nAccounting Year:\n"
+                             "          310 Transactions\n\nCurrent Data Path:\n" + path;
+        QCOMPARE(frm.WhereAmIText(), want);
+        // Through the menu command, in the program's own message window.
+        QCOMPARE(NextMessage([&] { frm.Action(Command::Where)->trigger(); }), want);
+
+        testsupport::WriteBytes(dir_.filePath("NKVGL.TRN").toStdString(), "");
+        QVERIFY(frm.WhereAmIText().contains("Accounting Year: Prior Year\n"));
+    }
+
+    void whereAmIWithoutBreaks()
+    {
+        WriteLedger(dir_.path(), {}, 4, 0);
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        QVERIFY(frm.WhereAmIText().startsWith("Accounting Period 4 of 1\n          0 Transactions"));
+    }
+
+    void startUpFromCommandLineAndChildWindows()
+    {
+        QTemporaryDir data;
+        QVERIFY(ledgerbuilder::MakeDemo(data.path().toStdString()));
+        app::EnterDataDirectory({"VOZE", data.path()});
+        OpenFrm frm;
+        QVERIFY(frm.StartUp());
+        QCOMPARE(frm.windowTitle(), QString("VI Razezid Avaded [Riverside Hardware]"));
+        QCOMPARE(QString::fromStdString(frm.Data().Dir.string()), QDir(data.path()).canonicalPath());
+        QVERIFY(frm.Data().TrnCount > 0);
+        QVERIFY(qobject_cast<OpenScreen*>(frm.ChildWindow()));
+        QVERIFY(!frm.CommandEnabled(Command::Version));
+        QVERIFY(!frm.Busy());
+        QVERIFY(frm.grab().save("/tmp/voze-main-splash.png"));
+
+        // The first working window closes the splash; switching windows re-enables the
+        // command of the one that closed.
+        frm.Action(Command::ChartOfAcct)->trigger();
+        QVERIFY(frm.CommandEnabled(Command::Version));
+        QVERIFY(!frm.CommandEnabled(Command::ChartOfAcct));
+        frm.Action(Command::Transactions)->trigger();
+        QVERIFY(frm.CommandEnabled(Command::ChartOfAcct));
+        QVERIFY(!frm.CommandEnabled(Command::Transactions));
+
+        // A running command blocks the window commands.
+        frm.SetBusy(true);
+        QWidget* before = frm.ChildWindow();
+        frm.Action(Command::Reports)->trigger();
+        QCOMPARE(frm.ChildWindow(), before);
+        QVERIFY(frm.CommandEnabled(Command::Reports));
+        frm.SetBusy(false);
+        frm.close();
+    }
+
+    void badCommandLineDirectoryIsIgnored()
+    {
+        const QString here = QDir::currentPath();
+        app::EnterDataDirectory({"VOZE", dir_.filePath("no-such-dir")});
+        QCOMPARE(QDir::currentPath(), here);
+    }
+
+    void saveAndExitWritesTheFiles()
+    {
+        WriteLedger(dir_.path(), {3}, 1, 3);
+        {
+            OpenFrm frm;
+            QVERIFY(frm.LoadLedger());
+            frm.Data().Cfg.SetCompanyName("Acme Tools");
+            frm.Data().CoaRec = testsupport::Account("200", "Sales");
+            ledger::Ledger& l = frm.Data();
+            l.Coa[2] = l.CoaRec;
+            l.AcctCount = 2;  // an account added in memory only
+            frm.Action(Command::Exit)->trigger();
+            QVERIFY(!frm.isVisible());
+            QVERIFY(!frm.Data().TrnFile.IsOpen());
+        }
+        ledger::Ledger l;
+        testsupport::Load(l, dir_.path().toStdString());
+        QCOMPARE(QString::fromStdString(l.Cfg.CompanyName()), QString("Acme Tools"));
+        QCOMPARE(l.AcctCount, 2);
+        QCOMPARE(l.TrnCount, 3);
+    }
+
+    void saveReloadsWithoutClosingTheEditor()
+    {
+        WriteLedger(dir_.path(), {3}, 1, 3);
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        frm.Action(Command::Transactions)->trigger();
+        QWidget* editor = frm.ChildWindow();
+        frm.Data().Cfg.SetCompanyName("Saved Co");
+        frm.Action(Command::Save)->trigger();
+        QCOMPARE(frm.ChildWindow(), editor);
+        QVERIFY(frm.Data().TrnFile.IsOpen());
+        QCOMPARE(frm.windowTitle(), QString("VI Razezid Avaded [Saved Co]"));
+        QCOMPARE(QString::fromLatin1(testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()).substr(0, 8).c_str()),
+                 QString("Saved Co"));
+    }
+
+    void damagedLedgerEndsWithoutWriting()
+    {
+        testsupport::WriteBytes(dir_.filePath("VOZE.CFG").toStdString(), std::string(10, 'x'));
+        OpenFrm frm;
+        std::string fatal;
+        frm.SetFatalHandler([&](const std::string& m) { fatal = m; });
+        QVERIFY(!frm.LoadLedger());
+        QCOMPARE(QString::fromStdString(fatal), QString("59 - Bad record length (VOZE.CFG) in ReadData."));
+        QVERIFY(!QFile::exists(dir_.filePath("VOZE.TRN")));
+    }
+
+    void secondInstanceIsRefused()
+    {
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+        auto first = std::make_unique<platform::InstanceLock>("VOZE-test");
+        QVERIFY(first->TryLock());
+        platform::InstanceLock second("VOZE-test");
+        QVERIFY(!second.TryLock());
+        first.reset();
+        platform::InstanceLock third("VOZE-test");
+        QVERIFY(third.TryLock());
+    }
+
+    void helpCommandsAndF1()
+    {
+        OpenFrm frm;
+        frm.show();
+        frm.Action(Command::Index)->trigger();
+        QCOMPARE(frm.Help().CurrentTopic(), 1018);
+        frm.Action(Command::Started)->trigger();
+        QCOMPARE(frm.Help().CurrentTopic(), 1015);
+        frm.Action(Command::Description)->trigger();
+        QCOMPARE(frm.Help().CurrentTopic(), 1030);
+        frm.Action(Command::Contents)->trigger();
+        QCOMPARE(frm.Help().CurrentTopic(), 1010);
+
+        // F1 while "Add New Client" is highlighted in the open File menu.
+        QMenu* file = frm.FileMenu();
+        file->popup(frm.mapToGlobal(QPoint(0, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        file->setActiveAction(frm.Action(Command::NewClient));
+        QTest::keyClick(file, Qt::Key_F1);
+        QCOMPARE(frm.Help().CurrentTopic(), 2223);
+        QVERIFY(!file->isVisible());
+
+        // Search finds topics by their words.
+        QVERIFY(frm.Help().Search("reconciliation").contains(1004));
+        frm.Help().close();
+    }
+
+    void everyContextNumberHasATopic()
+    {
+        for (int n : {1001, 1004, 1005, 1006, 1007, 1010, 1013, 1015, 1016, 1018, 1023, 1024, 1029, 1030, 1032, 1033,
+                      1034, 1040, 1041, 2223})
+            QVERIFY2(platform::HelpViewer::HasTopic(n), qPrintable(QString::number(n)));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(OpenFrmTest)
+#include "openfrm_test.moc"
