@@ -1,4 +1,232 @@
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
 
+#include "grid/choicelist.h"
+
+// The grid editing engine shared by the record editors (transactions, chart of accounts,
+// period breaks). It is a plain class without any toolkit: the mode machine (Browse,
+// Insert, EditField), the current record and row, the gap of a row being inserted, the
+// order of the edit fields with their two sentinels, and which choice list belongs to
+// which field. Two interfaces connect it:
+//
+//   GridEditor  - implemented by each editor's logic: what the records are, how a row
+//                 is printed, how the fields are filled from a record and stored back,
+//                 what a new row starts with, and the commit steps.
+//   GridView    - implemented by the Qt widget (grid/gridwidget.h) and by recording fakes
+//                 in tests: painting rows, moving pixels by one row, showing the edit
+//                 boxes and lists, focus, scroll bar and prompt line.
+//
+// Layout of the 15 rows: row kTopRows (9) is the anchor row and shows CurrentRecord().
+// In Browse and EditField mode row r shows record CurrentRecord() + r - 9. While a row is
+// inserted in front of an existing record, row 9 is the gap (the new row, covered by the
+// edit boxes) and the rows below it show the records from CurrentRecord() on, one row
+// lower: row r > 9 shows CurrentRecord() + r - 10. The record number LastRecord() + 1 is
+// the append row: an empty row after the last record; inserting there appends.
+//
+// Using it from a new editor:
+//   1. Derive the editor logic from GridEditor (std only) and implement its operations.
+//   2. In the window, create grid::GridWidget (the painted grid with its scroll bar,
+//      prompt line, edit boxes and lists), give it the field columns, and construct
+//      GridEngine(editor, widget). Call engine.Open(remembered) then engine.Activate().
+//   3. Wire the window's buttons to ToggleInsert / Add / Delete and the editor's own
+//      commands; the widget forwards keys, clicks, focus and scroll-bar changes.
 namespace grid {
+
+inline constexpr int kTopRows = 9;
+inline constexpr int kBottomRows = 5;
+inline constexpr int kRows = kTopRows + kBottomRows + 1;  // rows 0 .. 14
+inline constexpr int kFieldCount = 6;                     // fields 1 .. 6
+inline constexpr int kPageStep = 14;                      // PgUp / PgDn
+inline constexpr int kBrowsePrompt = kFieldCount + 1;     // prompt text 7
+
+enum class Mode { Browse, Insert, EditField };
+
+// One printed column of a row: x in twips from the grid's left edge, the text as bytes
+// of the data files (Windows-1252).
+struct Cell {
+    int X = 0;
+    std::string Text;
+    bool operator==(const Cell&) const = default;
+};
+using RowCells = std::vector<Cell>;
+
+// Texts of the edit boxes: [0] and [7] are the sentinels (never shown), [1] .. [6] the
+// fields. The engine owns them; the view copies them into its boxes and reports every
+// change the user makes.
+using FieldTexts = std::array<std::string, kFieldCount + 2>;
+
+class GridEngine;
+
+// What an editor supplies. Record numbers are those of the editor's range
+// FirstRecord() .. LastRecord(); an empty range has LastRecord() == FirstRecord() - 1.
+class GridEditor {
+public:
+    virtual ~GridEditor() = default;
+
+    virtual int FirstRecord() const = 0;
+    virtual int LastRecord() const = 0;
+
+    // The columns of record n; n == 0 is the record being edited (the editor's buffer).
+    virtual RowCells DrawRow(int record) = 0;
+    // Fills the fields from record n (and the editor's buffer).
+    virtual void LoadFields(int record, FieldTexts& fields) = 0;
+    // The fields of a new row that will be stored at position (the append row included).
+    virtual void NewRowDefaults(int position, FieldTexts& fields) = 0;
+    // The fields of the row that follows a stored insert (at position); the stored row's
+    // fields are still in `fields`. By default the same as a new row.
+    virtual void NextRowDefaults(int position, FieldTexts& fields) { NewRowDefaults(position, fields); }
+
+    // Fields that take part in insertion and in editing by click (others are lookup
+    // boxes the editor shows itself).
+    virtual bool TakesPart(int field) const = 0;
+    // Left edge of a field's box in twips from the grid's left edge (click -> field).
+    virtual int FieldLeft(int field) const = 0;
+    // The choice list bound to a field, or nullptr.
+    virtual ChoiceList* ListOf(int /*field*/) { return nullptr; }
+
+    // Asked before Insert mode starts (capacity limits). false keeps Browse mode.
+    virtual bool CanStartInsert() { return true; }
+    // Stores the new row at position (later records move). false refuses: the entry stays
+    // open and the editor has put the focus where the user must correct it.
+    virtual bool SaveInsert(int position, FieldTexts& fields) = 0;
+    // After a stored insert, with the next row's defaults applied: false ends Insert mode
+    // (a capacity limit reached).
+    virtual bool ContinueInsert() { return true; }
+    // Stores the single edited field of record. false refuses (entry stays open).
+    virtual bool SaveEdit(int record, int field, FieldTexts& fields) = 0;
+    virtual void CancelEdit(int /*record*/, int /*field*/, FieldTexts& /*fields*/) {}
+    // A field received the focus (after the engine's own handling).
+    virtual void FieldEntered(int /*field*/, FieldTexts& /*fields*/) {}
+    // The focus is about to leave field `from` for field `to` (0 = the scroll bar or a
+    // sentinel); the editor takes over the bound list's choice into the fields here.
+    virtual void FieldLeaving(int /*from*/, int /*to*/, FieldTexts& /*fields*/) {}
+    // Asks and removes record; true when it was removed (the range is then one shorter).
+    virtual bool DeleteRecord(int record, FieldTexts& fields) = 0;
+    // The current record or mode changed (totals that follow the current row).
+    virtual void Moved() {}
+};
+
+// What the engine asks of the screen.
+class GridView {
+public:
+    virtual ~GridView() = default;
+    // Forget every painted row and paint all rows again from the engine's state.
+    virtual void RepaintAll() = 0;
+    // Move the pixels of rows fromRow .. 14 by delta rows (+1 down, -1 up); only the row
+    // that comes into view is drawn. The engine's state already describes the result.
+    virtual void ScrollRows(int delta, int fromRow) = 0;
+    // Row `row` shows something new (a stored record): draw it again.
+    virtual void RedrawRow(int row) = 0;
+    // Place the given fields on row, fill them from the engine's texts and show them.
+    virtual void ShowFields(int row, const std::vector<int>& fields) = 0;
+    virtual void HideFields() = 0;
+    // Copy the engine's texts into the visible boxes.
+    virtual void RefreshFields() = 0;
+    virtual void FocusField(int field) = 0;
+    virtual void FocusScrollBar() = 0;
+    virtual void SetScroll(int minimum, int maximum, int value) = 0;
+    // Prompt line: 1 .. 6 for the fields, kBrowsePrompt while browsing.
+    virtual void ShowPrompt(int n) = 0;
+    // Mode changed: button captions and states follow.
+    virtual void ModeChanged(Mode mode) = 0;
+    // A choice list is shown (lower: below the current row) or hidden.
+    virtual void ShowList(ChoiceList& list, bool lower) = 0;
+    virtual void HideList(ChoiceList& list) = 0;
+    virtual void Beep() {}
+};
+
+class GridEngine {
+public:
+    GridEngine(GridEditor& editor, GridView& view);
+
+    // Opening: remembered is the record to show (from the menu item's tag); anything
+    // outside the range opens at the append row.
+    void Open(int remembered);
+    // The window became active: an empty editor starts Insert mode, others browse.
+    void Activate();
+
+    // ---- browsing
+    // The scroll bar moved to value (the user's action: keys, clicks, drag).
+    void ScrollTo(int value);
+    // Up, Down, PgUp, PgDn, Home, End on the scroll bar.
+    void StepBy(int delta) { ScrollTo(Clamp(currentRecord_ + delta)); }
+    void Home() { ScrollTo(editor_.FirstRecord()); }
+    void End() { ScrollTo(AppendRow()); }
+    // The scroll bar received the focus: closes lists, finishes a single-field edit.
+    void ScrollBarFocused();
+
+    // ---- commands
+    void ToggleInsert();  // Insert <-> Browse
+    void Add();           // Insert at the append row
+    void Delete();        // delete the record at the current row (the last one on the append row)
+    // A click on the grid at row, x twips from the left edge: edit one field.
+    void Click(int row, int xTwips);
+    // Finish the insert or single-field edit; false when the editor refused to save.
+    bool EndEntry(bool save);
+    // Closing: saves a single-field edit, drops a row being inserted. Returns the record
+    // to remember (0 at the append row); false in refused when a refused save keeps the
+    // window open.
+    int Close(bool* refused = nullptr);
+
+    // ---- fields
+    // Enter, Tab, "+" (forward) and Esc, Shift+Tab (back) in a field. Moving past the
+    // last shown field saves the entry, before the first cancels it.
+    void NextField();
+    void PreviousField();
+    // The user put the focus on a shown field (mouse), or the engine did.
+    void FieldFocused(int field);
+    // The user changed a field's text (the view reports every change).
+    void SetText(int field, const std::string& text) { fields_[static_cast<std::size_t>(field)] = text; }
+    const std::string& Text(int field) const { return fields_[static_cast<std::size_t>(field)]; }
+    FieldTexts& Fields() { return fields_; }
+
+    // ---- state
+    Mode EditMode() const { return mode_; }
+    int CurrentRecord() const { return currentRecord_; }
+    int CurrentRow() const { return currentRow_; }
+    int CurrentField() const { return currentField_; }
+    // The record at the current row (CurrentRecord + CurrentRow - 9).
+    int RecordAtCurrentRow() const { return currentRecord_ + currentRow_ - kTopRows; }
+    // The record printed on row r (with the gap while inserting), or -1 for an empty row
+    // and 0 for the gap of the row being inserted.
+    int RecordAtRow(int row) const;
+    int AppendRow() const { return editor_.LastRecord() + 1; }
+    bool IsEmpty() const { return editor_.LastRecord() < editor_.FirstRecord(); }
+    // The fields shown now (Insert: all that take part; EditField: the edited one).
+    const std::vector<int>& ShownFields() const { return shown_; }
+    // Scroll bar maximum (the append row) and value.
+    int ScrollMaximum() const { return AppendRow(); }
+
+    // Paints the range around n with n on the anchor row (clear the grid first where
+    // old rows must disappear: the view's RepaintAll does both).
+    void PaintRows(int n);
+
+    // Lists: the one shown with a field (nullptr when none is visible).
+    ChoiceList* VisibleList() const { return visibleList_; }
+    // Hides the visible list (the scroll bar or another field took the focus).
+    void CloseList();
+
+private:
+    int Clamp(int record) const;
+    void StartInsert();
+    void LeaveInsert();
+    void OpenGap();
+    void EnterField(int field);
+    void FocusFirstField();
+    bool GapOpen() const { return mode_ == Mode::Insert && currentRecord_ <= editor_.LastRecord(); }
+
+    GridEditor& editor_;
+    GridView& view_;
+    FieldTexts fields_{};
+    Mode mode_ = Mode::Browse;
+    int currentRecord_ = 0;
+    int currentRow_ = kTopRows;
+    int currentField_ = 1;
+    int editRecord_ = 0;  // EditField: the record being edited
+    std::vector<int> shown_;
+    ChoiceList* visibleList_ = nullptr;
+};
+
 }  // namespace grid
