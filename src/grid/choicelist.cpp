@@ -1,36 +1,43 @@
 #include "grid/choicelist.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace grid {
 
-namespace {
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-}  // namespace
-
 void ChoiceList::Clear()
 {
-    entries_.clear();
+    texts_.clear();
+    data_.clear();
     selected_ = -1;
     top_ = 0;
 }
 
 void ChoiceList::Add(std::string text, int data)
 {
-    entries_.push_back(Entry{std::move(text), data});
+    texts_.push_back(std::move(text));
+    data_.push_back(data);
 }
 
 void ChoiceList::Sort()
 {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return std::lexicographical_compare(a.Text.begin(), a.Text.end(), b.Text.begin(), b.Text.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                            });
+    std::vector<std::size_t> order(texts_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const auto& x = texts_[a];
+        const auto& y = texts_[b];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char c, char d) {
+            return static_cast<unsigned char>(c) < static_cast<unsigned char>(d);
+        });
     });
+    std::vector<std::string> texts;
+    std::vector<int> data;
+    for (std::size_t i : order) {
+        texts.push_back(std::move(texts_[i]));
+        data.push_back(data_[i]);
+    }
+    texts_ = std::move(texts);
+    data_ = std::move(data);
 }
 
 void ChoiceList::Select(int i)
@@ -47,23 +54,50 @@ void ChoiceList::SetTop(int i)
 
 int ChoiceList::FindPrefix(std::string_view text) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        const std::string& t = entries_[static_cast<std::size_t>(i)].Text;
-        if (t.size() < text.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < text.size() && same; ++k) same = Lower(t[k]) == Lower(text[k]);
-        if (same) return i;
-    }
-    return -1;
+    return ledger::FindPrefix(texts_, text);
 }
 
 std::string ChoiceList::Copy(int width, int i) const
 {
     if (i == -2) i = selected_;
     if (i < 0 || i >= Count()) return {};
-    std::string s = entries_[static_cast<std::size_t>(i)].Text.substr(0, static_cast<std::size_t>(std::max(0, width)));
+    std::string s = texts_[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(0, width)));
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+ledger::ListState ChoiceList::State() const
+{
+    ledger::ListState s;
+    s.Items = texts_;
+    s.TopIndex = top_;
+    s.Selected = selected_;
+    s.Visible = visible_;
+    return s;
+}
+
+void ChoiceList::Take(const ledger::ListState& state)
+{
+    top_ = std::clamp(state.TopIndex, 0, std::max(0, Count() - 1));
+    selected_ = (state.Selected >= 0 && state.Selected < Count()) ? state.Selected : -1;
+}
+
+ledger::KeyOutcome ChoiceList::FindPrefixFor(ledger::FieldState& box)
+{
+    auto s = State();
+    auto out = ledger::ListFindPrefix(s, box);
+    Take(s);
+    return out;
+}
+
+ledger::KeyOutcome ChoiceList::KeyNav(ledger::FieldState& box, ledger::FieldKey key)
+{
+    auto s = State();
+    auto out = ledger::ListKeyNav(box, s, key, keyWidth_);
+    Take(s);
+    // The box's change handler moves the selection to the entry now in the box.
+    if (out.Consumed) FindPrefixFor(box);
+    return out;
 }
 
 }  // namespace grid

@@ -3,31 +3,36 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/fieldinput.h"
+
 namespace grid {
 
-// A pop-up choice list bound to one edit field: its entries (text and item data), the
+// A pop-up choice list bound to one edit field: its entries (text as Windows-1252 bytes and
+// item data, e.g. an account's index in the chart), the
 // selected entry, the top visible entry and whether it is shown. The Qt widget paints it
 // as a list box; the editors' logic searches and walks it.
 class ChoiceList {
 public:
-    struct Entry {
-        std::string Text;  // Windows-1252 bytes, as shown
-        int Data = 0;      // item data (e.g. the account's index in the chart)
-    };
-
-    ChoiceList(int field, int copyWidth) : field_(field), copyWidth_(copyWidth) {}
+    // copyWidth: characters taken when an entry is chosen (list closing, click); keyWidth:
+    // characters the navigation keys copy (0 = copyWidth).
+    ChoiceList(int field, int copyWidth, int keyWidth = 0)
+        : field_(field), copyWidth_(copyWidth), keyWidth_(keyWidth > 0 ? keyWidth : copyWidth)
+    {
+    }
 
     int Field() const { return field_; }
     // How many leading characters of an entry go into the field.
     int CopyWidth() const { return copyWidth_; }
+    int KeyWidth() const { return keyWidth_; }
 
     void Clear();
     void Add(std::string text, int data = 0);
     // Keeps the entries in byte order of their texts (a sorted list box).
     void Sort();
-    int Count() const { return static_cast<int>(entries_.size()); }
-    const Entry& At(int i) const { return entries_[static_cast<std::size_t>(i)]; }
-    const std::vector<Entry>& Entries() const { return entries_; }
+    int Count() const { return static_cast<int>(texts_.size()); }
+    const std::string& Text(int i) const { return texts_[static_cast<std::size_t>(i)]; }
+    int Data(int i) const { return data_[static_cast<std::size_t>(i)]; }
+    const std::vector<std::string>& Texts() const { return texts_; }
 
     int Selected() const { return selected_; }
     // Selects entry i (-1 none); Top follows so that the entry is visible.
@@ -48,10 +53,20 @@ public:
     std::string Copy(int width, int i = -2) const;
     std::string SelectedCopy() const { return Copy(copyWidth_); }
 
+    // The list as the entry-box helpers see it, and taking their result back.
+    ledger::ListState State() const;
+    void Take(const ledger::ListState& state);
+    // The field's change handler (prefix search, take-back with beep) and the navigation
+    // keys, on the field's text.
+    ledger::KeyOutcome FindPrefixFor(ledger::FieldState& box);
+    ledger::KeyOutcome KeyNav(ledger::FieldState& box, ledger::FieldKey key);
+
 private:
     int field_;
     int copyWidth_;
-    std::vector<Entry> entries_;
+    int keyWidth_;
+    std::vector<std::string> texts_;
+    std::vector<int> data_;
     int selected_ = -1;
     int top_ = 0;
     int pageRows_ = 6;

@@ -348,6 +348,21 @@ void GridEngine::FocusFirstField()
     EnterField(shown_.front());
 }
 
+void GridEngine::RestoreFocus()
+{
+    if (mode_ != Mode::Browse && !shown_.empty()) {
+        view_.FocusField(currentField_);
+        return;
+    }
+    view_.FocusScrollBar();
+}
+
+void GridEngine::FocusScrollBar()
+{
+    view_.FocusScrollBar();
+    ScrollBarFocused();
+}
+
 void GridEngine::CloseList()
 {
     ChoiceList* list = visibleList_;

@@ -203,6 +203,11 @@ public:
     // old rows must disappear: the view's RepaintAll does both).
     void PaintRows(int n);
 
+    // Focus back after a dialog: the field being edited or inserted, else the scroll bar.
+    void RestoreFocus();
+    // Focus to the scroll bar as the user's Tab to it would (lists close, an edit is saved).
+    void FocusScrollBar();
+
     // Lists: the one shown with a field (nullptr when none is visible).
     ChoiceList* VisibleList() const { return visibleList_; }
     // Hides the visible list (the scroll bar or another field took the focus).

@@ -1,0 +1,519 @@
+#include "transactions/trneditor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <vector>
+
+#include "ledger/day.h"
+#include "ledger/format.h"
+#include "ledger/persistence.h"
+#include "ledger/regional.h"
+
+namespace transactions {
+
+using ledger::Money;
+using ledger::TransactionRecord;
+
+namespace {
+
+std::string TrimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string TrimLeft(std::string s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+ledger::Day SystemToday()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return ledger::DayFromDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// Field columns: left edge of each box (twips) and where the grid prints it.
+constexpr int kFieldLeft[7] = {120, 120, 3360, 4440, 5520, 5520, 6240};
+
+}  // namespace
+
+TrnEditor::TrnEditor(ledger::Ledger& ledger, ledger::Prompter& prompter, TrnScreen& screen)
+    : Today(SystemToday), ledger_(ledger), prompter_(prompter), screen_(screen)
+{
+}
+
+void TrnEditor::Report(const ledger::FileError& e)
+{
+    prompter_.MsgFn(e.Message(), false, 2);
+}
+
+std::optional<TransactionRecord> TrnEditor::Read(int n)
+{
+    auto r = ledger_.ReadTrn(n);
+    if (!r) {
+        Report(r.error());
+        return std::nullopt;
+    }
+    return *r;
+}
+
+void TrnEditor::UpdateRange()
+{
+    const int cp = ledger_.CurrentPeriod();
+    first_ = ledger_.PeriodFirst(cp);
+    last_ = ledger_.PeriodLast(cp);
+}
+
+void TrnEditor::FillLists()
+{
+    CoaLst.Clear();
+    DescLst.Clear();
+    for (int i = 1; i <= ledger_.AcctCount; ++i) {
+        const auto& a = ledger_.Coa[static_cast<std::size_t>(i)];
+        if (!a.IsEntryAccount()) continue;
+        CoaLst.Add(a.AcctNoPadded() + " " + a.Description(), i);
+        DescLst.Add(Upper(TrimLeft(a.Description())), i);
+    }
+    DescLst.Sort();
+}
+
+bool TrnEditor::Open(const std::function<bool()>& payablesRunning)
+{
+    UpdateRange();
+    PostTotal = 0;
+    HasYtdEntries = false;
+    if (ledger_.TrnCount > 0 && last_ >= first_) {
+        // One block read of the period: the posting total and whether the legend shows.
+        const int n = last_ - first_ + 1;
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(n) * TransactionRecord::kSize);
+        if (auto s = ledger_.TrnFile.ReadRecords(first_, n, buf.data()); !s) {
+            Report(s.error());
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const auto t = TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * TransactionRecord::kSize]);
+                PostTotal += t.Amount();
+                if (t.YtdEntry()) HasYtdEntries = true;
+            }
+        }
+    }
+    FillLists();
+    if (CoaLst.Count() == 0) {
+        if (payablesRunning && payablesRunning()) return false;
+        ledger::AccountRecord& rec = ledger_.CoaRec;
+        rec = ledger::AccountRecord{};
+        rec.SetAcctNo("000!");
+        rec.SetDescription("unidentified account");
+        rec.SetAcctType(1);
+        rec.SetLevel(1);
+        rec.SetTitleType(0);
+        rec.SetPriorPctSales(0);
+        rec.SetBeginBalance(0);
+        auto pos = ledger::PostAccount(ledger_, ledger_.AcctCount + 1, 0, true);
+        if (!pos) {
+            prompter_.MsgFn(ledger::SaveCoaErrorText(pos.error()), false, 2);
+            return false;
+        }
+        FillLists();
+    }
+    return true;
+}
+
+int TrnEditor::FieldLeft(int field) const
+{
+    return (field >= 0 && field <= 6) ? kFieldLeft[field] : 0;
+}
+
+grid::ChoiceList* TrnEditor::ListOf(int field)
+{
+    if (field == kAcctField) return &CoaLst;
+    if (field == kLookupField) return &DescLst;
+    return nullptr;
+}
+
+grid::RowCells TrnEditor::DrawRow(int record)
+{
+    TransactionRecord t;
+    const bool buffer = record == 0 ||
+                        (engine_ && engine_->EditMode() == grid::Mode::EditField && record == engine_->RecordAtCurrentRow());
+    if (buffer) {
+        t = TrnBuf;
+    } else {
+        auto r = ledger_.ReadTrn(record);
+        if (!r) return {};
+        t = *r;
+    }
+    return {
+        {180, t.Description()},
+        {3420, t.CheckNo()},
+        {4500, ledger::DateText(t.TrnDate())},
+        {5580, t.AcctNo()},
+        {6300, ledger::FormatAmount(t.Amount())},
+        {kYtdMarkX, t.YtdEntry() ? "*" : "  "},
+    };
+}
+
+void TrnEditor::SelectAccount(const std::string& acct)
+{
+    // The entry whose number is exactly the account: a prefix match would take "100" for
+    // a stored "10", and a stored account that is no entry account must not fall back to
+    // the first entry.
+    const std::string padded = ledger::PadAcct(acct);
+    int found = -1;
+    for (int i = 0; i < CoaLst.Count() && found < 0; ++i)
+        if (CoaLst.Text(i).compare(0, 4, padded) == 0) found = i;
+    CoaLst.Select(found);
+}
+
+void TrnEditor::LoadFields(int record, grid::FieldTexts& f)
+{
+    auto t = Read(record);
+    if (!t) return;
+    TrnBuf = *t;
+    f[kDescField] = TrnBuf.Description();
+    f[kCheckField] = TrnBuf.CheckNo();
+    f[kDateField] = ledger::DateText(TrnBuf.TrnDate());
+    f[kAcctField] = TrnBuf.AcctNo();
+    f[kAmountField] = ledger::FormatAmount(TrnBuf.Amount());
+    SelectAccount(TrnBuf.AcctNo());
+}
+
+void TrnEditor::NewRowDefaults(int position, grid::FieldTexts& f)
+{
+    if (position > first_) {
+        LoadFields(position - 1, f);
+        // A new row always gets an entry account: a carried account that is none is not
+        // offered again.
+        if (CoaLst.Selected() < 0) {
+            f[kAcctField] = "";
+            CoaLst.Select(CoaLst.Count() > 0 ? 0 : -1);
+        }
+    } else {
+        TrnBuf = TransactionRecord{};
+        TrnBuf.SetTrnDate(Today());
+        f[kDescField] = " ";
+        f[kCheckField] = " ";
+        f[kAcctField] = "";
+        f[kDateField] = ledger::DateText(Today());
+        CoaLst.Select(CoaLst.Count() > 0 ? 0 : -1);
+    }
+    f[kAmountField] = " ";
+    f[kLookupField] = "";
+    TrnBuf.SetYtdEntry(false);
+    carriedCheck_ = TrnBuf.CheckNo();
+}
+
+void TrnEditor::NextRowDefaults(int /*position*/, grid::FieldTexts& f)
+{
+    // The stored row's description, check number, date and account carry over.
+    f[kDateField] = ledger::DateText(TrnBuf.TrnDate());
+    f[kAmountField] = "";
+    f[kLookupField] = "";
+    TrnBuf.SetYtdEntry(false);
+    f[kDescField] = TrimRight(f[kDescField]);
+    f[kAcctField] = TrimRight(f[kAcctField]);
+    carriedCheck_ = TrnBuf.CheckNo();
+}
+
+bool TrnEditor::CanStartInsert()
+{
+    if (ledger_.TrnCount < ledger::kMaxTransactions) return true;
+    prompter_.MsgFn("Maximum capacity reached.", false, 0);
+    return false;
+}
+
+bool TrnEditor::ContinueInsert()
+{
+    if (ledger_.TrnCount < ledger::kMaxTransactions) return true;
+    prompter_.MsgFn("Maximum capacity reached.", false, 0);
+    return false;
+}
+
+void TrnEditor::SaveFields(const grid::FieldTexts& f)
+{
+    TrnBuf.SetDescription(f[kDescField]);
+    TrnBuf.SetCheckNo(f[kCheckField]);
+    if (auto d = ParseDateText(f[kDateField])) TrnBuf.SetTrnDate(*d);
+    TrnBuf.SetAcctNo(f[kAcctField]);
+    TrnBuf.SetAmount(ledger::RoundCents(ledger::ParseMoney(f[kAmountField])));
+}
+
+bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
+{
+    if (ledger_.TrnCount >= ledger::kMaxTransactions) {
+        prompter_.MsgFn("Maximum capacity reached.", false, 0);
+        return false;
+    }
+    if (CoaLst.Selected() >= 0) f[kAcctField] = CoaLst.Copy(4);
+    DateSegment = 0;
+    SaveFields(f);
+
+    // Records p .. TrnCount move up by one in one block (the same file as moving them one
+    // by one from the end), then the new record goes into the freed place.
+    const int n = ledger_.TrnCount;
+    if (p <= n) {
+        const int count = n - p + 1;
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
+        if (auto s = ledger_.TrnFile.ReadRecords(p, count, buf.data()); !s) {
+            Report(s.error());
+            return false;
+        }
+        if (auto s = ledger_.TrnFile.WriteRecords(p + 1, count, buf.data()); !s) {
+            Report(s.error());
+            return false;
+        }
+    }
+    if (auto s = ledger_.WriteTrn(p, TrnBuf); !s) {
+        Report(s.error());
+        return false;
+    }
+    PostTotal += TrnBuf.Amount();
+    auto& cfg = ledger_.Cfg;
+    const int cp = ledger_.CurrentPeriod();
+    for (int i = cp; i <= ledger::kMaxPeriods; ++i) {
+        if (cfg.PeriodBreak(i) > 0 || i == cp)
+            cfg.SetPeriodBreak(i, static_cast<std::int16_t>(cfg.PeriodBreak(i) + 1));
+        else
+            break;
+    }
+    ledger_.TrnCount += 1;
+    UpdateRange();
+    // The period table goes to the disk at once, so that "VOZE.CFG" always describes the
+    // transaction file as it now is.
+    if (auto s = ledger::SaveCfg(ledger_); !s) Report(s.error());
+    screen_.ShowTotals();
+    return true;
+}
+
+bool TrnEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
+{
+    if (field == kLookupField) TakeLookupChoice(f);
+    if (CoaLst.Selected() >= 0 && (field == kAcctField || field == kLookupField)) f[kAcctField] = CoaLst.Copy(4);
+    SaveFields(f);
+    if (auto s = ledger_.WriteTrn(record, TrnBuf); !s) Report(s.error());
+    if (field == kAmountField) PostTotal += TrnBuf.Amount();
+    screen_.ShowTotals();
+    return true;
+}
+
+void TrnEditor::CancelEdit(int /*record*/, int field, grid::FieldTexts& /*f*/)
+{
+    if (field == kAmountField) PostTotal += TrnBuf.Amount();
+    if (LookupShown) {
+        LookupShown = false;
+        screen_.ShowLookupBox(false);
+    }
+    screen_.ShowTotals();
+}
+
+void TrnEditor::FieldEntered(int field, grid::FieldTexts& /*f*/)
+{
+    if (field == kDateField) DateSegment = 1;
+    if (field == kAmountField && engine_ && engine_->EditMode() == grid::Mode::EditField) {
+        // The amount being edited is out of the totals until it is stored again.
+        PostTotal -= TrnBuf.Amount();
+        ShowCheckTotal();
+        CheckTotal -= TrnBuf.Amount();
+        screen_.ShowTotals();
+    }
+}
+
+void TrnEditor::TakeLookupChoice(grid::FieldTexts& f)
+{
+    if (!LookupShown) return;
+    LookupShown = false;
+    screen_.ShowLookupBox(false);
+    if (DescLst.Selected() >= 0) {
+        const int index = DescLst.Data(DescLst.Selected());
+        f[kAcctField] = ledger_.Coa[static_cast<std::size_t>(index)].AcctNo();
+        SelectAccount(f[kAcctField]);
+    }
+}
+
+void TrnEditor::FieldLeaving(int from, int to, grid::FieldTexts& f)
+{
+    (void)from;
+    if (to != kLookupField) TakeLookupChoice(f);
+}
+
+bool TrnEditor::DeleteRecord(int p, grid::FieldTexts& /*f*/)
+{
+    if (!prompter_.MsgFn("Delete this transaction?", true, 0)) return false;
+    screen_.SetBusy(true);
+    const int n = ledger_.TrnCount;
+    TransactionRecord last = TrnBuf;
+    bool ok = true;
+    if (p < n) {
+        // Records p+1 .. TrnCount move down by one in one block.
+        const int count = n - p;
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
+        auto s = ledger_.TrnFile.ReadRecords(p + 1, count, buf.data());
+        if (s) s = ledger_.TrnFile.WriteRecords(p, count, buf.data());
+        if (!s) {
+            Report(s.error());
+            ok = false;
+        } else {
+            last = TransactionRecord::Decode(&buf[static_cast<std::size_t>(count - 1) * TransactionRecord::kSize]);
+        }
+    }
+    if (ok) {
+        last.SetAcctNo(ledger::kDeletedAcct);
+        if (auto s = ledger_.WriteTrn(n, last); !s) Report(s.error());
+        PostTotal -= TrnBuf.Amount();
+        ledger_.TrnCount -= 1;
+        auto& cfg = ledger_.Cfg;
+        for (int i = ledger_.CurrentPeriod(); i <= ledger::kMaxPeriods; ++i)
+            if (cfg.PeriodBreak(i) > 0) cfg.SetPeriodBreak(i, static_cast<std::int16_t>(cfg.PeriodBreak(i) - 1));
+        UpdateRange();
+        if (auto s = ledger::SaveCfg(ledger_); !s) Report(s.error());
+    }
+    screen_.SetBusy(false);
+    screen_.ShowTotals();
+    return ok;
+}
+
+void TrnEditor::Moved()
+{
+    ShowCheckTotal();
+    screen_.ShowTotals();
+}
+
+void TrnEditor::ShowCheckTotal()
+{
+    CheckLabel = "Check Total";
+    CheckTotal = 0;
+    if (!engine_) return;
+    const int n = ledger_.TrnCount;
+    if (!(first_ <= n && n > 1)) return;
+    const int c = engine_->RecordAtCurrentRow();
+    const int k = c > last_ ? 1 : 0;
+    int i = c - k;
+    if (i < first_ || i > last_) return;
+    auto t = ledger_.ReadTrn(i);
+    if (!t) return;
+    // The check number as its five stored characters.
+    auto checkOf = [](const TransactionRecord& r) {
+        std::string s = r.CheckNo();
+        s.resize(5, ' ');
+        return s;
+    };
+    const std::string chk = checkOf(*t);
+    Money total = t->Amount();
+    // The unbroken run of records with the same check number around the current one.
+    for (int j = i - 1; j >= first_; --j) {
+        auto r = ledger_.ReadTrn(j);
+        if (!r || checkOf(*r) != chk) break;
+        total += r->Amount();
+    }
+    for (int j = i + 1; j <= last_; ++j) {
+        auto r = ledger_.ReadTrn(j);
+        if (!r || checkOf(*r) != chk) break;
+        total += r->Amount();
+    }
+    CheckLabel = "Check " + chk;
+    CheckTotal = total;
+}
+
+void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
+{
+    const std::string& text = f[kCheckField];
+    if (text == TrimRight(carriedCheck_) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
+}
+
+void TrnEditor::AmountEnter(grid::FieldTexts& f)
+{
+    const std::string& text = f[kAmountField];
+    if (text.find_first_not_of(' ') == std::string::npos) f[kAmountField] = ledger::PlainAmountText(-PostTotal);
+}
+
+void TrnEditor::ToggleYtd()
+{
+    TrnBuf.SetYtdEntry(!TrnBuf.YtdEntry());
+    if (TrnBuf.YtdEntry() && !HasYtdEntries) {
+        HasYtdEntries = true;
+        screen_.ShowLegend();
+    }
+    screen_.RedrawCurrentRow();
+}
+
+void TrnEditor::StartLookup(char letter, grid::FieldTexts& f)
+{
+    f[kLookupField] = std::string(1, letter);
+    LookupShown = true;
+    DescLst.Select(DescLst.Count() > 0 ? 0 : -1);
+    screen_.ShowLookupBox(true);
+}
+
+ledger::KeyOutcome TrnEditor::LookupChanged(ledger::FieldState& box)
+{
+    if (box.Text.empty()) return {};
+    return DescLst.FindPrefixFor(box);
+}
+
+ledger::KeyOutcome TrnEditor::AccountChanged(ledger::FieldState& box)
+{
+    return CoaLst.FindPrefixFor(box);
+}
+
+void TrnEditor::ListClicked(grid::ChoiceList& list, int index, grid::FieldTexts& f)
+{
+    list.Select(index);
+    if (&list == &CoaLst)
+        f[kAcctField] = CoaLst.Copy(4, index);
+    else if (&list == &DescLst)
+        f[kLookupField] = DescLst.Copy(17, index);
+}
+
+std::optional<ledger::Day> TrnEditor::ParseDateText(const std::string& text)
+{
+    // Three numbers in the order of the date pattern, separated by anything not a digit.
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    bool inNumber = false;
+    int digits[3] = {0, 0, 0};
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            if (!inNumber) {
+                if (count == 3) return std::nullopt;
+                inNumber = true;
+                ++count;
+            }
+            if (++digits[count - 1] > 4) return std::nullopt;
+            parts[count - 1] = parts[count - 1] * 10 + (ch - '0');
+        } else {
+            if (ch != ' ' && count == 0) return std::nullopt;
+            inNumber = false;
+        }
+    }
+    if (count != 3) return std::nullopt;
+    const std::string& pattern = ledger::regional().DatePattern;
+    const auto pm = pattern.find('M'), pd = pattern.find('D'), py = pattern.find('Y');
+    if (pm == std::string::npos || pd == std::string::npos || py == std::string::npos) return std::nullopt;
+    auto rank = [&](std::size_t pos) { return int(pos > pm) + int(pos > pd) + int(pos > py); };
+    const int month = parts[rank(pm)], day = parts[rank(pd)];
+    int year = parts[rank(py)];
+    if (digits[rank(py)] <= 2) year += 1900;
+    if (month < 1 || month > 12 || year < 100 || day < 1 || day > ledger::DaysInMonth(year, month))
+        return std::nullopt;
+    ledger::Day d = ledger::DayFromDate(year, month, day);
+    if (d < 29221) {
+        // Before 1980: the same date a century later.
+        if (month == 2 && day == 29 && !ledger::IsLeapYear(year + 100)) return std::nullopt;
+        d = ledger::DayFromDate(year + 100, month, day);
+    }
+    return d;
+}
+
+}  // namespace transactions
