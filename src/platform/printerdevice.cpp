@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,13 +18,10 @@ PrinterDevice::PrinterDevice()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     pdf_ = info.isNull();
-    printer_ = pdf_ ? std::make_unique<QPrinter>(QPrinter::HighResolution) : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (pdf_) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setPageSize(QPageSize(QPageSize::Letter));
-    }
+    if (pdf_) UsePdf();
+    else printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     pdfFolder_ = QDir::home().filePath("VOZE-Reports");
-    font_ = QFont("Arial");
+    if (!SetFontName("Arial")) font_ = QFont("Arial");
     font_.setPointSizeF(12);
 }
 
@@ -32,13 +30,23 @@ PrinterDevice::~PrinterDevice()
     if (painter_ && painter_->isActive()) painter_->end();
 }
 
-void PrinterDevice::SetPdfFile(const QString& file)
+void PrinterDevice::UsePdf()
 {
     pdf_ = true;
-    pdfFixedFile_ = file;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setPageSize(QPageSize(QPageSize::Letter));
+    // A quarter inch all round, like the unprintable margins of a laser printer: the
+    // reports' right-hand columns reach to three eighths of an inch from the edge.
+    printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+}
+
+void PrinterDevice::SetPdfFile(const QString& file)
+{
+    if (painter_ && painter_->isActive()) painter_->end();
+    painter_.reset();
+    pdfFixedFile_ = file;
+    UsePdf();
 }
 
 ledger::Result<std::vector<std::string>> PrinterDevice::FontList()
@@ -52,12 +60,20 @@ ledger::Result<std::vector<std::string>> PrinterDevice::FontList()
 bool PrinterDevice::SetFontName(const std::string& name)
 {
     const QString family = FromAnsi(name);
-    if (family.isEmpty() || !QFontDatabase::hasFamily(family)) return false;
-    font_.setFamily(family);
+    if (family.isEmpty()) return false;
+    // The Windows families are found through their metric-compatible stand-ins
+    // (Liberation Sans for Arial, ...), which the font configuration names as aliases.
+    static const QHash<QString, QString> kStandIns{{"arial", "Liberation Sans"},
+                                                    {"times new roman", "Liberation Serif"},
+                                                    {"courier new", "Liberation Mono"}};
+    const QString standIn = kStandIns.value(family.toLower());
+    if (!QFontDatabase::hasFamily(family) && (standIn.isEmpty() || !QFontDatabase::hasFamily(standIn))) return false;
+    font_.setFamily(QFontDatabase::hasFamily(family) ? family : standIn);
+    fontName_ = family;
     return true;
 }
 
-std::string PrinterDevice::FontName() const { return ToAnsi(font_.family()); }
+std::string PrinterDevice::FontName() const { return ToAnsi(fontName_.isEmpty() ? font_.family() : fontName_); }
 void PrinterDevice::SetFontSize(double points) { font_.setPointSizeF(points); }
 double PrinterDevice::FontSize() const { return font_.pointSizeF(); }
 void PrinterDevice::SetBold(bool on) { font_.setBold(on); }
@@ -98,7 +114,15 @@ int PrinterDevice::ScaleHeight() const
 
 bool PrinterDevice::EnsureStarted()
 {
-    if (painter_ && painter_->isActive()) return true;
+    if (painter_ && painter_->isActive()) {
+        if (pendingNewPage_) {
+            // The next job of a combined document starts on a fresh sheet.
+            pendingNewPage_ = false;
+            printer_->newPage();
+        }
+        return true;
+    }
+    pendingNewPage_ = false;
     if (pdf_) {
         QString file = pdfFixedFile_;
         if (file.isEmpty()) {
@@ -155,16 +179,34 @@ void PrinterDevice::NewPage()
 ledger::Status PrinterDevice::EndDoc()
 {
     x_ = y_ = 0;
+    page_ = 1;
+    if (combine_) {
+        if (painter_ && painter_->isActive()) pendingNewPage_ = true;
+        return {};
+    }
+    return EndPainter();
+}
+
+ledger::Status PrinterDevice::EndPainter()
+{
+    pendingNewPage_ = false;
     if (!painter_) return {};
     const bool ok = painter_->end();
     painter_.reset();
-    page_ = 1;
     if (!ok) return std::unexpected(ledger::FileError::Make(482, "Printer error"));
     return {};
 }
 
+ledger::Status PrinterDevice::FinishCombined()
+{
+    x_ = y_ = 0;
+    page_ = 1;
+    return EndPainter();
+}
+
 void PrinterDevice::KillDoc()
 {
+    pendingNewPage_ = false;
     if (painter_) {
         printer_->abort();
         painter_->end();

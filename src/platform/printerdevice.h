@@ -27,6 +27,10 @@ public:
     void SetJobName(const QString& name) { jobName_ = name; }
     // Forces the PDF printer and a fixed output file for the next job (batch printing).
     void SetPdfFile(const QString& file);
+    // With combined jobs every ended job is followed by the next one in the same document
+    // (from a fresh page, page numbers from 1), until FinishCombined ends the document.
+    void SetCombineJobs(bool on) { combine_ = on; }
+    ledger::Status FinishCombined();
     QPrinter* QtPrinter() { return printer_.get(); }
 
     ledger::Result<std::vector<std::string>> FontList() override;
@@ -56,6 +60,8 @@ public:
 
 private:
     bool EnsureStarted();
+    void UsePdf();
+    ledger::Status EndPainter();
     double DevPerTwipX() const;
     double DevPerTwipY() const;
     QFont DeviceFont() const;
@@ -68,8 +74,11 @@ private:
     QString lastPdf_;
     QString jobName_ = "VOZE";
     QFont font_;
+    QString fontName_;  // the name asked for (a stand-in family may draw it)
     int x_ = 0, y_ = 0;
     int page_ = 1;
+    bool combine_ = false;
+    bool pendingNewPage_ = false;
 };
 
 }  // namespace platform
