@@ -84,6 +84,11 @@ public:
     std::function<void(int field)> FieldChangedHook;
     std::function<bool(QKeyEvent* event)> BrowseKeyHook;
     std::function<void(ChoiceList& list, int index)> ListClickHook;
+    // After a field got the focus and its text was selected whole (other selections).
+    std::function<void(int field)> FieldFocusHook;
+
+    // A text printed centred in the cleared grid instead of the rows ("" = the rows).
+    void SetMessage(const std::string& text);
 
     // ---- GridView
     void RepaintAll() override;
@@ -132,6 +137,7 @@ private:
     std::array<std::optional<RowCells>, kRows> cache_;
     int rowPixels_ = 16;
     int rowsDrawn_ = 0;
+    std::string message_;
     bool painting_ = false;  // programmatic changes: no change / scroll handling
 };
 
