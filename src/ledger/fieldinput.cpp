@@ -1,0 +1,399 @@
+#include "ledger/fieldinput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "ledger/regional.h"
+
+namespace ledger {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters after the selection's start, one more than the selection covers.
+std::string_view SelectionPlusOne(const FieldState& box)
+{
+    const std::string_view t = box.Text;
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(box.SelStart, 0)), t.size());
+    return t.substr(start, static_cast<std::size_t>(std::max(box.SelLength, 0)) + 1);
+}
+
+// An amount read exactly from its digits: whole cents (saturating far above any limit
+// the boxes use) and what is left below a cent.
+struct ExactAmount {
+    bool Any = false;        // at least one digit
+    bool Negative = false;
+    __int128 Cents = 0;      // magnitude, whole cents
+    int FirstRest = 0;       // the third decimal digit
+    bool MoreRest = false;   // any non-zero digit after the third decimal
+};
+
+constexpr __int128 kSaturate = static_cast<__int128>(1) << 100;
+
+// Reads the number at the start of s the way the boxes read their text: blanks ignored,
+// an optional sign, digits with at most one ".", stopping at anything else. With
+// `strict` the whole text must be such a number (blanks around it allowed).
+std::optional<ExactAmount> ReadAmount(std::string_view s, bool strict)
+{
+    ExactAmount a;
+    bool sign = false, point = false;
+    int decimals = 0;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch == ' ' || ch == '\t') {
+            if (strict && (a.Any || sign || point)) break;
+            continue;
+        }
+        if ((ch == '-' || ch == '+') && !sign && !a.Any && !point) {
+            sign = true;
+            a.Negative = ch == '-';
+            continue;
+        }
+        if (ch == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(ch)) break;
+        a.Any = true;
+        const int d = ch - '0';
+        if (!point || decimals < 2) {
+            if (point) ++decimals;
+            if (a.Cents < kSaturate) a.Cents = a.Cents * 10 + d;
+        } else {
+            if (decimals == 2) a.FirstRest = d;
+            else if (d != 0) a.MoreRest = true;
+            ++decimals;
+        }
+    }
+    if (strict) {
+        for (; i < s.size(); ++i)
+            if (s[i] != ' ' && s[i] != '\t') return std::nullopt;
+        if (!a.Any) return std::nullopt;
+    }
+    // Whole units read so far still lack their two cent digits.
+    for (int k = decimals; k < 2; ++k)
+        if (a.Cents < kSaturate) a.Cents *= 10;
+    return a;
+}
+
+constexpr __int128 kMaxCents = kMaxFieldAmount / 100;  // 9,999,999,999
+
+bool AboveMax(const ExactAmount& a)
+{
+    return a.Cents > kMaxCents || (a.Cents == kMaxCents && (a.FirstRest > 0 || a.MoreRest));
+}
+
+// Rounded to cents the way RoundCents rounds: halves towards positive infinity.
+std::int64_t RoundedCents(const ExactAmount& a)
+{
+    const auto c = static_cast<std::int64_t>(a.Cents);
+    if (!a.Negative) return a.FirstRest >= 5 ? c + 1 : c;
+    const bool aboveHalf = a.FirstRest > 5 || (a.FirstRest == 5 && a.MoreRest);
+    return -(aboveHalf ? c + 1 : c);
+}
+
+// Cents in the shortest form: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
+std::string ShortestText(std::int64_t cents)
+{
+    const bool neg = cents < 0;
+    const std::int64_t m = neg ? -cents : cents;
+    std::string s = (neg ? "-" : "") + std::to_string(m / 100);
+    const int frac = static_cast<int>(m % 100);
+    if (frac != 0) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02d", frac);
+        std::string f = buf;
+        if (f.back() == '0') f.pop_back();
+        s += '.' + f;
+    }
+    return s;
+}
+
+void Backspace(FieldState& box)
+{
+    const int len = static_cast<int>(box.Text.size());
+    const int start = std::clamp(box.SelStart, 0, len);
+    const int sel = std::clamp(box.SelLength, 0, len - start);
+    if (sel > 0) {
+        box.Text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(sel));
+        box.SelStart = start;
+    } else if (start > 0) {
+        box.Text.erase(static_cast<std::size_t>(start - 1), 1);
+        box.SelStart = start - 1;
+    }
+    box.SelLength = 0;
+}
+
+void Select(FieldState& box, int start, int length)
+{
+    const int len = static_cast<int>(box.Text.size());
+    box.SelStart = std::clamp(start, 0, len);
+    box.SelLength = std::clamp(length, 0, len - box.SelStart);
+}
+
+// Value of the digits at pos (up to the next non-digit), 0 when there are none.
+int DigitsAt(std::string_view t, std::size_t pos)
+{
+    int v = 0;
+    for (; pos < t.size() && IsDigit(t[pos]); ++pos) v = std::min(v * 10 + (t[pos] - '0'), 100000);
+    return v;
+}
+
+// Start of date part n (1..3) of the text: the start, or just after the separator before it.
+std::size_t PartStart(std::string_view t, int n, char sep)
+{
+    std::size_t pos = 0;
+    for (int k = 1; k < n; ++k) {
+        const std::size_t s = t.find(sep, pos);
+        if (s == std::string_view::npos) return t.size();
+        pos = s + 1;
+    }
+    return pos;
+}
+
+std::string TwoDigits(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+// Upper case of a Windows-1252 letter, for the list's case-blind search.
+unsigned char Fold(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A: return 0x8A;  // s caron
+    case 0x9C: return 0x8C;  // oe
+    case 0x9E: return 0x8E;  // z caron
+    case 0xFF: return 0x9F;  // y diaeresis
+    default: return c;
+    }
+}
+
+std::string RightTrimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard)
+{
+    KeyOutcome out;
+    const bool hasMinus = box.Text.find('-') != std::string::npos;
+    const std::string_view plusOne = SelectionPlusOne(box);
+    switch (code) {
+    case kCtrlVChar: {
+        out.Consumed = true;
+        const auto a = ReadAmount(clipboard, true);
+        if (!a || a->Cents >= kMaxCents) return out;  // not a number, or not below 99,999,999.99
+        box.Text = ShortestText(RoundedCents(*a));
+        Select(box, static_cast<int>(box.Text.size()), 0);
+        return out;
+    }
+    case '-': {
+        const bool coversAll = box.SelLength >= static_cast<int>(box.Text.size());
+        const bool refused = (box.SelLength == 0 && hasMinus) ||
+                             (!coversAll && plusOne.find('-') == std::string_view::npos);
+        if (!refused) return out;
+        out.Consumed = true;
+        if (hasMinus) return out;  // typing "-" never removes a minus sign
+        const int start = box.SelStart;
+        const std::size_t first = box.Text.find_first_not_of(' ');
+        box.Text = "-" + (first == std::string::npos ? std::string() : box.Text.substr(first));
+        if (start != 0) {
+            Select(box, static_cast<int>(box.Text.size()), 0);
+            out.FocusNext = true;
+        } else {
+            Select(box, 1, 0);
+        }
+        return out;
+    }
+    case '.': {
+        const bool hasPoint = box.Text.find('.') != std::string::npos;
+        out.Consumed = hasPoint && (box.SelLength == 0 || plusOne.find('.') == std::string_view::npos);
+        return out;
+    }
+    default:
+        out.Consumed = !(IsDigit(code) || code == kBackspaceChar);
+        return out;
+    }
+}
+
+bool AmountChange(FieldState& box)
+{
+    const std::size_t point = box.Text.find('.');
+    const bool tooManyDecimals = point != std::string::npos && box.Text.size() - point - 1 > 2;
+    const auto a = ReadAmount(box.Text, false);
+    if (!tooManyDecimals && !(a && AboveMax(*a))) return false;
+    Backspace(box);
+    return true;
+}
+
+bool DateSegmentMove(FieldKey key, FieldState& box, int& dateSegment)
+{
+    const char sep = regional().DateSeparator;
+    const std::size_t i = box.Text.find(sep);
+    if (i == std::string::npos) return false;
+    const std::size_t j = box.Text.find(sep, i + 1);
+    if (j == std::string::npos) return false;
+    if (key == FieldKey::Left) {
+        if (dateSegment > 1) --dateSegment;
+    } else if (dateSegment < 3) {
+        ++dateSegment;
+    }
+    const int ii = static_cast<int>(i), jj = static_cast<int>(j);
+    switch (dateSegment) {
+    case 1: Select(box, 0, ii); break;
+    case 2: Select(box, ii + 1, jj - ii - 1); break;
+    case 3: Select(box, jj + 1, 2); break;
+    default: break;
+    }
+    return true;
+}
+
+bool DateSegmentKey(FieldState& box, FieldKey key, int dateSegment)
+{
+    if (box.SelLength != 1 && box.SelLength != 2) return false;
+    if (dateSegment < 1 || dateSegment > 3) return false;
+    const int len = static_cast<int>(box.Text.size());
+    if (box.SelStart < 0 || box.SelStart + box.SelLength > len) return false;
+    const auto ss = static_cast<std::size_t>(box.SelStart);
+    const auto sl = static_cast<std::size_t>(box.SelLength);
+    std::string part = box.Text.substr(ss, sl);
+
+    // Where month and year sit, and what the selected part is, by the date order.
+    enum Kind { Day, Month, Year };
+    const std::size_t p = regional().DatePattern.find('D');
+    int monthPart = 2, yearPart = 3;
+    Kind kinds[3] = {Day, Month, Year};
+    if (p == 3) {
+        monthPart = 1;
+        kinds[0] = Month, kinds[1] = Day, kinds[2] = Year;
+    } else if (p == 6) {
+        yearPart = 1;
+        kinds[0] = Year, kinds[1] = Month, kinds[2] = Day;
+    }
+    const Kind kind = kinds[dateSegment - 1];
+
+    const char sep = regional().DateSeparator;
+    int max = 31;
+    if (kind == Month) {
+        max = 12;
+    } else if (kind == Year) {
+        max = 99;
+    } else {
+        const int month = DigitsAt(box.Text, PartStart(box.Text, monthPart, sep));
+        const int year = DigitsAt(box.Text, PartStart(box.Text, yearPart, sep));
+        if (month == 4 || month == 6 || month == 9 || month == 11) max = 30;
+        else if (month == 2) max = year % 4 == 0 ? 29 : 28;
+    }
+
+    const int v = DigitsAt(part, 0);
+    switch (key) {
+    case FieldKey::End: part = TwoDigits(max); break;
+    case FieldKey::Home: part = kind == Year ? "00" : "01"; break;
+    case FieldKey::Up:
+        if (v > 1 && v <= max) part = TwoDigits(v - 1);
+        else part = (kind == Year && v == 1) ? "00" : TwoDigits(max);
+        break;
+    case FieldKey::Down:
+        if (v < max) part = TwoDigits(v + 1);
+        else part = kind == Year ? "00" : "01";
+        break;
+    default: break;
+    }
+    box.Text = box.Text.substr(0, ss) + part + box.Text.substr(ss + sl);
+    Select(box, box.SelStart, static_cast<int>(part.size()));
+    return true;
+}
+
+DateFocus DateFocusSelection(std::string_view text)
+{
+    DateFocus f;
+    const std::size_t p = regional().DatePattern.find('D');
+    f.SelStart = p == std::string::npos ? 0 : static_cast<int>(p);
+    const std::size_t next = static_cast<std::size_t>(f.SelStart) + 1;
+    f.SelLength = next < text.size() && IsDigit(text[next]) ? 2 : 1;
+    f.Segment = f.SelStart == 0 ? 1 : (f.SelStart == 3 ? 2 : 3);
+    return f;
+}
+
+int FindPrefix(std::span<const std::string> items, std::string_view prefix)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        if (item.size() < prefix.size()) continue;
+        bool match = true;
+        for (std::size_t k = 0; k < prefix.size() && match; ++k)
+            match = Fold(static_cast<unsigned char>(item[k])) == Fold(static_cast<unsigned char>(prefix[k]));
+        if (match) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+KeyOutcome ListFindPrefix(ListState& list, FieldState& box)
+{
+    KeyOutcome out;
+    const int found = FindPrefix(list.Items, box.Text);
+    if (found >= 0) {
+        list.TopIndex = found;
+        list.Selected = found;
+        return out;
+    }
+    if (list.Visible && !box.Text.empty()) {
+        out.Beep = true;
+        box.Text.pop_back();
+        Select(box, static_cast<int>(box.Text.size()), 0);
+    } else if (!list.Visible && !list.Items.empty()) {
+        list.Selected = 0;
+        box.Text = list.Items[0];
+        Select(box, static_cast<int>(box.Text.size()), 0);
+    }
+    return out;
+}
+
+KeyOutcome ListKeyNav(FieldState& box, ListState& list, FieldKey key, int width)
+{
+    KeyOutcome out;
+    const int n = static_cast<int>(list.Items.size());
+    int item = -1;
+    switch (key) {
+    case FieldKey::PageUp:
+        list.TopIndex = std::max(0, list.TopIndex - 6);
+        item = list.TopIndex;
+        break;
+    case FieldKey::PageDown:
+        list.TopIndex = std::max(0, std::min(n - 1, list.TopIndex + 6));
+        item = list.TopIndex;
+        break;
+    case FieldKey::End: item = n - 1; break;
+    case FieldKey::Home: item = 0; break;
+    case FieldKey::Up:
+        if (list.Selected > 0) item = list.Selected - 1;
+        break;
+    case FieldKey::Down:
+        if (list.Selected + 1 < n) item = list.Selected + 1;
+        break;
+    default: return out;
+    }
+    if (item >= 0 && item < n)
+        box.Text = RightTrimmed(list.Items[static_cast<std::size_t>(item)].substr(0, static_cast<std::size_t>(std::max(width, 0))));
+    Select(box, 0, 99);
+    out.Consumed = true;
+    return out;
+}
+
+int ShiftForNewShell(std::uint32_t version)
+{
+    const long minor = std::lround(static_cast<double>(version & 0xFFFFu) / 256.0);
+    return minor > 94 ? 30 : 0;
+}
+
+}  // namespace ledger
