@@ -1,0 +1,134 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "accounts/renumbercore.h"
+#include "ledger/fileops.h"
+#include "ledger/persistence.h"
+
+// Renumbering and inserting accounts on ledgers of the largest size a year can reach.
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ledger;
+
+fs::path FreshDir(const char* name)
+{
+    fs::path d = fs::temp_directory_path() / (std::string("voze-bench-") + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+std::string ChartImage(int accounts)
+{
+    std::string out;
+    std::uint8_t buf[AccountRecord::kSize];
+    for (int i = 0; i < accounts; ++i) {
+        AccountRecord a;
+        char no[8];
+        std::snprintf(no, sizeof no, "%04d", 1000 + i * 8);
+        a.SetAcctNo(no);
+        a.SetDescription(std::string("Account ") + no);
+        a.SetAcctType(static_cast<std::int16_t>(1 + i % 9));
+        a.Encode(buf);
+        out.append(reinterpret_cast<char*>(buf), sizeof buf);
+    }
+    return out;
+}
+
+// 32,760 transactions; `used` of them posted to account "1000", the rest spread over the
+// other accounts of a 45-account chart.
+std::string TransactionImage(int used)
+{
+    std::string out;
+    std::uint8_t buf[TransactionRecord::kSize];
+    int left = used;
+    for (int i = 0; i < kMaxTransactions; ++i) {
+        TransactionRecord t;
+        t.SetDescription("Transaction " + std::to_string(i));
+        t.SetTrnDate(46000 + i / 100);
+        const bool mine = left > 0 && i % 3 == 0;
+        if (mine) --left;
+        char no[8];
+        std::snprintf(no, sizeof no, "%04d", 1000 + (mine ? 0 : 8 * (1 + i % 44)));
+        t.SetAcctNo(no);
+        t.SetAmount(i % 2 ? 10000 : -10000);
+        t.Encode(buf);
+        out.append(reinterpret_cast<char*>(buf), sizeof buf);
+    }
+    return out;
+}
+
+void WriteLedger(const fs::path& dir, int accounts)
+{
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    cfg.SetPeriodBreak(1, kMaxTransactions);
+    std::uint8_t c[ConfigRecord::kSize];
+    cfg.Encode(c);
+    (void)fileops::WriteAtomically(dir / kCfgFile, std::string(reinterpret_cast<char*>(c), sizeof c));
+    (void)fileops::WriteAtomically(dir / kCoaFile, ChartImage(accounts));
+}
+
+// An account used by 10,000 of 32,760 transactions in this year and in the prior year's
+// files, renumbered back and forth.
+void BM_RenumberAccount(benchmark::State& state)
+{
+    const fs::path dir = FreshDir("renumber");
+    WriteLedger(dir, 45);
+    const std::string trn = TransactionImage(10000);
+    (void)fileops::WriteAtomically(dir / kTrnFile, trn);
+    (void)fileops::WriteAtomically(dir / accounts::kPriorTrnFile, trn);
+    (void)fileops::WriteAtomically(dir / accounts::kPriorCoaFile, ChartImage(45));
+    Ledger l;
+    l.Dir = dir;
+    if (!ReadData(l, nullptr)) {
+        state.SkipWithError("ReadData failed");
+        return;
+    }
+    bool forth = true;
+    for (auto _ : state) {
+        const int index = l.FindAccount(forth ? "1000" : "0999");
+        auto r = accounts::ChangeAccountNumber(l, index, forth ? "0999" : "1000", nullptr);
+        if (!r.Ok || r.Records != 20000) state.SkipWithError("renumbering failed");
+        forth = !forth;
+    }
+    (void)SaveAll(l);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_RenumberAccount)->Unit(benchmark::kMillisecond);
+
+// A new account into a chart of 1,000: the sorted insertion and the rewrite of "VOZE.COA".
+void BM_InsertAccount(benchmark::State& state)
+{
+    const fs::path dir = FreshDir("insert");
+    WriteLedger(dir, 1000);
+    Ledger l;
+    l.Dir = dir;
+    if (!ReadData(l, nullptr)) {
+        state.SkipWithError("ReadData failed");
+        return;
+    }
+    for (auto _ : state) {
+        l.CoaRec = AccountRecord();
+        l.CoaRec.SetAcctNo("5003");  // between two existing accounts, near the middle
+        l.CoaRec.SetDescription("New account");
+        auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+        state.PauseTiming();
+        if (!pos) state.SkipWithError("PostAccount failed");
+        else {
+            std::move(l.Coa.begin() + *pos + 1, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + *pos);
+            --l.AcctCount;
+        }
+        state.ResumeTiming();
+    }
+    (void)SaveAll(l);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_InsertAccount)->Unit(benchmark::kMillisecond);
+
+}  // namespace

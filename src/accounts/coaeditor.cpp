@@ -1,0 +1,245 @@
+#include "accounts/coaeditor.h"
+
+#include "accounts/coacore.h"
+#include "accounts/renumbercore.h"
+#include "ledger/format.h"
+#include "ledger/persistence.h"
+
+namespace accounts {
+
+using ledger::PadAcct;
+
+namespace {
+
+constexpr int kLefts[] = {0, 120, 1080, 1680, 2280, 2640, 4440};
+constexpr int kWidths[] = {0, 615, 255, 255, 255, 1575, 3495};
+constexpr int kMaxLengths[] = {0, 4, 1, 1, 1, 0, 27};
+
+std::string TrimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string TrimBoth(std::string_view s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+}  // namespace
+
+CoaEditor::CoaEditor(ledger::Ledger& ledger, ledger::Prompter& prompt, Hooks hooks)
+    : ledger_(ledger), prompt_(prompt), hooks_(std::move(hooks))
+{
+    for (const auto& e : TypeEntries()) typeList_.Add(e);
+    for (const auto& e : TitleEntries()) titleList_.Add(e);
+    typeList_.Select(0);
+    titleList_.Select(0);
+}
+
+int CoaEditor::FieldLeft(int field) const { return field >= 1 && field <= 6 ? kLefts[field] : 0; }
+int CoaEditor::FieldWidth(int field) { return field >= 1 && field <= 6 ? kWidths[field] : 615; }
+int CoaEditor::FieldMaxLength(int field) { return field >= 1 && field <= 6 ? kMaxLengths[field] : 4; }
+
+grid::ChoiceList* CoaEditor::ListOf(int field)
+{
+    if (field == 2) return &typeList_;
+    if (field == 4) return &titleList_;
+    return nullptr;
+}
+
+grid::RowCells CoaEditor::DrawRow(int record)
+{
+    grid::RowCells cells;
+    if (record < 1 || record > ledger_.AcctCount) return cells;
+    for (auto& c : RowColumns(ledger_.Coa[static_cast<std::size_t>(record)])) cells.push_back({c.X, std::move(c.Text)});
+    return cells;
+}
+
+void CoaEditor::SelectListsFrom(const grid::FieldTexts& f)
+{
+    const int t = typeList_.FindPrefix(f[2]);
+    typeList_.Select(t >= 0 ? t : 0);
+    const int k = titleList_.FindPrefix(f[4]);
+    titleList_.Select(k >= 0 ? k : 0);
+}
+
+void CoaEditor::LoadFields(int record, grid::FieldTexts& f)
+{
+    const auto& a = ledger_.Coa[static_cast<std::size_t>(record)];
+    f[1] = a.AcctNo();
+    f[2] = std::to_string(a.AcctType());
+    f[3] = std::to_string(a.Level());
+    f[4] = std::to_string(a.TitleType());
+    f[5] = ledger::FormatAmount(a.PriorPctSales());
+    f[6] = a.Description();
+    SelectListsFrom(f);
+}
+
+void CoaEditor::NewRowDefaults(int position, grid::FieldTexts& f)
+{
+    // A new account takes type and level from the account above the insertion point.
+    if (position > 1 && position - 1 <= ledger_.AcctCount) {
+        LoadFields(position - 1, f);
+    } else {
+        f[2] = "";
+        f[3] = "";
+        typeList_.Select(0);
+        titleList_.Select(0);
+    }
+    f[1] = f[4] = f[5] = f[6] = "";
+    f[2] = TrimRight(f[2]);
+    f[3] = TrimRight(f[3]);
+}
+
+void CoaEditor::NextRowDefaults(int, grid::FieldTexts& f) { f[1] = f[4] = f[5] = f[6] = ""; }
+
+void CoaEditor::Refocus(int field)
+{
+    if (hooks_.Refocus) hooks_.Refocus(field);
+}
+
+bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
+{
+    if (!ValidateAccountNumber(ledger_, prompt_, f[1], 0)) {
+        f[1] = "";
+        Refocus(1);
+        return false;
+    }
+    ledger::AccountRecord& rec = ledger_.CoaRec;
+    rec = ledger::AccountRecord();
+    rec.SetAcctNo(PadAcct(f[1]));
+    rec.SetAcctType(static_cast<std::int16_t>(IntValue(f[2])));
+    rec.SetLevel(static_cast<std::int16_t>(IntValue(f[3])));
+    rec.SetTitleType(static_cast<std::int16_t>(IntValue(f[4])));
+    rec.SetPriorPctSales(ledger::RoundCents(ledger::ParseMoney(f[5])));
+    rec.SetDescription(f[6]);
+    rec.SetBeginBalance(0);
+    auto pos = ledger::PostAccount(ledger_, position, 1, true);
+    if (!pos) {
+        if (hooks_.Fatal) hooks_.Fatal(ledger::SaveCoaErrorText(pos.error()));
+        return false;
+    }
+    return true;
+}
+
+bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
+{
+    ledger::AccountRecord a = ledger_.Coa[static_cast<std::size_t>(record)];
+    if (field == 1) {
+        if (!ValidateAccountNumber(ledger_, prompt_, f[1], record)) {
+            f[1] = a.AcctNo();
+            Refocus(1);
+            return false;
+        }
+        const std::string oldNo = a.AcctNoPadded(), newNo = PadAcct(f[1]);
+        auto r = ChangeAccountNumber(ledger_, record, newNo, hooks_.Progress);
+        if (!r.Ok) {
+            const std::string text = RenumberFailureText(r, oldNo, newNo);
+            if (r.ChartFailed) {
+                if (hooks_.Fatal) hooks_.Fatal(text);
+            } else {
+                prompt_.Beep();
+                prompt_.MsgFn(text, false, 2);
+            }
+        }
+        if (r.Position > 0 && r.Position != record) pendingMove_ = r.Position;
+        return true;
+    }
+    // Only the edited field changes: the others keep their stored values exactly (the
+    // prior-year percent may carry four decimals that its box does not show).
+    switch (field) {
+    case 2: a.SetAcctType(static_cast<std::int16_t>(IntValue(f[2]))); break;
+    case 3: a.SetLevel(static_cast<std::int16_t>(IntValue(f[3]))); break;
+    case 4: a.SetTitleType(static_cast<std::int16_t>(IntValue(f[4]))); break;
+    case 5: a.SetPriorPctSales(ledger::RoundCents(ledger::ParseMoney(f[5]))); break;
+    case 6: a.SetDescription(f[6]); break;
+    default: return true;
+    }
+    ledger_.CoaRec = a;
+    if (auto pos = ledger::PostAccount(ledger_, record, 2, false); !pos)
+        prompt_.MsgFn(pos.error().Message() + " in " + ledger::kCoaFile + ".", false, 2);
+    return true;
+}
+
+void CoaEditor::FieldEntered(int field, grid::FieldTexts& f)
+{
+    const std::string before = f[static_cast<std::size_t>(field)];
+    if (field == 2) f[2] = TypeOnFocus(f[2]);
+    else if (field == 3) f[3] = LevelOnFocus(f[3]);
+    else if (field == 4) f[4] = TitleOnFocus(f[4]);
+    else return;
+    if (field != 3) {
+        grid::ChoiceList& list = field == 2 ? typeList_ : titleList_;
+        const int i = list.FindPrefix(f[static_cast<std::size_t>(field)]);
+        list.Select(i >= 0 ? i : 0);
+    }
+    if (f[static_cast<std::size_t>(field)] != before && hooks_.RefreshFields) hooks_.RefreshFields();
+}
+
+bool CoaEditor::TextChanged(int field, ledger::FieldState& box)
+{
+    bool beep = false;
+    if (field == 2 || field == 4) {
+        grid::ChoiceList& list = field == 2 ? typeList_ : titleList_;
+        const int i = list.FindPrefix(box.Text);
+        if (i >= 0) list.Select(i);
+        else if (list.Visible() && !box.Text.empty()) {
+            // No entry begins with it: the typed character is taken back.
+            beep = true;
+            const int at = box.SelStart > 0 ? box.SelStart : static_cast<int>(box.Text.size());
+            box.Text.erase(static_cast<std::size_t>(at - 1), 1);
+            const int j = list.FindPrefix(box.Text);
+            list.Select(j >= 0 ? j : 0);
+        } else {
+            list.Select(0);
+        }
+    } else if (field == 3) {
+        box.Text = LevelAfterChange(box.Text);
+    } else if (field == 5) {
+        return ledger::AmountChange(box);
+    } else {
+        return false;
+    }
+    // The whole text is selected, so the next key replaces the digit.
+    box.SelStart = 0;
+    box.SelLength = static_cast<int>(box.Text.size());
+    return beep;
+}
+
+bool CoaEditor::DeleteRecord(int record, grid::FieldTexts&)
+{
+    ledger::FileError e;
+    switch (DeleteAccount(ledger_, prompt_, record, hooks_.Progress, &e)) {
+    case DeleteOutcome::Deleted: return true;
+    case DeleteOutcome::ChartFailed:
+        if (hooks_.Fatal) hooks_.Fatal(ledger::SaveCoaErrorText(e));
+        return true;
+    default: return false;
+    }
+}
+
+void CoaEditor::Moved()
+{
+    if (pendingMove_ == 0 || !engine_ || engine_->EditMode() != grid::Mode::Browse) return;
+    const int q = pendingMove_;
+    pendingMove_ = 0;
+    engine_->PaintRows(q);
+}
+
+void CoaEditor::ShowAccountBalance(const std::string& defaultNo)
+{
+    const std::string a = prompt_.InputBoxFn(kTotalPrompt, TrimRight(defaultNo), false, 4);
+    if (TrimBoth(a).empty()) return;
+    auto r = AccountBalance(ledger_, a);
+    if (!r) {
+        prompt_.MsgFn(r.error().Message() + " in " + ledger::kTrnFile + ".", false, 2);
+        return;
+    }
+    const auto m = TotalText(ledger_, a, *r);
+    prompt_.MsgFn(m.Text, false, m.Size);
+}
+
+}  // namespace accounts
