@@ -1,0 +1,234 @@
+#include "dialogs/fieldkeys.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <string>
+#include <vector>
+
+#include "platform/text1252.h"
+#include "platform/twips.h"
+
+namespace dialogs {
+namespace {
+
+std::vector<std::string> ItemsOf(const QListWidget* list)
+{
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i) items.push_back(platform::ToAnsi(list->item(i)->text()));
+    return items;
+}
+
+bool ListShown(const QListWidget* list) { return list->isVisibleTo(list->window()); }
+
+// Applies what the core did to a list: top row and selection.
+void ApplyListState(QListWidget* list, const ledger::ListState& before, const ledger::ListState& after)
+{
+    if (after.TopIndex != before.TopIndex) SetTopIndex(list, after.TopIndex);
+    if (after.Selected != before.Selected || list->currentRow() != after.Selected) {
+        if (after.Selected >= 0) list->setCurrentRow(after.Selected);
+        else list->setCurrentRow(-1);
+    }
+}
+
+// Amount boxes: the filter ahead of the box's own key handling, and no way around it
+// (middle-button paste of the X11 selection).
+class AmountFilter : public QObject {
+public:
+    explicit AmountFilter(QLineEdit* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_) {
+            if (event->type() == QEvent::KeyPress) return AmountKeyPress(box_, static_cast<QKeyEvent*>(event));
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* box_;
+};
+
+}  // namespace
+
+ledger::FieldState FieldStateOf(const QLineEdit* box)
+{
+    ledger::FieldState s;
+    s.Text = platform::ToAnsi(box->text());
+    if (box->hasSelectedText()) {
+        s.SelStart = box->selectionStart();
+        s.SelLength = box->selectionLength();
+    } else {
+        s.SelStart = box->cursorPosition();
+        s.SelLength = 0;
+    }
+    return s;
+}
+
+void ApplyFieldState(QLineEdit* box, const ledger::FieldState& state)
+{
+    const QString text = platform::FromAnsi(state.Text);
+    if (box->text() != text) box->setText(text);
+    const int len = static_cast<int>(box->text().size());
+    const int start = std::clamp(state.SelStart, 0, len);
+    const int sel = std::clamp(state.SelLength, 0, len - start);
+    if (sel > 0) box->setSelection(start, sel);
+    else box->setCursorPosition(start);
+}
+
+ledger::FieldKey FieldKeyOf(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return ledger::FieldKey::None;
+    switch (event->key()) {
+    case Qt::Key_PageUp: return ledger::FieldKey::PageUp;
+    case Qt::Key_PageDown: return ledger::FieldKey::PageDown;
+    case Qt::Key_End: return ledger::FieldKey::End;
+    case Qt::Key_Home: return ledger::FieldKey::Home;
+    case Qt::Key_Left: return ledger::FieldKey::Left;
+    case Qt::Key_Up: return ledger::FieldKey::Up;
+    case Qt::Key_Right: return ledger::FieldKey::Right;
+    case Qt::Key_Down: return ledger::FieldKey::Down;
+    default: return ledger::FieldKey::None;
+    }
+}
+
+char AmountCharOf(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) return ledger::kCtrlVChar;
+    if (event->key() == Qt::Key_Backspace) return ledger::kBackspaceChar;
+    const QString text = event->text();
+    if (text.isEmpty()) return 0;
+    const QChar c = text.front();
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return 0;  // Enter, Tab, Esc, Ctrl combinations
+    const std::string bytes = platform::ToAnsi(QString(c));
+    return bytes.empty() ? 0 : bytes.front();
+}
+
+bool AmountKeyPress(QLineEdit* box, QKeyEvent* event)
+{
+    const char code = AmountCharOf(event);
+    if (code == 0) return false;
+    ledger::FieldState state = FieldStateOf(box);
+    const std::string clipboard =
+        code == ledger::kCtrlVChar ? platform::ToAnsi(QApplication::clipboard()->text()) : std::string();
+    const ledger::KeyOutcome out = ledger::AmountKeyPress(code, state, clipboard);
+    if (!out.Consumed) return false;
+    ApplyFieldState(box, state);
+    if (out.Beep) QApplication::beep();
+    if (out.FocusNext) {
+        // As if the user pressed Tab next: the box's window moves on in its own way.
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    }
+    return true;
+}
+
+void AmountChange(QLineEdit* box)
+{
+    ledger::FieldState state = FieldStateOf(box);
+    if (!ledger::AmountChange(state)) return;
+    QApplication::beep();
+    ApplyFieldState(box, state);
+}
+
+void InstallAmountFilter(QLineEdit* box)
+{
+    box->installEventFilter(new AmountFilter(box));
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setAcceptDrops(false);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { AmountChange(box); });
+}
+
+bool DateSegmentMove(QLineEdit* box, QKeyEvent* event, int& dateSegment)
+{
+    const ledger::FieldKey key = FieldKeyOf(event);
+    if (key != ledger::FieldKey::Left && key != ledger::FieldKey::Right) return false;
+    ledger::FieldState state = FieldStateOf(box);
+    if (!ledger::DateSegmentMove(key, state, dateSegment)) return false;
+    ApplyFieldState(box, state);
+    return true;
+}
+
+bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment)
+{
+    const ledger::FieldKey key = FieldKeyOf(event);
+    if (key != ledger::FieldKey::Up && key != ledger::FieldKey::Down && key != ledger::FieldKey::Home &&
+        key != ledger::FieldKey::End)
+        return false;
+    ledger::FieldState state = FieldStateOf(box);
+    if (!ledger::DateSegmentKey(state, key, dateSegment)) return false;
+    ApplyFieldState(box, state);
+    return true;
+}
+
+int SelectDayPart(QLineEdit* box)
+{
+    const ledger::DateFocus f = ledger::DateFocusSelection(platform::ToAnsi(box->text()));
+    box->setSelection(f.SelStart, f.SelLength);
+    return f.Segment;
+}
+
+void ListFindPrefix(QListWidget* list, QLineEdit* box)
+{
+    const std::vector<std::string> items = ItemsOf(list);
+    const ledger::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
+    ledger::ListState after = before;
+    ledger::FieldState state = FieldStateOf(box);
+    const ledger::KeyOutcome out = ledger::ListFindPrefix(after, state);
+    ApplyListState(list, before, after);
+    if (out.Beep) QApplication::beep();
+    ApplyFieldState(box, state);
+}
+
+bool ListKeyNav(QLineEdit* box, QListWidget* list, QKeyEvent* event, int width)
+{
+    const ledger::FieldKey key = FieldKeyOf(event);
+    if (key == ledger::FieldKey::None || key == ledger::FieldKey::Left || key == ledger::FieldKey::Right) return false;
+    const std::vector<std::string> items = ItemsOf(list);
+    const ledger::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
+    ledger::ListState after = before;
+    ledger::FieldState state = FieldStateOf(box);
+    if (!ledger::ListKeyNav(state, after, key, width).Consumed) return false;
+    if (after.TopIndex != before.TopIndex) SetTopIndex(list, after.TopIndex);
+    // The new text reaches the list through the box's change handler (ListFindPrefix).
+    ApplyFieldState(box, state);
+    return true;
+}
+
+int TopIndexOf(const QListWidget* list)
+{
+    if (list->count() == 0) return 0;
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem) return list->verticalScrollBar()->value();
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void SetTopIndex(QListWidget* list, int index)
+{
+    if (index < 0 || index >= list->count()) return;
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        list->verticalScrollBar()->setValue(index);
+        if (list->verticalScrollBar()->value() == index) return;
+    }
+    list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+}
+
+void ShiftForNewShell(const QList<QWidget*>& boxes, std::uint32_t version)
+{
+    const int d = platform::Px(ledger::ShiftForNewShell(version));
+    if (d == 0) return;
+    for (QWidget* box : boxes)
+        if (box) box->move(box->pos() + QPoint(d, d));
+}
+
+}  // namespace dialogs
