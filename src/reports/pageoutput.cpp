@@ -50,10 +50,11 @@ void PageOutput::PrintAt(int x, const std::string& text)
     int c = (x - 590) / kScreenColumn;
     if (c < 0) c = 0;
     const auto col = static_cast<std::size_t>(c);
-    if (col >= line_.size()) {
+    if (col > line_.size() || line_.empty()) {
         line_.resize(col, ' ');
     } else {
-        // Text that would start inside earlier text goes after a blank instead.
+        // Text that would start inside or right after earlier text is cut in after a
+        // blank, so that neighbouring columns never run together.
         line_.resize(col);
         line_ += ' ';
     }
