@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "ledger/fileerror.h"
+#include "ledger/ledger.h"
+#include "ledger/prompter.h"
+
+// Moving the current period forward and back within the year. Both change only the
+// period table (and append the recurring copies to the open transaction file); the
+// transaction records are written before the configuration that counts them.
+namespace periods {
+
+// "61 - Disk full (VOZE.TRN) in StartNewPeriod."
+std::string ErrorText(const ledger::FileError& e, const std::string& operation);
+
+// "Start a New Period". A period that does not exist yet is opened with the recurring
+// copies of the period being left; one that exists (after going back) is only entered.
+// false when a file error stopped it (told to the user; ledger and files as before).
+bool StartNewPeriod(ledger::Ledger& l, ledger::Prompter& prompt);
+
+// "Go back to Prior Period". The period left is dropped when it is empty.
+bool GoBackPriorPeriod(ledger::Ledger& l, ledger::Prompter& prompt);
+
+}  // namespace periods

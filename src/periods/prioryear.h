@@ -1,0 +1,18 @@
+#pragma once
+#include "ledger/ledger.h"
+#include "ledger/prompter.h"
+#include "periods/yearfiles.h"
+
+// "Go back to Prior Year": the prior-year set becomes the current year again and the
+// current year is parked as the next-year set, so that the prior year can be corrected
+// and closed again. Accounts that exist only in the later year are added to the prior
+// year's chart (opening balance and prior percentage 0).
+namespace periods {
+
+inline constexpr const char* kGoBackQuestion = "Are you sure you want to go back to the prior year?";
+
+// Done: the prior year is loaded into l. Cancelled: the user said No. Failed: told to the
+// user; the files are as before (and l is loaded from them again when it had been saved).
+Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt);
+
+}  // namespace periods

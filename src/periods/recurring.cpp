@@ -1,0 +1,61 @@
+#include "periods/recurring.h"
+
+namespace periods {
+
+using ledger::TransactionRecord;
+
+ledger::Day OneMonthLater(ledger::Day d)
+{
+    const ledger::Ymd ymd = ledger::DateOfDay(d);
+    // DayFromDate rolls a month past December and a day past the month's end forward.
+    return ledger::DayFromDate(ymd.Year, ymd.Month + 1, ymd.DayOfMonth);
+}
+
+ledger::Result<std::vector<TransactionRecord>> CollectRecurring(const ledger::Ledger& l, ledger::Prompter& prompt)
+{
+    std::vector<TransactionRecord> out;
+    const int cp = l.CurrentPeriod();
+    const int first = l.PeriodFirst(cp), last = l.PeriodLast(cp);
+    if (last < first) return out;
+    const int count = last - first + 1;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
+    if (auto s = l.TrnFile.ReadRecords(first, count, buf.data()); !s) return std::unexpected(s.error());
+    for (int i = 0; i < count; ++i) {
+        const auto r = TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * TransactionRecord::kSize]);
+        if (!r.IsRecurring()) continue;
+        out.push_back(r);
+        if (static_cast<int>(out.size()) == kMaxRecurring) {
+            prompt.Hourglass(false);
+            prompt.MsgFn(kMaxRecurringText, false, 0);
+            prompt.Hourglass(true);
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<TransactionRecord> ShiftedOneMonth(std::vector<TransactionRecord> recurring)
+{
+    for (auto& r : recurring) r.SetTrnDate(OneMonthLater(r.TrnDate()));
+    return recurring;
+}
+
+std::vector<std::uint8_t> RecordImage(const std::vector<TransactionRecord>& records)
+{
+    std::vector<std::uint8_t> buf(records.size() * TransactionRecord::kSize);
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].Encode(&buf[i * TransactionRecord::kSize]);
+    return buf;
+}
+
+ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<TransactionRecord>& recurring)
+{
+    if (recurring.empty()) return {};
+    const auto buf = RecordImage(ShiftedOneMonth(recurring));
+    const int n = static_cast<int>(recurring.size());
+    if (auto s = l.TrnFile.WriteRecords(l.TrnCount + 1, n, buf.data()); !s) return s;
+    l.TrnCount += n;
+    l.Cfg.SetPeriodBreak(l.CurrentPeriod(), static_cast<std::int16_t>(l.TrnCount));
+    return {};
+}
+
+}  // namespace periods

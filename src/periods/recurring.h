@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "ledger/day.h"
+#include "ledger/fileerror.h"
+#include "ledger/ledger.h"
+#include "ledger/prompter.h"
+#include "ledger/records.h"
+
+// Recurring transactions: a ">" anywhere in the check number. When a period or a year
+// is closed, the recurring transactions of the closing period are copied into the new
+// current period, dated one month later, the ">" kept so that the copies recur again.
+namespace periods {
+
+inline constexpr int kMaxRecurring = 250;
+inline constexpr const char* kMaxRecurringText = "Maximum is 250 recurring TRN.";
+
+// The same day one month later, normalised: 15 December -> 15 January of the next year,
+// 31 January -> 3 March (2 March in a leap year).
+ledger::Day OneMonthLater(ledger::Day d);
+
+// The recurring transactions of the current period, in file order, at most 250. Taking
+// the 250th stops the scan and tells the user (so exactly 250 is told as well).
+ledger::Result<std::vector<ledger::TransactionRecord>> CollectRecurring(const ledger::Ledger& l,
+                                                                       ledger::Prompter& prompt);
+
+// The records shifted one month, ready to be appended.
+std::vector<ledger::TransactionRecord> ShiftedOneMonth(std::vector<ledger::TransactionRecord> recurring);
+
+// Appends the copies (one month later) to the open transaction file as the end of the
+// current period: TrnCount and PeriodBreak(CurrentPeriod) grow. The records are written
+// in one block before the period table changes in memory.
+ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<ledger::TransactionRecord>& recurring);
+
+// Bytes of records laid end to end, as the file holds them.
+std::vector<std::uint8_t> RecordImage(const std::vector<ledger::TransactionRecord>& records);
+
+}  // namespace periods

@@ -1,0 +1,37 @@
+#pragma once
+#include <array>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "ledger/fileerror.h"
+#include "ledger/ledger.h"
+
+// The three file sets of the data directory: the current year, the closed prior year
+// (PR prefix) and, after going back a year, the later year parked (N prefix).
+namespace periods {
+
+inline constexpr const char* kPriorCoa = "PRKVGL.COA";
+inline constexpr const char* kPriorTrn = "PRKVGL.TRN";
+inline constexpr const char* kPriorCfg = "PRKVGL.CFG";
+inline constexpr const char* kNextCoa = "NKVGL.COA";
+inline constexpr const char* kNextTrn = "NKVGL.TRN";
+inline constexpr const char* kNextCfg = "NKVGL.CFG";
+
+// How a command that asks and changes files ended.
+enum class Outcome { Done, Cancelled, Failed };
+
+// The later year parked by "Go back to Prior Year": its configuration and the number of
+// periods it holds (p = 1, 2, ... while PeriodBreak(p) > 0).
+struct NextYear {
+    bool Present = false;
+    ledger::ConfigRecord Cfg;
+    int Periods = 0;
+    int Records = 0;  // PeriodBreak(Periods)
+};
+
+// Reads and checks the next-year set. An error text (for the user) when NKVGL.TRN exists
+// but its configuration is missing or does not describe the file.
+std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l);
+
+}  // namespace periods

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "ledger/day.h"
+#include "ledger/fileops.h"
+#include "ledger/persistence.h"
+#include "periodfixture.h"
+#include "periods/prioryear.h"
+#include "periods/yearclose.h"
+
+using namespace periodtest;
+using ledger::DayFromDate;
+using periods::Outcome;
+using testsupport::Account;
+using testsupport::Transaction;
+
+namespace {
+
+class PriorYearTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    ledger::Ledger l;
+    testsupport::ScriptedPrompter prompt;
+    std::vector<ledger::TransactionRecord> year1;
+
+    std::string Bytes(const char* name) { return testsupport::ReadBytes(dir / name); }
+
+    // Year 1 has three periods and is closed at period 2, so period 3 moves into year 2;
+    // year 2 then gets a period of its own and a new account 600 (Wages).
+    void CloseYearOneAndWorkInYearTwo()
+    {
+        year1 = Join(Join(Pairs(1, 1, "Jan"), Pairs(2, 2, "Feb")), Pairs(1, 3, "Mar"));
+        testsupport::WriteLedgerFiles(dir.Path(), SmallChart(), year1, {2, 6, 8}, 2);
+        testsupport::Load(l, dir.Path());
+        prompt.AnswerYes();
+        prompt.Type("290");
+        ASSERT_EQ(periods::StartNewYear(l, prompt), Outcome::Done);
+        ASSERT_TRUE(ledger::SaveAll(l));
+        testsupport::Load(l, dir.Path());
+        // Year 2: the moved period 1 (2 records) and a new period 2 with wages.
+        ledger::TransactionRecord wages = Transaction("Wages", "9", DayFromDate(2026, 2, 1), "600", M(40));
+        ledger::TransactionRecord paid = Transaction("Wages", "9", DayFromDate(2026, 2, 1), "100", M(-40));
+        ASSERT_TRUE(l.WriteTrn(3, wages));
+        ASSERT_TRUE(l.WriteTrn(4, paid));
+        l.Cfg.SetPeriodBreak(2, 4);
+        l.Cfg.SetCurrentPeriod(2);
+        l.CoaRec = Account("600", "Wages", 6, 1, 0);
+        ASSERT_TRUE(ledger::PostAccount(l, l.AcctCount + 1, 0, true));
+        ASSERT_TRUE(ledger::SaveAll(l));
+        testsupport::Load(l, dir.Path());
+        prompt = {};
+    }
+};
+
+}  // namespace
+
+TEST_F(PriorYearTest, GoingBackExchangesTheSetsAndMergesNewAccounts)
+{
+    CloseYearOneAndWorkInYearTwo();
+    const auto prior = Snapshot(dir.Path());
+    prompt.AnswerYes();
+    ASSERT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Done);
+    EXPECT_EQ(prompt.shown.front().Text, periods::kGoBackQuestion);
+
+    EXPECT_EQ(Bytes("VOZE.TRN"), prior.at("PRKVGL.TRN"));
+    EXPECT_EQ(Bytes("VOZE.CFG"), prior.at("PRKVGL.CFG"));
+    EXPECT_EQ(Bytes("NKVGL.TRN"), prior.at("VOZE.TRN"));
+    EXPECT_EQ(Bytes("NKVGL.COA"), prior.at("VOZE.COA"));
+    EXPECT_EQ(Bytes("NKVGL.CFG"), prior.at("VOZE.CFG"));
+    auto merged = SmallChart();
+    merged.insert(merged.begin() + 8, Account("600", "Wages", 6, 1, 0));
+    EXPECT_EQ(Bytes("VOZE.COA"), Image(merged));
+    EXPECT_FALSE(ledger::fileops::Exists(dir / "PRKVGL.TRN"));
+    EXPECT_EQ(l.TrnCount, 6);  // the moved records lie outside the prior year's periods
+    EXPECT_EQ(l.AcctCount, 10);
+}
+
+TEST_F(PriorYearTest, ClosingThePriorYearAgainBringsTheLaterYearBack)
+{
+    CloseYearOneAndWorkInYearTwo();
+    prompt.AnswerYes();
+    ASSERT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Done);
+    prompt = {};
+    prompt.Type("290");
+    ASSERT_EQ(periods::StartNewYear(l, prompt), Outcome::Done);
+    EXPECT_EQ(prompt.defaults, std::vector<std::string>{"290"});  // no later period: no question
+    ASSERT_TRUE(ledger::SaveAll(l));
+
+    // The records moved by the first close come back with the later year, whose two
+    // periods follow; nothing is counted twice.
+    const auto trn = testsupport::ReadTransactions(dir / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 4u);
+    EXPECT_EQ(trn[0].Bytes(), year1[6].Bytes());
+    EXPECT_EQ(trn[1].Bytes(), year1[7].Bytes());
+    EXPECT_EQ(trn[2].AcctNo(), "600");
+    const auto cfg = ledger::ConfigRecord::Decode(reinterpret_cast<const std::uint8_t*>(Bytes("VOZE.CFG").data()));
+    EXPECT_EQ(Breaks(cfg), (std::vector<int>{2, 4}));
+    EXPECT_EQ(cfg.CurrentPeriod(), 2);
+    EXPECT_FALSE(ledger::fileops::Exists(dir / "NKVGL.TRN"));
+    EXPECT_FALSE(ledger::fileops::Exists(dir / "NKVGL.COA"));
+    EXPECT_FALSE(ledger::fileops::Exists(dir / "NKVGL.CFG"));
+    // Account 600 is in both charts; the opening balances are those of the first close.
+    const auto chart = testsupport::ReadChart(dir / "VOZE.COA");
+    const auto priorChart = testsupport::ReadChart(dir / "PRKVGL.COA");
+    ASSERT_EQ(chart.size(), 10u);
+    ASSERT_EQ(priorChart.size(), 10u);
+    EXPECT_EQ(chart[8].AcctNo(), "600");
+    EXPECT_EQ(priorChart[8].AcctNo(), "600");
+    EXPECT_EQ(chart[0].BeginBalance(), M(500 - 10 - 10 - 20));
+}
+
+TEST_F(PriorYearTest, IncompletePriorSetIsRefusedBeforeAnyRename)
+{
+    for (const char* missing : {"PRKVGL.CFG", "PRKVGL.COA", "PRKVGL.TRN"}) {
+        SCOPED_TRACE(missing);
+        testsupport::TempDir fresh;
+        testsupport::WriteLedgerFiles(fresh.Path(), SmallChart(), Pairs(2, 1, "x"), {4}, 1);
+        for (const char* name : {"PRKVGL.CFG", "PRKVGL.COA", "PRKVGL.TRN"})
+            if (std::string(name) != missing)
+                testsupport::WriteBytes(fresh / name, testsupport::ReadBytes(fresh / (std::string("VOZE") + (name + 6))));
+        ledger::Ledger led;
+        testsupport::Load(led, fresh.Path());
+        const auto before = Snapshot(fresh.Path());
+        testsupport::ScriptedPrompter p;
+        p.AnswerYes();
+        EXPECT_EQ(periods::GoBackPriorYear(led, p), Outcome::Failed);
+        EXPECT_EQ(p.shown.back().Text, "The prior year cannot be made current: " + std::string(missing) +
+                                           " is missing. Nothing was changed.");
+        EXPECT_EQ(Snapshot(fresh.Path()), before);
+    }
+}
+
+TEST_F(PriorYearTest, FailedRenameIsPutBack)
+{
+    CloseYearOneAndWorkInYearTwo();
+    // A folder in the way of the fifth rename (VOZE.CFG -> NKVGL.CFG).
+    std::filesystem::create_directories(dir / "NKVGL.CFG" / "x");
+    ASSERT_TRUE(ledger::SaveAll(l));
+    const auto before = Snapshot(dir.Path());
+    testsupport::Load(l, dir.Path());
+    prompt.AnswerYes();
+    EXPECT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Failed);
+    EXPECT_TRUE(prompt.shown.back().Text.ends_with("Nothing was changed.")) << prompt.shown.back().Text;
+    EXPECT_TRUE(l.TrnFile.IsOpen());
+    EXPECT_EQ(l.TrnCount, 4);
+    l.TrnFile.Close();
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+TEST_F(PriorYearTest, NoChangesNothing)
+{
+    CloseYearOneAndWorkInYearTwo();
+    const auto before = Snapshot(dir.Path());
+    prompt.AnswerNo();
+    EXPECT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Cancelled);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+TEST_F(PriorYearTest, PeriodsMovedAgainComeBeforeTheLaterYear)
+{
+    CloseYearOneAndWorkInYearTwo();
+    prompt.AnswerYes();
+    ASSERT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Done);
+    // Close the prior year at period 1 this time: February moves, then year 2 follows.
+    l.Cfg.SetCurrentPeriod(1);
+    prompt = {};
+    prompt.AnswerYes();
+    prompt.Type("290");
+    ASSERT_EQ(periods::StartNewYear(l, prompt), Outcome::Done);
+    ASSERT_TRUE(ledger::SaveAll(l));
+    const auto trn = testsupport::ReadTransactions(dir / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 8u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(trn[i].Bytes(), year1[2 + i].Bytes()) << i;
+    EXPECT_EQ(trn[6].AcctNo(), "600");
+    const auto cfg = ledger::ConfigRecord::Decode(reinterpret_cast<const std::uint8_t*>(Bytes("VOZE.CFG").data()));
+    EXPECT_EQ(Breaks(cfg), (std::vector<int>{4, 6, 8}));
+    EXPECT_EQ(cfg.CurrentPeriod(), 3);
+    const auto prior = testsupport::ReadTransactions(dir / "PRKVGL.TRN");
+    ASSERT_EQ(prior.size(), 8u);
+    for (std::size_t i = 2; i < 8; ++i) EXPECT_EQ(prior[i].AcctNo(), "dEL") << i;
+}
