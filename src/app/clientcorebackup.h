@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ledger/prompter.h"
+
+// Copying the ledger files of the data directory to a backup folder or removable disk.
+namespace app::clients {
+
+// The files a backup holds, in the order they are copied: the current year, the
+// reconciliation worksheet, the prior-year set and the parked newer-year set.
+inline constexpr std::array<const char*, 10> kBackupFiles = {
+    "VOZE.COA", "VOZE.TRN", "VOZE.CFG", "VOZE.REC", "PRKVGL.COA", "PRKVGL.TRN", "PRKVGL.CFG",
+    "NKVGL.COA", "NKVGL.TRN", "NKVGL.CFG",
+};
+inline constexpr const char* kBackupCompleted = "Backup completed.";
+// Backup targets on this system are full paths, longer than the drive letters of old.
+inline constexpr int kMaxBackupPath = 255;
+
+// "/media/usb" -> "/media/usb/"
+std::string WithSeparator(std::string path);
+
+// $HOME/VOZE-Backup: the target when no removable disk is mounted.
+std::filesystem::path DefaultBackupFolder();
+
+std::string BackupPrompt(const std::string& target);
+
+// The message for a failed write at the target, from the system's error number.
+std::string BackupErrorText(const std::string& target, int error);
+
+// The input box answers in upper case; file names on this system are not. Each part of
+// the answer that names an existing entry in another case (and only one) is taken in the
+// case on the disk; the rest is kept as typed. An answer that is the default in upper
+// case is the default. Relative answers are taken from base.
+std::string MatchCaseOnDisk(const std::string& answer, const std::string& defaultText,
+                            const std::filesystem::path& base);
+
+// Copies every file of kBackupFiles that exists in dataDir to target. Each is copied to a
+// temporary name beside its older copy and flushed to the disk; only when all copies are
+// complete do they replace the older ones (and older copies of files the data directory
+// no longer has are removed), so a failed backup leaves the previous one as it was.
+// Returns the message for the user on failure.
+std::optional<std::string> CopyBackup(const std::filesystem::path& dataDir, const std::string& target);
+
+// The Backup Data command: asks for the target until a copy succeeds or the answer is
+// empty. saveAndReload writes the ledger to its files (false: the program is ending);
+// setBusy marks the command running. The default backup folder is created when chosen.
+struct BackupContext {
+    ledger::Prompter& Prompt;
+    std::filesystem::path DataDir;
+    std::string DefaultTarget;
+    std::function<bool()> SaveAndReload;
+    std::function<void(bool)> SetBusy;
+};
+void BackupData(BackupContext& context);
+
+}  // namespace app::clients
