@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <tuple>
 
 #include "accounts/coacore.h"
 #include "dialogs/calcfrm.h"
@@ -94,8 +95,14 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     editor_->SetEngine(engine_.get());
     grid_->Attach(*engine_, *editor_);
     grid_->SetPromptTexts(PromptTexts());
-    grid_->AddList(editor_->TypeList(), {true, 135, 2415, 1005, 2940, 1380})->setObjectName("TypeLst");
-    grid_->AddList(editor_->TitleList(), {true, 855, 3495, 1005, 2940, 1380})->setObjectName("TitleLst");
+    for (auto [list, left, width, name] : {std::tuple{&editor_->TypeList(), 135, 2415, "TypeLst"},
+                                           std::tuple{&editor_->TitleList(), 855, 3495, "TitleLst"}}) {
+        QListWidget* w = grid_->AddList(*list, {true, left, width, 1005, 2940, 1380});
+        w->setObjectName(name);
+        // The entries begin with their code: a long one is cut at the edge, not scrolled.
+        w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        w->setTextElideMode(Qt::ElideNone);
+    }
     grid_->BrowseKeyHook = [this](QKeyEvent* k) { return BrowseKey(k); };
     grid_->FieldKeyHook = [this](int f, QKeyEvent* k) { return FieldKey(f, k); };
     grid_->FieldChangedHook = [this](int f) { FieldChanged(f); };
