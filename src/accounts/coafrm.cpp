@@ -1,6 +1,7 @@
 #include "accounts/coafrm.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
