@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "grid/gridwidget.h"
+#include "platform/twips.h"
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/money.h"
@@ -117,6 +119,11 @@ class TrnFrmTest : public QObject {
         if (!amount.isEmpty()) Type(amount);
         Key(Qt::Key_Return);
     }
+    long Count(const std::string& text) const
+    {
+        const auto texts = svc_->prompter.Texts();
+        return std::count(texts.begin(), texts.end(), text);
+    }
     grid::GridWidget* Grid() const { return frm_->Grid(); }
     QLineEdit* Box(int f) const { return Grid()->Box(f); }
     std::vector<TransactionRecord> Stored() const
@@ -172,6 +179,306 @@ private slots:
         QCOMPARE(Box(3)->text(), QString("03/05/26"));
         QCOMPARE(Box(4)->text(), QString("401"));
         QCOMPARE(Box(6)->text(), QString(""));
+    }
+
+    void InsertIntoPeriod2MovesLaterPeriods()
+    {
+        const ledger::Day d = DayFromDate(2026, 2, 10);
+        const std::vector<TransactionRecord> trns = {
+            Trn("Jan a", "1", d, "101", 100), Trn("Jan b", "2", d, "103", -100), Trn("Feb a", "3", d, "101", 200),
+            Trn("Feb b", "4", d, "103", -200), Trn("Mar a", "5", d, "101", 300), Trn("Mar b", "6", d, "103", -300)};
+        Open(trns, {2, 4, 6}, 2);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 5);  // the append row of period 2
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        Key(Qt::Key_Up);  // record 4
+        QCOMPARE(frm_->Engine().CurrentRecord(), 4);
+        Key(Qt::Key_Insert);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+        // The new row starts as a copy of the record before it, with an empty amount.
+        QCOMPARE(Box(1)->text(), QString("Feb a"));
+        QCOMPARE(Box(6)->text(), QString(" "));
+        Enter("Feb new", "", "", "", "12");
+        auto want = trns;
+        want.insert(want.begin() + 3, Trn("Feb new", "3", d, "101", 1200));
+        QCOMPARE(Lines(Stored()), Lines(want));
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(want));
+        QCOMPARE(Breaks(), (std::vector<int>{2, 5, 7, 0, 0}));
+        // The next new row sits in front of the same old record, now number 5.
+        QCOMPARE(frm_->Engine().CurrentRecord(), 5);
+        QCOMPARE(frm_->Engine().RecordAtRow(grid::kTopRows + 1), 5);
+        QCOMPARE(frm_->Engine().RecordAtRow(grid::kTopRows - 1), 4);
+    }
+
+    void DeletingTheOnlyTransaction()
+    {
+        const auto only = Trn("Only", "7", DayFromDate(2026, 1, 9), "101", 4200);
+        Open({only}, {1}, 1);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 2);  // append row
+        svc_->prompter.AnswerYes();
+        Key(Qt::Key_Delete);  // on the append row: the last record
+        QVERIFY(svc_->prompter.Saw("Delete this transaction?"));
+        auto freed = only;
+        freed.SetAcctNo("dEL ");
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image({freed}));
+        QCOMPARE(Breaks(), (std::vector<int>{0, 0, 0, 0, 0}));
+        QCOMPARE(svc_->ledger.TrnCount, 0);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+        QCOMPARE(frm_->PostTotalLbl()->text(), QString("0.00"));
+        // An empty period cannot be browsed.
+        QTest::mouseClick(frm_->CmdIns(), Qt::LeftButton);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+    }
+
+    void DeleteAnsweredNoKeepsTheFile()
+    {
+        const auto a = Trn("A", "1", DayFromDate(2026, 1, 9), "101", 100);
+        const auto b = Trn("B", "2", DayFromDate(2026, 1, 9), "103", -100);
+        Open({a, b}, {2}, 1);
+        svc_->prompter.AnswerNo();
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Delete);
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image({a, b}));
+        svc_->prompter.AnswerYes();
+        Key(Qt::Key_Delete);
+        auto freed = b;
+        freed.SetAcctNo("dEL ");
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image({b, freed}));
+        QCOMPARE(Breaks(), (std::vector<int>{1, 0, 0, 0, 0}));
+    }
+
+    void PlusInCheckNumberAndEnterOnEmptyAmount()
+    {
+        Open({Trn("Deposit", "0099", DayFromDate(2026, 1, 9), "103", 15025)}, {1}, 1);
+        Key(Qt::Key_Plus);  // Add
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+        Key(Qt::Key_Return);  // description carried over
+        Type("+");            // next check number
+        QCOMPARE(Box(2)->text(), QString("0100"));
+        QCOMPARE(Focus(), Box(3));
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        QCOMPARE(Focus(), Box(6));
+        Key(Qt::Key_Return);  // empty amount: the balancing amount, then stored
+        const auto stored = Stored();
+        QCOMPARE(stored.size(), std::size_t(2));
+        QCOMPARE(stored[1].CheckNo(), std::string("0100"));
+        QCOMPARE(stored[1].Amount(), -15025 * 100);
+        QCOMPARE(frm_->PostTotalLbl()->text(), QString("0.00"));
+        // "+" over a typed check number does not count on.
+        Key(Qt::Key_Return);
+        Type("77");
+        Type("+");
+        QCOMPARE(Box(2)->text(), QString("77"));
+    }
+
+    void LookupByDescription()
+    {
+        Open({}, {}, 1);
+        Type("Coffee");
+        for (int i = 0; i < 3; ++i) Key(Qt::Key_Return);
+        // Focus is on the account number box now: a letter starts the lookup.
+        QCOMPARE(Focus(), Box(4));
+        QVERIFY(Grid()->ListWidget(frm_->Editor().CoaLst)->isVisible());
+        Type("r");
+        QCOMPARE(Focus(), Box(5));
+        QListWidget* desc = Grid()->ListWidget(frm_->Editor().DescLst);
+        QVERIFY(desc->isVisible());
+        QCOMPARE(desc->currentItem()->text(), QString("RENT EXPENSE"));
+        Type("z");  // no description begins with "RZ": taken back
+        QCOMPARE(Box(5)->text(), QString("r"));
+        Key(Qt::Key_Tab);
+        QCOMPARE(Focus(), Box(6));
+        QVERIFY(!Box(5)->isVisible());
+        QVERIFY(!desc->isVisible());
+        QCOMPARE(Box(4)->text(), QString("601"));
+        Type("5");
+        Key(Qt::Key_Return);
+        QCOMPARE(Stored().at(0).AcctNo(), std::string("601"));
+    }
+
+    void FirstRowDefaultsAndEscLeavesInsert()
+    {
+        Open({Trn("Old", "1", DayFromDate(2026, 1, 9), "101", 100)}, {1}, 1);
+        QTest::mouseClick(frm_->CmdAdd(), Qt::LeftButton);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+        Key(Qt::Key_Escape);  // before the first field: the row is dropped
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Stored().size(), std::size_t(1));
+        QCOMPARE(frm_->CmdIns()->text(), QString("&Insert"));
+        // In front of the first record of the period the row starts blank with today.
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Insert);
+        QCOMPARE(Box(1)->text(), QString(" "));
+        QCOMPARE(Box(3)->text(), QString("03/14/26"));
+        QCOMPARE(Box(4)->text(), QString(""));
+        QCOMPARE(frm_->Editor().CoaLst.Selected(), 0);
+        Enter("", "", "", "", "3");
+        // Nothing chosen: the first entry account is stored.
+        QCOMPARE(Stored().at(0).AcctNo(), std::string("101"));
+        QCOMPARE(Stored().at(0).TrnDate(), DayFromDate(2026, 3, 14));
+        QCOMPARE(Stored().at(1).Description(), std::string("Old"));
+    }
+
+    void ClickEditsOneField()
+    {
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        // Record 2 was posted to an account that is no entry account (any more).
+        Open({Trn("A", "1", d, "101", 100), Trn("B", "2", d, "400", -100)}, {2}, 1);
+        Key(Qt::Key_Up);  // record 2 on the anchor row
+        const int rowPx = Grid()->RowPixels();
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(6400), grid::kTopRows * rowPx + 3));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), Box(6));
+        QVERIFY(!Box(1)->isVisible());
+        QCOMPARE(frm_->PostTotalLbl()->text(), QString("1.00"));  // the edited amount is out
+        Type("-250");
+        Key(Qt::Key_Tab);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        const auto stored = Stored();
+        QCOMPARE(stored[1].Amount(), -250 * kUnit);
+        QCOMPARE(stored[1].AcctNo(), std::string("400"));  // kept, not moved to the first entry
+        QCOMPARE(stored[1].Description(), std::string("B"));
+        QCOMPARE(frm_->PostTotalLbl()->text(), QString("-249.00"));
+        // Esc cancels a field edit: nothing stored, total restored.
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(200), grid::kTopRows * rowPx + 3));
+        QCOMPARE(Focus(), Box(1));
+        Type("Changed");
+        Key(Qt::Key_Escape);
+        QCOMPARE(Stored()[1].Description(), std::string("B"));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        // A click below the last record only returns to Browse mode.
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(200), (grid::kTopRows + 2) * rowPx + 3));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+    }
+
+    void FindOverSeveralHits()
+    {
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        Open({Trn("Petty Cash", "1", d, "101", 100), Trn("Rent", "2", d, "601", 115000),
+              Trn("Rent", "3", d, "103", -116000), Trn("cash sale", "4", d, "401", 15000)},
+             {4}, 1);
+        svc_->prompter.Type("cash");  // comes back in capitals from the real input box
+        svc_->prompter.AnswerYes();
+        svc_->prompter.AnswerNo();
+        QTest::mouseClick(frm_->CmdFind(), Qt::LeftButton);
+        // Hits: record 1 (description), record 4 (description); the No stops at record 4.
+        QCOMPARE(Count("Continue searching?"), 2);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 4);
+        QVERIFY(!svc_->prompter.Saw("End of list."));
+        // "150" finds 1150.00 and 150.00 alike; after the last Yes the list ends.
+        svc_->prompter.Type("150");
+        svc_->prompter.AnswerYes();
+        svc_->prompter.AnswerYes();
+        QTest::mouseClick(frm_->CmdFind(), Qt::LeftButton);
+        QCOMPARE(svc_->prompter.defaults.back(), std::string("CASH"));
+        QVERIFY(svc_->prompter.Saw("End of list."));
+        QCOMPARE(Count("Continue searching?"), 4);
+        // The next search starts with an empty default.
+        QTest::mouseClick(frm_->CmdFind(), Qt::LeftButton);
+        QCOMPARE(svc_->prompter.defaults.back(), std::string(""));
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+    }
+
+    void TotalOnTheAppendRow()
+    {
+        const ledger::Day d = DayFromDate(2026, 2, 9);
+        auto chart = Chart();
+        chart[2].SetBeginBalance(1000 * kUnit);  // 103 Cash in Bank
+        Open({Trn("Jan", "1", d, "103", 50000), Trn("Jan", "1", d, "401", -50000), Trn("Open", "", d, "103", 7000, true),
+              Trn("Feb", "2", d, "103", -2500), Trn("Later", "3", d, "103", 99900)},
+             {2, 4, 5}, 2, chart);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 5);  // append row of period 2
+        svc_->prompter.Type("103");
+        QTest::mouseClick(frm_->CmdTotal(), Qt::LeftButton);
+        QCOMPARE(svc_->prompter.defaults.back(), std::string("103"));  // the last transaction's account
+        const std::string blanks(10, ' ');
+        QVERIFY(svc_->prompter.Saw("Account Number: 103\nCash in Bank\n\n" + blanks + ledger::FormatAmount(-25 * kUnit) +
+                                   " Current Period\n\n" + blanks + ledger::FormatAmount(1545 * kUnit) + " YTD\n"));
+        svc_->prompter.Type("999");
+        QTest::mouseClick(frm_->CmdTotal(), Qt::LeftButton);
+        QVERIFY(svc_->prompter.Saw("Invalid or non-entry account.\n999"));
+        QVERIFY(!svc_->busy);
+    }
+
+    void CapacityRefusal()
+    {
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        std::vector<TransactionRecord> full(ledger::kMaxTransactions, Trn("Full", "1", d, "101", 0));
+        Open(full, {ledger::kMaxTransactions}, 1);
+        const std::string before = ReadBytes(dir_->Path() / "VOZE.TRN");
+        Key(Qt::Key_Insert);
+        QVERIFY(svc_->prompter.Saw("Maximum capacity reached."));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QTest::mouseClick(frm_->CmdAdd(), Qt::LeftButton);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QVERIFY(ReadBytes(dir_->Path() / "VOZE.TRN") == before);
+    }
+
+    void LastFreePlaceEndsInsertMode()
+    {
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        std::vector<TransactionRecord> trns(ledger::kMaxTransactions - 1, Trn("Many", "1", d, "101", 0));
+        Open(trns, {ledger::kMaxTransactions - 1}, 1);
+        Key(Qt::Key_Plus);
+        Enter("", "", "", "", "1");
+        QCOMPARE(svc_->ledger.TrnCount, ledger::kMaxTransactions);
+        QVERIFY(svc_->prompter.Saw("Maximum capacity reached."));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+    }
+
+    void RemembersThePositionAndCreatesTheFallbackAccount()
+    {
+        // A chart without entry accounts: "000!" is created on opening.
+        Open({}, {}, 1, {Account("100", "Assets", 1, 1, 1)});
+        const auto chart = ReadChart(dir_->Path() / "VOZE.COA");
+        QCOMPARE(chart.size(), std::size_t(2));
+        QCOMPARE(chart[0].AcctNo(), std::string("000!"));
+        QCOMPARE(chart[0].Description(), std::string("unidentified account"));
+        QCOMPARE(frm_->Editor().CoaLst.Count(), 1);
+        Enter("One", "", "", "", "1");
+        Enter("Two", "", "", "", "-1");
+        Key(Qt::Key_Escape);  // back to Browse
+        Key(Qt::Key_Home);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 1);
+        svc_->CloseChildForm();
+        QCOMPARE(svc_->tags[app::Command::Transactions], QString("1"));
+        QVERIFY(svc_->CommandEnabled(app::Command::Transactions));
+        Reopen();
+        QCOMPARE(frm_->Engine().CurrentRecord(), 1);
+        Key(Qt::Key_End);
+        svc_->CloseChildForm();
+        QCOMPARE(svc_->tags[app::Command::Transactions], QString(""));
+    }
+
+    void OneRowScrollDrawsOnlyTheNewRow()
+    {
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        std::vector<TransactionRecord> trns;
+        for (int i = 1; i <= 40; ++i) trns.push_back(Trn("Row " + std::to_string(i), std::to_string(i), d, "101", i));
+        Open(trns, {40}, 1);
+        Key(Qt::Key_Home);
+        QCoreApplication::processEvents();
+        Grid()->repaint();
+        Grid()->ResetRowsDrawn();
+        Key(Qt::Key_Down);
+        Grid()->repaint();
+        QCOMPARE(Grid()->RowsDrawn(), 1);
+        Key(Qt::Key_PageDown);  // 14 records: everything again
+        Grid()->repaint();
+        QCOMPARE(Grid()->RowsDrawn(), 1 + grid::kRows);
+        QCOMPARE(frm_->Engine().CurrentRecord(), 16);
+        QCOMPARE(Grid()->ScrollBar()->value(), 16);
+        if (qEnvironmentVariableIsSet("VOZE_SHOTS")) {
+            frm_->grab().save("/tmp/trn_browse.png");
+            Key(Qt::Key_Insert);
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            frm_->grab().save("/tmp/trn_insert.png");
+        }
     }
 };
 
