@@ -1,14 +1,300 @@
 #include "reports/reportfrm.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dialogs/calcfrm.h"
+#include "ledger/persistence.h"
+#include "platform/printerdevice.h"
+#include "platform/text1252.h"
+#include "platform/twips.h"
+#include "reports/printrun.h"
+#include "reports/viewfrm.h"
+
+using platform::Px;
+using platform::TwipsRect;
+
+namespace {
+
+constexpr int kWidth = 6800;
+constexpr int kHeight = 5175;
+
+// A caption that ticks its check box when clicked.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString& text, QWidget* parent, QCheckBox* box) : QLabel(text, parent), box_(box) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (box_->isEnabled()) box_->click();
+    }
+
+private:
+    QCheckBox* box_;
+};
+
+QPointer<reports::ViewFrm>& OpenPreview()
+{
+    static QPointer<reports::ViewFrm> preview;
+    return preview;
+}
+
+}  // namespace
 
 ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setWindowTitle("Report Printing");
+    QFont font("Arial");
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setFixedSize(Px(kWidth) - 8, Px(kHeight) - 30);  // the inner area of the window
+    if (QWidget* main = services_.MainWindow())
+        move(std::max(0, Px((platform::Twips(main->width()) - kWidth) / 2 - 60)), 0);
+
+    frame1_ = new QGroupBox("Select Reports for Printing", this);
+    frame1_->setGeometry(TwipsRect(120, 240, 2535, 2535));
+    static const char* const kCaptions[] = {"Transaction Listing", "General Ledger",  "Income Statement", "Balance Sheet",
+                                            "Chart of Accounts",   "Account Summary", "Print to Screen",  "Sort Transactions"};
+    for (int k = 0; k < 8; ++k) {
+        const bool inFrame = k < 6;
+        QWidget* host = inFrame ? static_cast<QWidget*>(frame1_) : this;
+        const int top = inFrame ? 360 + 360 * k : 3000 + 360 * (k - 6);
+        const int left = inFrame ? 240 : 360;
+        auto* box = new QCheckBox(host);
+        box->setGeometry(TwipsRect(left, top, 195, 195));
+        const QString blanks(inFrame ? 6 : 8, ' ');
+        auto* label = new ClickLabel(blanks + kCaptions[k], host, box);
+        label->setGeometry(TwipsRect(left, top - 30, inFrame ? 2535 - left - 60 : 2535, 255));
+        box->raise();  // the box stays clickable over the caption's leading blanks
+        check_[static_cast<std::size_t>(k)] = box;
+        label_[static_cast<std::size_t>(k)] = label;
+        connect(box, &QCheckBox::toggled, this, [this, k] { Ticked(k); });
+    }
+    check_[7]->hide();
+    label_[7]->hide();
+
+    frame2_ = new QGroupBox("Periods to Print", this);
+    frame2_->setGeometry(TwipsRect(3000, 240, 1575, 2055));
+    periodLst_ = new QListWidget(frame2_);
+    periodLst_->setGeometry(TwipsRect(480, 360, 615, 1590));
+    periodLst_->setSelectionMode(QAbstractItemView::MultiSelection);
+    lbl1_ = new QLabel("Report Date:", this);
+    lbl1_->setGeometry(TwipsRect(4800, 600, 1815, 240));
+    dateTxt_ = new QLineEdit(this);
+    dateTxt_->setGeometry(TwipsRect(4800, 840, 1815, 285));
+    dateTxt_->setMaxLength(20);
+    combo1_ = new QComboBox(this);
+    combo1_->setGeometry(TwipsRect(2760, 2400, 3735, 315));
+    combo1_->hide();
+    msgLbl_ = new QLabel(this);
+    msgLbl_->setGeometry(TwipsRect(3000, 2400, 3495, 285));
+    op10_ = new QRadioButton("10 Pt.", this);
+    op10_->setGeometry(TwipsRect(250, 3690, 900, 255));
+    op12_ = new QRadioButton("12 Pt.", this);
+    op12_->setGeometry(TwipsRect(1200, 3690, 900, 255));
+    auto button = [this](const QString& text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setGeometry(TwipsRect(left, 4080, 1335, 495));
+        return b;
+    };
+    cmdPrint_ = button("Start &Printing", 240);
+    cmdCancel_ = button("&Cancel", 1560);
+    cmdCPnl_ = button("Printer &Setup", 2880);
+    cmdHelp_ = button("&Help", 4200);
+    connect(cmdPrint_, &QPushButton::clicked, this, &ReportFrm::StartPrinting);
+    connect(cmdCancel_, &QPushButton::clicked, this, &ReportFrm::CancelClicked);
+    connect(cmdCPnl_, &QPushButton::clicked, this, &ReportFrm::PrinterSetup);
+    connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(1024); });
+
+    const auto& ledger = services_.Data();
+    const int current = std::max(1, static_cast<int>(ledger.CurrentPeriod()));
+    for (int p = 1; p <= current; ++p) periodLst_->addItem(" " + QString::number(p));
+    connect(periodLst_, &QListWidget::itemSelectionChanged, this, &ReportFrm::PeriodClicked);
+    periodLst_->setCurrentRow(current - 1, QItemSelectionModel::NoUpdate);
+    periodLst_->item(current - 1)->setSelected(true);
+    (ledger.Cfg.PrinterFontSize() == 12 ? op12_ : op10_)->setChecked(true);
+}
+
+ReportFrm::~ReportFrm() = default;
+
+reports::ViewFrm* ReportFrm::Preview() const { return OpenPreview().data(); }
+
+void ReportFrm::Ticked(int k)
+{
+    const bool on = check_[static_cast<std::size_t>(k)]->isChecked();
+    if (k == 0 || k == 1 || k == 5) {
+        const bool sort = check_[0]->isChecked() || check_[1]->isChecked() || check_[5]->isChecked();
+        check_[7]->setVisible(sort);
+        label_[7]->setVisible(sort);
+    }
+    if (k == 5) {
+        if (on) {
+            if (combo1_->count() == 0) {
+                services_.Prompt().Hourglass(true);
+                const auto& l = services_.Data();
+                for (int i = 1; i <= l.AcctCount; ++i) {
+                    const auto& a = l.Coa[static_cast<std::size_t>(i)];
+                    if (a.IsEntryAccount()) combo1_->addItem(platform::FromAnsi(a.AcctNo() + " " + a.Description()));
+                }
+                services_.Prompt().Hourglass(false);
+                if (combo1_->count() > 0) combo1_->setCurrentIndex(0);
+            }
+            if (combo1_->count() == 0) {
+                check_[5]->setChecked(false);  // no entry account to summarise
+                return;
+            }
+            combo1_->show();
+            combo1_->raise();
+        } else {
+            combo1_->hide();
+        }
+    }
+    if (k == 6) {
+        op10_->setVisible(!on);
+        op12_->setVisible(!on);
+    }
+}
+
+void ReportFrm::PeriodClicked()
+{
+    if (selecting_) return;
+    selecting_ = true;
+    const int n = periodLst_->count();
+    std::vector<bool> sel(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) sel[static_cast<std::size_t>(i)] = periodLst_->item(i)->isSelected();
+    sel = reports::ContiguousSelection(sel, periodLst_->currentRow());
+    for (int i = 0; i < n; ++i) periodLst_->item(i)->setSelected(sel[static_cast<std::size_t>(i)]);
+    selecting_ = false;
+    range_ = reports::RangeOfSelection(services_.Data(), sel);
+    dateTxt_->setText(
+        platform::FromAnsi(reports::ProposedReportDate(services_.Data(), range_.LastRec, reports::Today())));
+    dateTxt_->selectAll();
+}
+
+void ReportFrm::SetRunning(bool running)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint_, cmdHelp_, cmdCPnl_, dateTxt_, frame1_, frame2_})
+        w->setEnabled(!running);
+    cmdCancel_->setText(running ? "&Abort" : "&Cancel");
+}
+
+void ReportFrm::StartPrinting()
+{
+    if (run_) return;
+    reports::RunRequest request;
+    for (int k = 0; k < reports::kReportCount; ++k) request.Reports[static_cast<std::size_t>(k)] = check_[static_cast<std::size_t>(k)]->isChecked();
+    request.ToScreen = check_[6]->isChecked();
+    request.AskSort = check_[7]->isChecked();
+    request.FirstSelIdx = range_.FirstSelIdx;
+    request.LastSelIdx = range_.LastSelIdx;
+    request.ReportDate = platform::ToAnsi(dateTxt_->text());
+    request.TwelvePoint = op12_->isChecked();
+    request.SummaryAccount = platform::ToAnsi(combo1_->currentText().left(4));
+
+    services_.SetBusy(true);
+    SetRunning(true);
+    combo1_->hide();
+    cmdCancel_->setFocus();
+    QCoreApplication::processEvents();
+    if (request.ToScreen && OpenPreview()) OpenPreview()->close();
+
+    reports::PrintRun run(services_.Data(), services_.Printer(), services_.Prompt());
+    run_ = &run;
+    run.ShowProgress = [this](const std::string& t) {
+        msgLbl_->setText(platform::FromAnsi(t));
+        msgLbl_->repaint();
+    };
+    // Events run at most every 30 ms, so that a run of thousands of lines stays fast and
+    // an Abort click still arrives at once.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    run.LetEventsRun = [&] {
+        if (sinceEvents.elapsed() < 30) return;
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+    };
+    const reports::RunOutcome out = run.Run(request);
+    run_ = nullptr;
+    if (!out.SortAnswer.empty()) services_.SetTag(app::Command::Reports, QString::fromStdString(out.SortAnswer));
+    if (out.PrinterFailed) {
+        services_.Fatal(ledger::PrinterErrorText());
+        return;
+    }
+
+    msgLbl_->clear();
+    msgLbl_->repaint();
+    SetRunning(false);
+    for (QCheckBox* box : check_) box->setChecked(false);
+    check_[7]->hide();
+    label_[7]->hide();
+    QCoreApplication::processEvents();
+    services_.SetBusy(false);
+    check_[0]->setFocus();
+    if (out.ShowPreview) {
+        auto* view = new reports::ViewFrm(services_, out.ScreenFile, out.LineOffsets);
+        OpenPreview() = view;
+        view->show();
+        view->activateWindow();
+    }
+}
+
+void ReportFrm::CancelClicked()
+{
+    if (run_) {
+        run_->RequestAbort();
+        msgLbl_->clear();
+        return;
+    }
+    services_.CloseChildForm();
+}
+
+void ReportFrm::PrinterSetup()
+{
+    // Qt's print dialog for the printer the program prints on.
+    if (auto* device = dynamic_cast<platform::PrinterDevice*>(&services_.Printer())) {
+        QPrintDialog dialog(device->QtPrinter(), this);
+        dialog.setWindowTitle("Printer Setup");
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        (void)dialog.exec();
+    }
+    (void)services_.Printer().EndDoc();
+}
+
+void ReportFrm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10) {
+        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CancelClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReportFrm::closeEvent(QCloseEvent* event)
 {
+    if (run_) {
+        // Closing in the middle of a run aborts it; the window closes when asked again.
+        run_->RequestAbort();
+        event->ignore();
+        return;
+    }
+    auto& l = services_.Data();
+    l.Cfg.SetPrinterFontSize(op12_->isChecked() ? 12 : 10);
+    if (auto s = ledger::SaveCfg(l); !s) services_.Prompt().MsgFn(s.error().Message() + " saving " + ledger::kCfgFile + ".", false, 2);
     services_.SetCommandEnabled(app::Command::Reports, true);
     event->accept();
 }

@@ -69,9 +69,11 @@ constexpr Acct kChart[] = {
     {"6080", "Wages", 6, 1, 0, 0},
     {"6090", "Payroll Taxes", 6, 1, 0, 0},
     {"6490", "Total Operating Expenses", 6, 2, 2, 0},
+    {"7000", "OTHER INCOME AND EXPENSES", 7, 1, 1, 0},
     {"7010", "Interest Income", 7, 1, 0, 0},
     {"8010", "Interest Expense", 8, 1, 0, 0},
-    {"9000", "NET PROFIT (LOSS)", 9, 3, 3, 0},
+    {"8090", "Net Other Income (Expense)", 7, 2, 2, 0},
+    {"9000", "NET PROFIT (LOSS)", 9, 4, 3, 0},
 };
 
 Money M(double v) { return static_cast<Money>(v * 10000.0 + (v < 0 ? -0.5 : 0.5)); }
