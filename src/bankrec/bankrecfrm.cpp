@@ -401,6 +401,9 @@ void BankRecFrm::ShowBoxes()
     for (std::size_t k = 0; k < numTxt_.size(); ++k) numTxt_[k]->setText(FromAnsi(ws.Amounts[k]));
     bankTxt_->setText(FromAnsi(logic_.BankText()));
     painting_ = false;
+    // The amount filter may have taken back part of a text read from the file; the
+    // figures follow what the boxes show.
+    for (std::size_t k = 0; k < numTxt_.size(); ++k) logic_.SetAmount(static_cast<int>(k), ToAnsi(numTxt_[k]->text()));
 }
 
 void BankRecFrm::ShowLists()

@@ -135,8 +135,12 @@ private slots:
         ClickItem("CheckLst", 2, Qt::RightButton);  // other buttons are ignored
         QCOMPARE(Texts("OSLst").size(), 1);
 
-        // Space marks the current item.
-        List("CheckLst")->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+        // Moving through the list changes no mark; Space marks the current item.
+        List("CheckLst")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(List("CheckLst"), Qt::Key_Down);
+        QTest::keyClick(List("CheckLst"), Qt::Key_Down);
+        QTest::keyClick(List("CheckLst"), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Texts("CheckLst", true), (QStringList{Item("102", 6, -30000)}));
         QTest::keyClick(List("CheckLst"), Qt::Key_Space);
         QCOMPARE(Texts("CheckLst", true), (QStringList{Item("102", 6, -30000), Item("T7", 7, -10000)}));
         QCOMPARE(LabelText("OSLbl"), Amount(-40000));
