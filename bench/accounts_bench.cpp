@@ -30,7 +30,7 @@ std::string ChartImage(int accounts)
     std::uint8_t buf[AccountRecord::kSize];
     for (int i = 0; i < accounts; ++i) {
         AccountRecord a;
-        char no[8];
+        char no[16];
         std::snprintf(no, sizeof no, "%04d", 1000 + i * 8);
         a.SetAcctNo(no);
         a.SetDescription(std::string("Account ") + no);
@@ -54,7 +54,7 @@ std::string TransactionImage(int used)
         t.SetTrnDate(46000 + i / 100);
         const bool mine = left > 0 && i % 3 == 0;
         if (mine) --left;
-        char no[8];
+        char no[16];
         std::snprintf(no, sizeof no, "%04d", 1000 + (mine ? 0 : 8 * (1 + i % 44)));
         t.SetAcctNo(no);
         t.SetAmount(i % 2 ? 10000 : -10000);
