@@ -89,6 +89,12 @@ bool CalcState::TooLong(const std::string& text) const
 CalcState::KeyResult CalcState::Key(char key)
 {
     KeyResult result;
+    // Esc closes before the error display would be cleared: an "Overflow" must not turn
+    // into a result of 0.00 for the field the calculator was opened from.
+    if (key == kEsc) {
+        result.Close = true;
+        return result;
+    }
     if (ShowsError()) Reset();
 
     bool equals = false;
@@ -102,9 +108,6 @@ CalcState::KeyResult CalcState::Key(char key)
             decimal_ = false;
             last_ = LastKind::Nums;
         }
-        return result;
-    case kEsc:
-        result.Close = true;
         return result;
     case '*':
     case 'X':

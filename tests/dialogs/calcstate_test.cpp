@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"UppercaseTimes", "4X2.5=", "10.", "=", false},
         CalcCase{"ZeroDividedIsZero", "0/4=", "0.", "=", false},
         CalcCase{"DivisionByZeroOverflows", "1/0=", "Overflow     ", "=", true},
+        CalcCase{"EscAfterOverflowKeepsIt", "1/0=\x1b", "Overflow     ", "=", true},
         CalcCase{"KeyAfterOverflowResets", "1/0=5", "5.", "", true},
         CalcCase{"ProductOverflows", "99999999x10=", "Overflow     ", "=", true},
         CalcCase{"SumAtTheLimit", "99999998.99+1=", "99999999.99", "=", false},
