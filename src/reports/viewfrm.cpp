@@ -114,6 +114,15 @@ void ViewFrm::ScrollTo(int value)
     pic_->scroll(0, d * linePixels_);
 }
 
+void ViewFrm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int before = visibleLines_;
+    const QSize picBefore = pic_->size();
+    Layout();
+    if (visibleLines_ != before || pic_->size() != picBefore) Redraw();
+}
+
 void ViewFrm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

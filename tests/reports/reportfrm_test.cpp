@@ -1,0 +1,324 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "ledger/day.h"
+#include "ledger/format.h"
+#include "ledger/regional.h"
+#include "reports/batchprint.h"
+#include "reports/periodselection.h"
+#include "reports/reportfrm.h"
+#include "reports/viewfrm.h"
+#include "support/fakeservices.h"
+#include "support/templedger.h"
+
+using testsupport::Account;
+using testsupport::Transaction;
+
+namespace {
+
+ledger::Money Units(double v) { return static_cast<ledger::Money>(v * 10000); }
+
+// Five periods; each holds two transactions dated the 20th of its month, except period 3
+// (its last one is dated 3 May: the report date is the end of April).
+void WriteFiveperiods(const std::filesystem::path& dir, bool entryAccounts = true)
+{
+    std::vector<ledger::TransactionRecord> trn;
+    for (int p = 1; p <= 5; ++p) {
+        const auto day = p == 3 ? ledger::DayFromDate(2026, 5, 3) : ledger::DayFromDate(2026, p, 20);
+        trn.push_back(Transaction("Sale", "S" + std::to_string(p), day, "1030", Units(100)));
+        trn.push_back(Transaction("Sale", "S" + std::to_string(p), day, "3010", Units(-100)));
+    }
+    std::vector<ledger::AccountRecord> chart{Account("1000", "ASSETS", 1, 1, 1)};
+    if (entryAccounts) {
+        chart.push_back(Account("1030", "Bank", 1, 1, 0));
+        chart.push_back(Account("3010", "Sales", 3, 1, 0));
+    }
+    auto cfg = ledger::ConfigRecord::Defaults();
+    testsupport::WriteLedgerFiles(dir, chart, entryAccounts ? trn : std::vector<ledger::TransactionRecord>{},
+                                  {2, 4, 6, 8, 10}, 5, cfg);
+}
+
+void ClickPeriod(QListWidget* list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+std::vector<int> Selected(QListWidget* list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out.push_back(i + 1);
+    return out;
+}
+
+}  // namespace
+
+class ReportFrmTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        auto& reg = ledger::regional();
+        reg.DatePattern = "MM/DD/YY";
+        reg.LongDate = nullptr;
+    }
+
+    void periodSelection_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("firstRec");
+        QTest::addColumn<int>("lastRec");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("opens on the current period") << QList<int>{} << QList<int>{5} << 9 << 10 << "May 31, 2026";
+        QTest::newRow("click away keeps the clicked") << QList<int>{2} << QList<int>{2} << 3 << 4 << "February 28, 2026";
+        QTest::newRow("neighbour joins the run") << QList<int>{2, 3} << QList<int>{2, 3} << 3 << 6 << "April 30, 2026";
+        QTest::newRow("5 after 2 and 3, then 4") << QList<int>{2, 3, 5, 4} << QList<int>{4, 5} << 7 << 10 << "May 31, 2026";
+        QTest::newRow("deselecting the only one reselects it") << QList<int>{5} << QList<int>{5} << 9 << 10 << "May 31, 2026";
+    }
+    void periodSelection()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, selected);
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        for (int p : clicks) ClickPeriod(form->PeriodLst(), p - 1);
+        const auto got = Selected(form->PeriodLst());
+        QCOMPARE(QList<int>(got.begin(), got.end()), selected);
+        QTEST(form->Range().FirstRec, "firstRec");
+        QTEST(form->Range().LastRec, "lastRec");
+        QTEST(form->DateTxt()->text(), "date");
+        QCOMPARE(form->DateTxt()->selectedText(), form->DateTxt()->text());
+    }
+
+    void emptyLedgerProposesToday()
+    {
+        testsupport::TempDir dir;
+        testsupport::WriteLedgerFiles(dir.Path(), {Account("1030", "Bank", 1, 1, 0)}, {}, {0}, 1);
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QCOMPARE(form->DateTxt()->text().toStdString(), ledger::DateText(reports::Today()));
+    }
+
+    void accountSummaryNeedsAnEntryAccount()
+    {
+        for (bool entries : {false, true}) {
+            testsupport::TempDir dir;
+            WriteFiveperiods(dir.Path(), entries);
+            testsupport::FakeServices services;
+            services.LoadFrom(dir.Path());
+            auto* form = new ReportFrm(services);
+            services.ShowChildForm(form);
+            QTest::mouseClick(form->Caption(5), Qt::LeftButton);
+            QCOMPARE(form->Check(5)->isChecked(), entries);
+            QCOMPARE(form->Combo1()->isVisible(), entries);
+            QCOMPARE(form->Check(7)->isVisible(), entries);  // "Sort Transactions" with the transaction reports
+            if (entries) QCOMPARE(form->Combo1()->itemText(0), QString("1030 Bank"));
+        }
+    }
+
+    void cancelInSortDialogPrintsNothing()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QTest::mouseClick(form->Check(0), Qt::LeftButton);
+        QTest::mouseClick(form->Check(6), Qt::LeftButton);
+        QVERIFY(form->Check(7)->isVisible());
+        QTest::mouseClick(form->Check(7), Qt::LeftButton);
+        QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);  // the scripted prompter cancels
+        QCOMPARE(services.prompter.shown.size(), std::size_t{1});
+        QVERIFY(services.prompter.shown[0].IsInput);
+        QVERIFY(!std::filesystem::exists(dir / "Temp.Txt"));
+        QVERIFY(form->Preview() == nullptr);
+        QVERIFY(services.Tag(app::Command::Reports).isEmpty());
+        QVERIFY(!form->Check(0)->isChecked());
+        QVERIFY(form->CmdPrint()->isEnabled());
+        QCOMPARE(form->CmdCancel()->text(), QString("&Cancel"));
+        QVERIFY(!services.busy);
+    }
+
+    void printToScreenOpensPreviewAndRemembersSort()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        for (int k : {0, 6, 7}) QTest::mouseClick(form->Check(k), Qt::LeftButton);
+        QVERIFY(!form->Op(0)->isVisible());  // the font size is for paper only
+        services.prompter.Type("2");
+        QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);
+        QCOMPARE(services.Tag(app::Command::Reports), QString("2"));
+        QPointer<reports::ViewFrm> view = form->Preview();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->windowTitle().endsWith(" Print to Screen"));
+        QVERIFY(!view->Shown().empty());
+        QVERIFY(view->Shown()[0].contains("Company Name"));
+        view->grab().save("/tmp/reports_viewfrm.png");
+        form->grab().save("/tmp/reports_reportfrm.png");
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(view.isNull());
+    }
+
+    void closingStoresTheFontSize()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QVERIFY(form->Op(1)->isChecked());  // the configuration says 12
+        QTest::mouseClick(form->Op(0), Qt::LeftButton);
+        services.enabledState[app::Command::Reports] = false;
+        QTest::mouseClick(form->CmdCancel(), Qt::LeftButton);
+        QVERIFY(services.enabledState[app::Command::Reports]);
+        ledger::Ledger reread;
+        testsupport::Load(reread, dir.Path());
+        QCOMPARE(static_cast<int>(reread.Cfg.PrinterFontSize()), 10);
+    }
+
+    // 300 lines: a one-line scroll reads one line, a page move reads a page, the end of
+    // the range shows the last lines; Esc closes.
+    void previewScrolling()
+    {
+        testsupport::TempDir dir;
+        reports::ScreenTextWriter w;
+        QVERIFY(w.Create(dir / "Temp.Txt").has_value());
+        for (int i = 0; i < 300; ++i) w.WriteLine("line " + std::to_string(i));
+        QVERIFY(w.Close().has_value());
+        testsupport::FakeServices services;
+        QPointer<reports::ViewFrm> view = new reports::ViewFrm(services, dir / "Temp.Txt", w.LineOffsets());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        const int visible = view->VisibleLines();
+        QVERIFY(visible > 5 && visible < 150);
+        QCOMPARE(view->ScrollBar()->maximum(), 300 - visible);
+        QCOMPARE(view->LinesRead(), visible);
+        QCOMPARE(view->Shown().front(), QString("line 0"));
+
+        QTest::keyClick(view->ScrollBar(), Qt::Key_Down);
+        QCOMPARE(view->TopLine(), 1);
+        QCOMPARE(view->LinesRead(), visible + 1);
+        QCOMPARE(view->Shown().front(), QString("line 1"));
+        QCOMPARE(view->Shown().back(), QString("line %1").arg(visible));
+        QTest::keyClick(view->ScrollBar(), Qt::Key_Up);
+        QCOMPARE(view->TopLine(), 0);
+        QCOMPARE(view->LinesRead(), visible + 2);
+        QCOMPARE(view->Shown().front(), QString("line 0"));
+
+        QCOMPARE(view->ScrollBar()->pageStep(), visible - 2);
+        QTest::keyClick(view->ScrollBar(), Qt::Key_PageDown);
+        QCOMPARE(view->TopLine(), visible - 2);
+        QCOMPARE(view->LinesRead(), 2 * visible + 2);
+        QCOMPARE(view->Shown().front(), QString("line %1").arg(visible - 2));
+        QCOMPARE(static_cast<int>(view->Shown().size()), visible);
+
+        view->ScrollBar()->setValue(view->ScrollBar()->maximum());
+        QCOMPARE(view->Shown().back(), QString("line 299"));
+        const int before = view->LinesRead();
+        QTest::keyClick(view->ScrollBar(), Qt::Key_Down);  // at the end: nothing new
+        QCOMPARE(view->LinesRead(), before);
+        QTest::keyClick(view->ScrollBar(), Qt::Key_Escape);
+        QTRY_VERIFY(view.isNull());
+    }
+
+    // Fewer lines than the window shows: the range runs to the last line.
+    void previewOfFewLines()
+    {
+        testsupport::TempDir dir;
+        reports::ScreenTextWriter w;
+        QVERIFY(w.Create(dir / "Temp.Txt").has_value());
+        for (int i = 0; i < 10; ++i) w.WriteLine("line " + std::to_string(i));
+        QVERIFY(w.Close().has_value());
+        testsupport::FakeServices services;
+        auto* view = new reports::ViewFrm(services, dir / "Temp.Txt", w.LineOffsets());
+        QVERIFY(view->VisibleLines() > 10);
+        QCOMPARE(view->ScrollBar()->maximum(), 9);
+        view->ScrollBar()->setValue(9);
+        QCOMPARE(view->Shown().size(), std::size_t{1});
+        QCOMPARE(view->Shown().front(), QString("line 9"));
+        view->close();
+    }
+
+    void batch_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expectedFile");  // golden name, "" none
+        QTest::newRow("statements") << QStringList{"--print", "balance,income", "--periods", "2-2", "--date", "March 31, 2026"} << 0 << "batch_statements";
+        QTest::newRow("summary sorted") << QStringList{"--print", "summary", "--account", "2100", "--sort", "amount", "--periods", "1-2", "--date", "D"} << 0 << "batch_summary";
+        QTest::newRow("unknown report") << QStringList{"--print", "journal"} << 2 << "";
+        QTest::newRow("summary without account") << QStringList{"--print", "summary"} << 2 << "";
+        QTest::newRow("periods beyond current") << QStringList{"--print", "balance", "--periods", "1-3"} << 2 << "";
+        QTest::newRow("title account") << QStringList{"--print", "summary", "--account", "1000"} << 2 << "";
+        QTest::newRow("account not in chart stops") << QStringList{"--print", "ledger", "--periods", "1-2", "STRAY"} << 1 << "";
+        QTest::newRow("not a ledger") << QStringList{"--print", "balance", "EMPTY"} << 1 << "";
+    }
+    void batch()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expectedFile);
+        testsupport::TempDir dir;
+        const auto d = ledger::DayFromDate(2026, 2, 5);
+        std::vector<ledger::AccountRecord> chart{Account("1000", "ASSETS", 1, 1, 1), Account("1030", "Bank", 1, 1, 0, Units(100)),
+                                                 Account("2100", "Payables", 2, 1, 0, Units(-100)),
+                                                 Account("2700", "Profit", 2, 1, 5), Account("3010", "Sales", 3, 1, 0)};
+        std::vector<ledger::TransactionRecord> trn{Transaction("Sale", "1", d, "1030", Units(50)), Transaction("Sale", "1", d, "3010", Units(-50)),
+                                                   Transaction("Paid", "2", d, "2100", Units(30)), Transaction("Paid", "2", d, "1030", Units(-30)),
+                                                   Transaction("Bill", "3", d, "2100", Units(-5)), Transaction("Bill", "3", d, "3010", Units(5))};
+        std::filesystem::create_directories(dir / "LEDGER");
+        std::filesystem::create_directories(dir / "STRAY");
+        testsupport::WriteLedgerFiles(dir / "LEDGER", chart, trn, {2, 6}, 2);
+        auto stray = trn;
+        stray[1].SetAcctNo("9999");
+        testsupport::WriteLedgerFiles(dir / "STRAY", chart, stray, {2, 6}, 2);
+        std::filesystem::create_directories(dir / "EMPTY");
+        const auto cfgBefore = testsupport::ReadBytes(dir / "LEDGER" / "VOZE.CFG");
+        const auto coaBefore = testsupport::ReadBytes(dir / "LEDGER" / "VOZE.COA");
+
+        // A last argument STRAY or EMPTY names the data directory to use instead of LEDGER.
+        QString dataDir = "LEDGER";
+        if (args.last() == "STRAY" || args.last() == "EMPTY") dataDir = args.takeLast();
+        QStringList full{"VOZE"};
+        full << args << "--screen" << QString::fromStdString((dir / "out.txt").string())
+             << QString::fromStdString((dir / dataDir.toStdString()).string());
+        QVERIFY(reports::IsBatchPrint(full));
+        QCOMPARE(reports::RunBatchPrint(full), exitCode);
+        // The ledger is only read.
+        QCOMPARE(testsupport::ReadBytes(dir / "LEDGER" / "VOZE.CFG"), cfgBefore);
+        QCOMPARE(testsupport::ReadBytes(dir / "LEDGER" / "VOZE.COA"), coaBefore);
+        QVERIFY(!std::filesystem::exists(dir / "EMPTY" / "VOZE.CFG"));
+        if (!expectedFile.isEmpty()) {
+            const std::string got = testsupport::ReadBytes(dir / "out.txt");
+            const std::string want = testsupport::ReadBytes(std::filesystem::path(VOZE_GOLDEN_DIR) / (expectedFile.toStdString() + ".txt"));
+            if (qEnvironmentVariable("VOZE_UPDATE_GOLDEN") == "1")
+                testsupport::WriteBytes(std::filesystem::path(VOZE_GOLDEN_DIR) / (expectedFile.toStdString() + ".txt"), got);
+            else QCOMPARE(QString::fromStdString(got), QString::fromStdString(want));
+        }
+    }
+};
+
+QTEST_MAIN(ReportFrmTest)
+#include "reportfrm_test.moc"
