@@ -87,6 +87,10 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     setFixedSize(Px(8805), Px(6500));
     if (QWidget* main = services.MainWindow()) move((main->width() - width()) / 2 - Px(60), 0);
     setAutoFillBackground(true);
+    // The window's font (headings, buttons) is the grid's System font.
+    QFont windowFont = QApplication::font();
+    windowFont.setPointSizeF(9.75);
+    setFont(windowFont);
 
     grid_ = new grid::GridWidget(this, Geometry());
     engine_ = std::make_unique<grid::GridEngine>(editor_, *grid_);
@@ -229,9 +233,9 @@ void TrnFrm::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setFont(font());
     const QFontMetrics fm(font());
-    const int col = fm.horizontalAdvance('0');
+    const int col = fm.averageCharWidth();
     auto at = [&](int column, int line, const char* text) {
-        p.drawText((column - 1) * col, Px(480) - (2 - line) * fm.height() - fm.descent() - 2, QString::fromLatin1(text));
+        p.drawText((column - 1) * col, line * fm.height() + fm.ascent(), QString::fromLatin1(text));
     };
     at(36, 0, "Check");
     at(55, 0, "Account");

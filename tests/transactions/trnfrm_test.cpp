@@ -473,11 +473,14 @@ private slots:
         if (qEnvironmentVariableIsSet("VOZE_SHOTS")) {
             frm_->grab().save("/tmp/trn_browse.png");
             Key(Qt::Key_Insert);
+
             Key(Qt::Key_Return);
             Key(Qt::Key_Return);
             Key(Qt::Key_Return);
             QCoreApplication::processEvents();
             frm_->grab().save("/tmp/trn_insert.png");
+
+
         }
     }
 };
