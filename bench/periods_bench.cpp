@@ -1,0 +1,202 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/mainservices.h"
+#include "ledger/fileops.h"
+#include "ledger/persistence.h"
+#include "ledgerbuilder.h"
+#include "periods/breakeditor.h"
+#include "periods/pchange.h"
+#include "periods/prioryear.h"
+#include "periods/yearclose.h"
+
+// The year close, going back a year, Auto Reset and opening "Change Period Breaks" on a
+// full year: 32,760 transactions and a chart of 500 accounts.
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every question Yes and the profit account with 2600 (Retained Earnings).
+class YesPrompter : public ledger::Prompter {
+public:
+    bool MsgFn(const std::string&, bool ask, int) override { return ask; }
+    std::string InputBoxFn(const std::string&, const std::string&, bool, int) override { return "2600"; }
+};
+
+fs::path FreshDir(const char* name)
+{
+    fs::path d = fs::temp_directory_path() / (std::string("voze-bench-periods-") + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+// The benchmark company with its chart grown to 500 accounts (expense accounts 6100 ..).
+fs::path FullYear(const char* name)
+{
+    static fs::path model;
+    if (model.empty()) {
+        model = FreshDir("model");
+        (void)ledgerbuilder::MakeSized(model, ledger::kMaxTransactions, 7, 12, 2026);
+        ledger::Ledger l;
+        l.Dir = model;
+        (void)ledger::ReadData(l, nullptr);
+        for (int i = 0; l.AcctCount < 500; ++i) {
+            char no[16];
+            std::snprintf(no, sizeof no, "%04d", 6100 + i);
+            if (l.FindAccount(no) != 0) continue;
+            ledger::AccountRecord a;
+            a.SetAcctNo(no);
+            a.SetDescription(std::string("Expense ") + no);
+            a.SetAcctType(6);
+            a.SetLevel(1);
+            l.Coa.insert(l.Coa.begin() + l.AcctCount + 1, a);
+            ++l.AcctCount;
+            l.CoaCapacity = static_cast<int>(l.Coa.size()) - 1;
+        }
+        std::sort(l.Coa.begin() + 1, l.Coa.begin() + l.AcctCount + 1,
+                  [](const auto& a, const auto& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
+        (void)ledger::SaveAll(l);
+    }
+    const fs::path d = FreshDir(name);
+    for (const auto& e : fs::directory_iterator(model)) fs::copy_file(e.path(), d / e.path().filename());
+    return d;
+}
+
+void Load(ledger::Ledger& l, const fs::path& dir)
+{
+    l.Dir = dir;
+    (void)ledger::ReadData(l, nullptr);
+}
+
+void BM_StartNewYear(benchmark::State& state)
+{
+    const fs::path dir = FullYear("close");
+    const fs::path backup = FreshDir("close-copy");
+    for (const auto& e : fs::directory_iterator(dir)) fs::copy_file(e.path(), backup / e.path().filename());
+    YesPrompter prompt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(backup)) fs::copy_file(e.path(), dir / e.path().filename());
+        ledger::Ledger l;
+        Load(l, dir);
+        state.ResumeTiming();
+        if (periods::StartNewYear(l, prompt) != periods::Outcome::Done) state.SkipWithError("close failed");
+    }
+    fs::remove_all(dir);
+    fs::remove_all(backup);
+}
+BENCHMARK(BM_StartNewYear)->Unit(benchmark::kMillisecond);
+
+// Back to the prior year and forward again (a close brings the later year back), each
+// timed on its own.
+void BM_GoBackPriorYear(benchmark::State& state)
+{
+    const fs::path dir = FullYear("back");
+    YesPrompter prompt;
+    ledger::Ledger l;
+    Load(l, dir);
+    l.Cfg.SetCurrentPeriod(11);  // period 12 moves into the new year
+    (void)periods::StartNewYear(l, prompt);
+    (void)ledger::SaveAll(l);
+    Load(l, dir);
+    for (auto _ : state) {
+        if (periods::GoBackPriorYear(l, prompt) != periods::Outcome::Done) state.SkipWithError("going back failed");
+        state.PauseTiming();
+        l.Cfg.SetCurrentPeriod(11);
+        (void)periods::StartNewYear(l, prompt);
+        (void)ledger::SaveAll(l);
+        Load(l, dir);
+        state.ResumeTiming();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_GoBackPriorYear)->Unit(benchmark::kMillisecond);
+
+void BM_AutoReset(benchmark::State& state)
+{
+    const fs::path dir = FullYear("reset");
+    YesPrompter prompt;
+    ledger::Ledger l;
+    Load(l, dir);
+    periods::BreakEditor e(l, prompt);
+    e.Open();
+    for (auto _ : state) {
+        if (e.AutoReset() != periods::BreakEditor::Reset::Done) state.SkipWithError("reset failed");
+    }
+    state.counters["periods"] = e.PeriodCount();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_AutoReset)->Unit(benchmark::kMillisecond);
+
+// What the window sees of the main window: just enough to open PChange.
+class BenchServices : public app::MainServices {
+public:
+    explicit BenchServices(ledger::Ledger& l) : l_(l) {}
+    ledger::Ledger& Data() override { return l_; }
+    ledger::Prompter& Prompt() override { return prompt_; }
+    ledger::PageDevice& Printer() override { std::abort(); }
+    QWidget* MainWindow() override { return &main_; }
+    bool Busy() const override { return false; }
+    void SetBusy(bool) override {}
+    void SetCommandEnabled(app::Command, bool) override {}
+    bool CommandEnabled(app::Command) const override { return true; }
+    QString Tag(app::Command) const override { return {}; }
+    void SetTag(app::Command, const QString&) override {}
+    void ShowChildForm(QWidget* form) override
+    {
+        form->setParent(&main_);
+        form->show();
+    }
+    void CloseChildForm() override {}
+    QWidget* ChildWindow() const override { return nullptr; }
+    bool IsPayablesRunning() override { return false; }
+    void ShowWhereAmI() override {}
+    bool SaveAndReload() override { return true; }
+    bool SwitchDataDirectory(const QString&) override { return false; }
+    void RunCommand(app::Command) override {}
+    void SetMainCaption(const std::string&) override {}
+    void ShowHelp(int) override {}
+    void Fatal(const std::string&) override {}
+
+private:
+    ledger::Ledger& l_;
+    YesPrompter prompt_;
+    QWidget main_;
+};
+
+// Opening "Change Period Breaks" and painting it once.
+void BM_OpenPChange(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char arg0[] = "voze_bench";
+    static char* argv[] = {arg0, nullptr};
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    const fs::path dir = FullYear("pchange");
+    ledger::Ledger l;
+    Load(l, dir);
+    BenchServices services(l);
+    for (auto _ : state) {
+        auto* form = new PChange(services);
+        services.ShowChildForm(form);
+        form->grab();
+        state.PauseTiming();
+        delete form;
+        state.ResumeTiming();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenPChange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
