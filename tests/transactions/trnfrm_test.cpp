@@ -452,6 +452,52 @@ private slots:
         QCOMPARE(svc_->tags[app::Command::Transactions], QString(""));
     }
 
+    void YtdMarkLegendAndDateStepping()
+    {
+        Open({Trn("Old", "1", DayFromDate(2026, 2, 28), "101", 100)}, {1}, 1);
+        QVERIFY(!frm_->Legend()->isVisible());
+        Key(Qt::Key_Plus);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        QCOMPARE(Focus(), Box(3));
+        QCOMPARE(Box(3)->selectedText(), QString("28"));  // the day part
+        Key(Qt::Key_Down);                                 // February 2026 has 28 days: wraps
+        QCOMPARE(Box(3)->text(), QString("02/01/26"));
+        Key(Qt::Key_Left);
+        Key(Qt::Key_Up);
+        QCOMPARE(Box(3)->text(), QString("01/01/26"));
+        Type("y");  // toggles the mark, is not typed
+        QCOMPARE(Box(3)->text(), QString("01/01/26"));
+        QVERIFY(frm_->Legend()->isVisible());
+        Key(Qt::Key_Return);
+        Type("*");
+        Type("*");  // off and on again
+        Key(Qt::Key_Return);
+        Type("5");
+        Key(Qt::Key_Return);
+        const auto stored = Stored();
+        QCOMPARE(stored.size(), std::size_t(2));
+        QCOMPARE(stored[1].TrnDate(), DayFromDate(2026, 1, 1));
+        QVERIFY(stored[1].YtdEntry());
+        QCOMPARE(stored[1].Amount(), 5 * kUnit);
+        // The next row starts without the mark.
+        QVERIFY(!frm_->Editor().TrnBuf.YtdEntry());
+    }
+
+    void PayablesRunningWithoutEntryAccountEnds()
+    {
+        dir_ = std::make_unique<TempDir>();
+        WriteLedgerFiles(dir_->Path(), {Account("100", "Assets", 1, 1, 1)}, {}, {}, 1);
+        svc_ = std::make_unique<FakeServices>();
+        svc_->LoadFrom(dir_->Path());
+        svc_->payablesRunning = true;
+        const std::string chart = ReadBytes(dir_->Path() / "VOZE.COA");
+        frm_ = new TrnFrm(*svc_);
+        QCOMPARE(svc_->fatal.size(), std::size_t(1));
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.COA"), chart);
+        delete frm_;
+    }
+
     void OneRowScrollDrawsOnlyTheNewRow()
     {
         const ledger::Day d = DayFromDate(2026, 1, 9);
