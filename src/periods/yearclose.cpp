@@ -163,265 +163,354 @@ std::string DefaultProfitAccount(const ledger::Ledger& l)
     return {};
 }
 
-Outcome StartNewYear(ledger::Ledger& l, ledger::Prompter& prompt, const YearCloseOptions& options)
-{
-    auto refuse = [&](const std::string& text) {
-        prompt.Hourglass(false);
-        prompt.MsgFn(text, false, 2);
-        return Outcome::Failed;
-    };
-    const auto pb = [](const ConfigRecord& cfg, int p) { return static_cast<int>(cfg.PeriodBreak(p)); };
+namespace {
 
-    // An empty current period is not closed: the year ends with the period before it.
-    // Later periods (reached by going back) keep their place behind it.
-    ConfigRecord cfg1 = l.Cfg;
-    int c = l.CurrentPeriod();
-    const bool dropEmpty = c > 1 && pb(cfg1, c) == pb(cfg1, c - 1);
-    if (dropEmpty) {
-        for (int i = c; i < ledger::kMaxPeriods; ++i) cfg1.SetPeriodBreak(i, cfg1.PeriodBreak(i + 1));
-        cfg1.SetPeriodBreak(ledger::kMaxPeriods, 0);
-        --c;
-        cfg1.SetCurrentPeriod(I16(c));
-    }
-    const int n = CountPeriods(cfg1);
-    if (c < 1 || c > n) return refuse("The current period " + std::to_string(c) + " holds no transactions to close.");
-
-    // Everything that could stop the close is checked before the first change.
-    auto next = ReadNextYear(l);
-    if (!next) return refuse(next.error() + " The year was not closed.");
-    const int moved = n - c;
-    if (moved + next->Periods > ledger::kMaxPeriods) {
-        return refuse("The year cannot be closed: the new year would have " + std::to_string(moved + next->Periods) +
-                      " periods (" + std::to_string(moved) + " moved from this year and " +
-                      std::to_string(next->Periods) +
-                      " brought back from the later year), and there is a maximum of 15 accounting periods each "
-                      "year. Combine periods with Change Period Breaks first.");
-    }
-    const int movedRecords = pb(cfg1, n) - pb(cfg1, c);
-    if (movedRecords + next->Records > ledger::kMaxTransactions) {
-        return refuse("The year cannot be closed: the new year would start with " +
-                      std::to_string(movedRecords + next->Records) + " transactions, more than the " +
-                      std::to_string(ledger::kMaxTransactions) + " a year can hold.");
-    }
-    auto fileRecords = l.TrnFile.Records();
-    if (!fileRecords) return refuse(ErrorText(fileRecords.error(), kOperation));
-    if (pb(cfg1, n) > *fileRecords) {
-        return refuse("The period table points past the end of VOZE.TRN. Use Change Period Breaks to repair it. "
-                      "The year was not closed.");
-    }
+// One run of the close, step by step. Nothing is written before Build() has made every
+// new file in memory; PutInPlace() then writes and replaces them.
+class YearClose {
+public:
+    YearClose(ledger::Ledger& l, ledger::Prompter& prompt, const YearCloseOptions& options)
+        : l_(l), prompt_(prompt), options_(options)
     {
-        const std::uintmax_t chart = static_cast<std::uintmax_t>(l.AcctCount) * AccountRecord::kSize;
-        const std::uintmax_t needed = static_cast<std::uintmax_t>(*fileRecords) * TransactionRecord::kSize +
-                                      static_cast<std::uintmax_t>(movedRecords + next->Records + kMaxRecurring) *
-                                          TransactionRecord::kSize +
-                                      3 * chart + 2 * ConfigRecord::kSize;
+    }
+
+    Outcome Run()
+    {
+        if (auto why = Check(); !why.empty()) return Refuse(why);
+        if (dropEmpty_) {
+            const ConfigRecord before = l_.Cfg;
+            l_.Cfg = cfg1_;
+            if (auto s = ledger::SaveCfg(l_); !s) {
+                l_.Cfg = before;
+                return Refuse(ErrorText(s.error(), kOperation));
+            }
+        }
+        if (Break(c_ + 1) > 0) {
+            prompt_.Beep();
+            if (!prompt_.MsgFn(kNotLastPeriodText, true, 1)) return Outcome::Cancelled;
+        }
+        const int profit = AskProfitAccount();
+        if (profit == 0) return Outcome::Cancelled;
+        if (auto why = Build(profit); !why.empty()) return Refuse(why);
+        return PutInPlace();
+    }
+
+private:
+    int Break(int p) const { return cfg1_.PeriodBreak(p); }
+
+    Outcome Refuse(const std::string& text)
+    {
+        prompt_.Hourglass(false);
+        prompt_.MsgFn(text, false, 2);
+        return Outcome::Failed;
+    }
+
+    // Plans the empty-period rule and checks everything that could stop the close, before
+    // the first change. "" when the close can go ahead.
+    std::string Check()
+    {
+        // An empty current period is not closed: the year ends with the period before it.
+        // Later periods (reached by going back) keep their place behind it.
+        cfg1_ = l_.Cfg;
+        c_ = l_.CurrentPeriod();
+        dropEmpty_ = c_ > 1 && Break(c_) == Break(c_ - 1);
+        if (dropEmpty_) {
+            for (int i = c_; i < ledger::kMaxPeriods; ++i) cfg1_.SetPeriodBreak(i, cfg1_.PeriodBreak(i + 1));
+            cfg1_.SetPeriodBreak(ledger::kMaxPeriods, 0);
+            --c_;
+            cfg1_.SetCurrentPeriod(I16(c_));
+        }
+        n_ = CountPeriods(cfg1_);
+        if (c_ < 1 || c_ > n_) return "The current period " + std::to_string(c_) + " holds no transactions to close.";
+
+        auto next = ReadNextYear(l_);
+        if (!next) return next.error() + " The year was not closed.";
+        next_ = *next;
+        const int moved = n_ - c_;
+        if (moved + next_.Periods > ledger::kMaxPeriods) {
+            return "The year cannot be closed: the new year would have " + std::to_string(moved + next_.Periods) +
+                   " periods (" + std::to_string(moved) + " moved from this year and " + std::to_string(next_.Periods) +
+                   " brought back from the later year), and there is a maximum of 15 accounting periods each year. "
+                   "Combine periods with Change Period Breaks first.";
+        }
+        movedRecords_ = Break(n_) - Break(c_);
+        if (movedRecords_ + next_.Records > ledger::kMaxTransactions) {
+            return "The year cannot be closed: the new year would start with " +
+                   std::to_string(movedRecords_ + next_.Records) + " transactions, more than the " +
+                   std::to_string(ledger::kMaxTransactions) + " a year can hold.";
+        }
+        // Kept copies of an earlier close that was interrupted hold data that may be
+        // needed to repair the directory: never overwrite them.
+        for (const auto& name : Names()) {
+            if (fileops::Exists(l_.File(name + kKept))) {
+                return name + kKept + " is left from a year end that was interrupted. Check the data directory "
+                       "(keep a copy of it) and remove the *" + kKept + " files before closing the year. The year "
+                       "was not closed.";
+            }
+        }
+        auto records = l_.TrnFile.Records();
+        if (!records) return ErrorText(records.error(), kOperation);
+        fileRecords_ = static_cast<int>(*records);
+        if (Break(n_) > fileRecords_) {
+            return "The period table points past the end of VOZE.TRN. Use Change Period Breaks to repair it. The "
+                   "year was not closed.";
+        }
+        return CheckFreeSpace();
+    }
+
+    // The six new files and the chart's temporary copy of the next save.
+    std::string CheckFreeSpace() const
+    {
+        const std::uintmax_t chart = static_cast<std::uintmax_t>(l_.AcctCount) * AccountRecord::kSize;
+        const std::uintmax_t needed =
+            static_cast<std::uintmax_t>(fileRecords_) * TransactionRecord::kSize +
+            static_cast<std::uintmax_t>(movedRecords_ + next_.Records + kMaxRecurring) * TransactionRecord::kSize +
+            3 * chart + 2 * ConfigRecord::kSize;
         std::optional<std::uintmax_t> free;
-        if (options.FreeSpace) {
-            free = options.FreeSpace(l.Dir);
+        if (options_.FreeSpace) {
+            free = options_.FreeSpace(l_.Dir);
         } else {
             std::error_code ec;
-            const auto info = std::filesystem::space(l.Dir, ec);
+            const auto info = std::filesystem::space(l_.Dir, ec);
             if (!ec) free = info.available;
         }
         if (free && *free < needed) {
-            return refuse(std::to_string(ledger::err::DiskFull) + " - Disk full. Closing the year needs " +
-                          WithThousands(needed) + " bytes free in the data directory and " + WithThousands(*free) +
-                          " are free. The year was not closed.");
+            return std::to_string(ledger::err::DiskFull) + " - Disk full. Closing the year needs " +
+                   WithThousands(needed) + " bytes free in the data directory and " + WithThousands(*free) +
+                   " are free. The year was not closed.";
         }
-    }
-
-    if (dropEmpty) {
-        const ConfigRecord before = l.Cfg;
-        l.Cfg = cfg1;
-        if (auto s = ledger::SaveCfg(l); !s) {
-            l.Cfg = before;
-            return refuse(ErrorText(s.error(), kOperation));
-        }
-    }
-
-    if (pb(cfg1, c + 1) > 0) {
-        prompt.Beep();
-        if (!prompt.MsgFn(kNotLastPeriodText, true, 1)) return Outcome::Cancelled;
-    }
-
-    // The profit account.
-    int profit = 0;
-    std::string def = DefaultProfitAccount(l);
-    for (;;) {
-        prompt.Hourglass(false);
-        const std::string answer = Trim(prompt.InputBoxFn(kProfitAccountPrompt, def, false, 4));
-        if (answer.empty()) return Outcome::Cancelled;
-        prompt.Hourglass(true);
-        const std::string key = ledger::PadAcct(answer);
-        for (int j = 1; j <= l.AcctCount && profit == 0; ++j) {
-            if (l.Coa[static_cast<std::size_t>(j)].AcctNoPadded() != key) continue;
-            if (!l.Coa[static_cast<std::size_t>(j)].IsEntryAccount()) break;
-            profit = j;
-        }
-        if (profit != 0) break;
-        prompt.Hourglass(false);
-        prompt.Beep();
-        prompt.MsgFn(kInvalidAccountText, false, 0);
-        def.clear();
-    }
-
-    // The recurring transactions of the closed period open the new year, unless later
-    // periods or a parked later year come first.
-    std::vector<TransactionRecord> recurring;
-    if (pb(cfg1, c + 1) == 0 && !fileops::Exists(l.File(kNextCoa))) {
-        auto got = CollectRecurring(l, prompt);
-        if (!got) return refuse(ErrorText(got.error(), kOperation));
-        recurring = std::move(*got);
-    }
-
-    // The year's transactions, in one read.
-    std::vector<std::uint8_t> trn(static_cast<std::size_t>(*fileRecords) * TransactionRecord::kSize);
-    if (auto s = l.TrnFile.ReadRecords(1, *fileRecords, trn.data()); *fileRecords > 0 && !s)
-        return refuse(ErrorText(s.error(), kOperation));
-    auto record = [&](int i) { return TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]); };
-
-    // Year-to-date balances. An amount whose account is not in the chart counts nowhere.
-    std::unordered_map<std::string, int> index;
-    for (int j = l.AcctCount; j >= 1; --j) index[l.Coa[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
-    std::vector<Money> a(static_cast<std::size_t>(l.AcctCount) + 1, 0);
-    for (int j = 1; j <= l.AcctCount; ++j) a[static_cast<std::size_t>(j)] = l.Coa[static_cast<std::size_t>(j)].BeginBalance();
-    for (int i = 1; i <= pb(cfg1, c); ++i) {
-        const auto r = record(i);
-        if (auto it = index.find(r.AcctNoPadded()); it != index.end()) a[static_cast<std::size_t>(it->second)] += r.Amount();
-    }
-
-    // One percent of the year's sales: the income accounts right after the last
-    // liabilities-and-equity account (credits, so the sum is negated).
-    int lastEquity = 0;
-    for (int j = 1; j <= l.AcctCount; ++j)
-        if (l.Coa[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
-    Money sales = 0;
-    for (int j = lastEquity + 1; j <= l.AcctCount && l.Coa[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
-        sales -= a[static_cast<std::size_t>(j)];
-    sales = DivideRounded(sales, 100);
-
-    // Roll the chart. T(k) accumulates the income-statement accounts up to level k; an
-    // account of level k takes its total from T(k) and clears the levels below.
-    Images img;
-    std::vector<AccountRecord> chart(l.Coa.begin() + 1, l.Coa.begin() + 1 + l.AcctCount);
-    std::array<Money, 10> t{};
-    for (auto& acct : chart) {
-        Append(img.PriorCoa, acct);
-        const std::size_t j = static_cast<std::size_t>(&acct - chart.data()) + 1;
-        if (acct.AcctType() > 2) {
-            const int level = std::clamp<int>(acct.Level(), 0, 9);
-            for (int k = level; k <= 9; ++k) t[static_cast<std::size_t>(k)] += a[j];
-            Money x = t[static_cast<std::size_t>(level)];
-            if (acct.AcctType() % 2 == 1) x = -x;
-            for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = 0;
-            acct.SetPriorPctSales(PercentOf(x, sales));
-            acct.SetBeginBalance(0);
-        } else {
-            acct.SetBeginBalance(a[j]);
-        }
-    }
-    auto& r = chart[static_cast<std::size_t>(profit - 1)];
-    r.SetBeginBalance(r.BeginBalance() + t[9]);
-    for (const auto& acct : chart) Append(img.Coa, acct);
-
-    // The closed year keeps every record; those of later periods are marked as moved.
-    img.PriorTrn.assign(reinterpret_cast<const char*>(trn.data()), trn.size());
-    std::vector<TransactionRecord> newTrn;
-    newTrn.reserve(static_cast<std::size_t>(movedRecords + next->Records) + recurring.size());
-    for (int i = pb(cfg1, c) + 1; i <= pb(cfg1, n); ++i) {
-        auto rec = record(i);
-        newTrn.push_back(rec);
-        rec.SetAcctNo(ledger::kDeletedAcct);
-        rec.Encode(reinterpret_cast<std::uint8_t*>(img.PriorTrn.data()) + static_cast<std::size_t>(i - 1) * TransactionRecord::kSize);
-    }
-
-    ConfigRecord prior = cfg1;
-    for (int i = c + 1; i <= n; ++i) prior.SetPeriodBreak(i, 0);
-    Append(img.PriorCfg, prior);
-
-    ConfigRecord cfg = cfg1;
-    const int base = pb(cfg1, c);
-    for (int i = c + 1; i <= n; ++i) {
-        cfg.SetPeriodBreak(i - c, I16(pb(cfg1, i) - base));
-        cfg.SetPeriodBreak(i, 0);
-    }
-    int current = n - c;
-    for (int i = current + 1; i <= ledger::kMaxPeriods; ++i) cfg.SetPeriodBreak(i, 0);
-
-    if (next->Present && next->Records > 0) {
-        auto file = ledger::RecordFile::Open(l.File(kNextTrn), TransactionRecord::kSize, false);
-        if (!file) return refuse(ErrorText(file.error(), kOperation));
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(next->Records) * TransactionRecord::kSize);
-        if (auto s = file->ReadRecords(1, next->Records, buf.data()); !s) return refuse(ErrorText(s.error(), kOperation));
-        int p = 1;
-        for (int i = 1; i <= next->Records; ++i) {
-            newTrn.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
-            while (p <= next->Periods && next->Cfg.PeriodBreak(p) == i) {
-                ++current;
-                cfg.SetPeriodBreak(current, I16(static_cast<int>(newTrn.size())));
-                ++p;
-            }
-        }
-    }
-    if (current == 0) current = 1;
-    if (!recurring.empty()) {
-        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn.push_back(rec);
-        cfg.SetPeriodBreak(current, I16(static_cast<int>(newTrn.size())));
-    }
-    cfg.SetCurrentPeriod(I16(current));
-    for (const auto& rec : newTrn) Append(img.Trn, rec);
-    Append(img.Cfg, cfg);
-
-    // Write the six files under their staged names, then put them in place.
-    const std::vector<std::string> names = {kPriorTrn, kPriorCoa, kPriorCfg, ledger::kTrnFile, ledger::kCoaFile,
-                                            ledger::kCfgFile};
-    const std::vector<const std::string*> bytes = {&img.PriorTrn, &img.PriorCoa, &img.PriorCfg,
-                                                   &img.Trn,      &img.Coa,      &img.Cfg};
-    Commit commit(l);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (auto s = fileops::WriteAtomically(commit.Staged(names[i]), *bytes[i]); !s) {
-            commit.Undo(names);
-            return refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
-        }
-    }
-    (void)l.TrnFile.Close();
-    auto reopen = [&]() -> ledger::Status {
-        auto f = ledger::RecordFile::Open(l.File(ledger::kTrnFile), TransactionRecord::kSize, false);
-        if (!f) return std::unexpected(f.error());
-        l.TrnFile = std::move(*f);
         return {};
-    };
-    if (auto s = commit.Run(names); !s) {
-        const bool restored = commit.Undo(names);
-        const auto again = reopen();
-        std::string text = ErrorText(s.error(), kOperation);
-        if (restored && again) text += " The year was not closed; the files are as they were.";
-        else
-            text += " The year was not closed, and not every file could be put back: the closed year's files are "
-                    "kept as VOZE.*" + std::string(kKept) + " and PRKVGL.*. Do not work in this data directory "
-                    "before they are restored.";
-        return refuse(text);
     }
-    commit.Finish(names);
 
-    std::string warning;
-    if (next->Present) {
-        for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
-            if (auto s = fileops::Remove(l.File(name)); !s && warning.empty()) {
-                warning = "The year was closed, but " + std::string(name) + " could not be deleted: " +
-                          s.error().Message() + ". Delete NKVGL.TRN, NKVGL.COA and NKVGL.CFG before closing the "
-                          "year again, or the later year is brought back twice.";
+    // The account that takes the year's profit or loss: an entry account of the chart,
+    // asked until one is given; 0 when the answer is blank.
+    int AskProfitAccount()
+    {
+        std::string def = DefaultProfitAccount(l_);
+        for (;;) {
+            prompt_.Hourglass(false);
+            const std::string answer = Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
+            if (answer.empty()) return 0;
+            prompt_.Hourglass(true);
+            const std::string key = ledger::PadAcct(answer);
+            for (int j = 1; j <= l_.AcctCount; ++j) {
+                const auto& a = l_.Coa[static_cast<std::size_t>(j)];
+                if (a.AcctNoPadded() != key) continue;
+                if (a.IsEntryAccount()) return j;
+                break;
+            }
+            prompt_.Hourglass(false);
+            prompt_.Beep();
+            prompt_.MsgFn(kInvalidAccountText, false, 0);
+            def.clear();
+        }
+    }
+
+    // Makes the six files of the closed and the new year in memory. "" when done.
+    std::string Build(int profit)
+    {
+        // The recurring transactions of the closed period open the new year, unless
+        // later periods or a parked later year come first.
+        std::vector<TransactionRecord> recurring;
+        if (Break(c_ + 1) == 0 && !fileops::Exists(l_.File(kNextCoa))) {
+            auto got = CollectRecurring(l_, prompt_);
+            if (!got) return ErrorText(got.error(), kOperation);
+            recurring = std::move(*got);
+        }
+
+        // The year's transactions, in one read.
+        std::vector<std::uint8_t> trn(static_cast<std::size_t>(fileRecords_) * TransactionRecord::kSize);
+        if (fileRecords_ > 0) {
+            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s) return ErrorText(s.error(), kOperation);
+        }
+        auto record = [&](int i) {
+            return TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
+        };
+
+        RollChart(profit, trn);
+
+        // The closed year keeps every record; those of later periods are marked as moved.
+        img_.PriorTrn.assign(reinterpret_cast<const char*>(trn.data()), trn.size());
+        newTrn_.reserve(static_cast<std::size_t>(movedRecords_ + next_.Records) + recurring.size());
+        for (int i = Break(c_) + 1; i <= Break(n_); ++i) {
+            auto rec = record(i);
+            newTrn_.push_back(rec);
+            rec.SetAcctNo(ledger::kDeletedAcct);
+            rec.Encode(reinterpret_cast<std::uint8_t*>(img_.PriorTrn.data()) +
+                       static_cast<std::size_t>(i - 1) * TransactionRecord::kSize);
+        }
+
+        ConfigRecord prior = cfg1_;
+        for (int i = c_ + 1; i <= n_; ++i) prior.SetPeriodBreak(i, 0);
+        Append(img_.PriorCfg, prior);
+
+        // The later periods become periods 1, 2, ... of the new year.
+        cfg_ = cfg1_;
+        const int base = Break(c_);
+        for (int i = c_ + 1; i <= n_; ++i) {
+            cfg_.SetPeriodBreak(i - c_, I16(Break(i) - base));
+            cfg_.SetPeriodBreak(i, 0);
+        }
+        int current = n_ - c_;
+        for (int i = current + 1; i <= ledger::kMaxPeriods; ++i) cfg_.SetPeriodBreak(i, 0);
+
+        // The parked later year follows, period by period.
+        if (next_.Present && next_.Records > 0) {
+            auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
+            if (!file) return ErrorText(file.error(), kOperation);
+            std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
+            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s) return ErrorText(s.error(), kOperation);
+            int p = 1;
+            for (int i = 1; i <= next_.Records; ++i) {
+                newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
+                while (p <= next_.Periods && next_.Cfg.PeriodBreak(p) == i) {
+                    ++current;
+                    cfg_.SetPeriodBreak(current, I16(static_cast<int>(newTrn_.size())));
+                    ++p;
+                }
             }
         }
-        (void)fileops::SyncDirectory(l.Dir);
+        if (current == 0) current = 1;
+        if (!recurring.empty()) {
+            for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn_.push_back(rec);
+            cfg_.SetPeriodBreak(current, I16(static_cast<int>(newTrn_.size())));
+        }
+        cfg_.SetCurrentPeriod(I16(current));
+        for (const auto& rec : newTrn_) Append(img_.Trn, rec);
+        Append(img_.Cfg, cfg_);
+        return {};
     }
 
-    std::copy(chart.begin(), chart.end(), l.Coa.begin() + 1);
-    l.Cfg = cfg;
-    l.TrnCount = static_cast<int>(newTrn.size());
-    if (auto s = reopen(); !s) return refuse(ErrorText(s.error(), kOperation));
-    if (!warning.empty()) prompt.MsgFn(warning, false, 2);
-    return Outcome::Done;
+    // Opening balances and prior-year percentages. A(j) is the balance at the end of the
+    // closed period; an amount whose account is not in the chart counts nowhere.
+    void RollChart(int profit, const std::vector<std::uint8_t>& trn)
+    {
+        std::unordered_map<std::string, int> index;
+        for (int j = l_.AcctCount; j >= 1; --j) index[l_.Coa[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
+        std::vector<Money> a(static_cast<std::size_t>(l_.AcctCount) + 1, 0);
+        for (int j = 1; j <= l_.AcctCount; ++j) a[static_cast<std::size_t>(j)] = l_.Coa[static_cast<std::size_t>(j)].BeginBalance();
+        for (int i = 1; i <= Break(c_); ++i) {
+            const auto r = TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
+            if (auto it = index.find(r.AcctNoPadded()); it != index.end()) a[static_cast<std::size_t>(it->second)] += r.Amount();
+        }
+
+        // One percent of the year's sales: the income accounts right after the last
+        // liabilities-and-equity account (credits, so the sum is negated).
+        int lastEquity = 0;
+        for (int j = 1; j <= l_.AcctCount; ++j)
+            if (l_.Coa[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
+        Money sales = 0;
+        for (int j = lastEquity + 1; j <= l_.AcctCount && l_.Coa[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
+            sales -= a[static_cast<std::size_t>(j)];
+        sales = DivideRounded(sales, 100);
+
+        // T(k) accumulates the income-statement accounts up to level k; an account of
+        // level k takes its total from T(k) and clears the levels up to its own. What is
+        // left in T(9) at the end is the net the profit account takes.
+        chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
+        std::array<Money, 10> t{};
+        for (std::size_t j = 1; j <= chart_.size(); ++j) {
+            auto& acct = chart_[j - 1];
+            Append(img_.PriorCoa, acct);
+            if (acct.AcctType() > 2) {
+                const int level = std::clamp<int>(acct.Level(), 0, 9);
+                for (int k = level; k <= 9; ++k) t[static_cast<std::size_t>(k)] += a[j];
+                Money x = t[static_cast<std::size_t>(level)];
+                if (acct.AcctType() % 2 == 1) x = -x;
+                for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = 0;
+                acct.SetPriorPctSales(PercentOf(x, sales));
+                acct.SetBeginBalance(0);
+            } else {
+                acct.SetBeginBalance(a[j]);
+            }
+        }
+        auto& r = chart_[static_cast<std::size_t>(profit - 1)];
+        r.SetBeginBalance(r.BeginBalance() + t[9]);
+        for (const auto& acct : chart_) Append(img_.Coa, acct);
+    }
+
+    static std::vector<std::string> Names()
+    {
+        return {kPriorTrn, kPriorCoa, kPriorCfg, ledger::kTrnFile, ledger::kCoaFile, ledger::kCfgFile};
+    }
+
+    ledger::Status ReopenTransactions()
+    {
+        auto f = ledger::RecordFile::Open(l_.File(ledger::kTrnFile), TransactionRecord::kSize, false);
+        if (!f) return std::unexpected(f.error());
+        l_.TrnFile = std::move(*f);
+        return {};
+    }
+
+    // Writes the six files under their staged names, then puts them in place; any failure
+    // puts every file back. After that the parked later year, now part of the new year,
+    // is deleted, and the ledger in memory becomes the new year.
+    Outcome PutInPlace()
+    {
+        const auto names = Names();
+        const std::string* bytes[] = {&img_.PriorTrn, &img_.PriorCoa, &img_.PriorCfg, &img_.Trn, &img_.Coa, &img_.Cfg};
+        Commit commit(l_);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (auto s = fileops::WriteAtomically(commit.Staged(names[i]), *bytes[i]); !s) {
+                commit.Undo(names);
+                return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
+            }
+        }
+        (void)l_.TrnFile.Close();
+        if (auto s = commit.Run(names); !s) {
+            const bool restored = commit.Undo(names);
+            const bool reopened = ReopenTransactions().has_value();
+            std::string text = ErrorText(s.error(), kOperation);
+            if (restored && reopened) {
+                text += " The year was not closed; the files are as they were.";
+            } else {
+                text += " The year was not closed, and not every file could be put back: the closed year's files "
+                        "are kept as VOZE.*" + std::string(kKept) + " and PRKVGL.*. Do not work in this data "
+                        "directory before they are restored.";
+            }
+            return Refuse(text);
+        }
+        commit.Finish(names);
+
+        std::string warning;
+        if (next_.Present) {
+            for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
+                if (auto s = fileops::Remove(l_.File(name)); !s && warning.empty()) {
+                    warning = "The year was closed, but " + std::string(name) + " could not be deleted: " +
+                              s.error().Message() + ". Delete NKVGL.TRN, NKVGL.COA and NKVGL.CFG before closing "
+                              "the year again, or the later year is brought back twice.";
+                }
+            }
+            (void)fileops::SyncDirectory(l_.Dir);
+        }
+
+        std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
+        l_.Cfg = cfg_;
+        l_.TrnCount = static_cast<int>(newTrn_.size());
+        if (auto s = ReopenTransactions(); !s) return Refuse(ErrorText(s.error(), kOperation));
+        if (!warning.empty()) prompt_.MsgFn(warning, false, 2);
+        return Outcome::Done;
+    }
+
+    ledger::Ledger& l_;
+    ledger::Prompter& prompt_;
+    const YearCloseOptions& options_;
+    ConfigRecord cfg1_;  // the table after the empty-period rule
+    int c_ = 0, n_ = 0;  // the period closed, the periods of the year
+    bool dropEmpty_ = false;
+    NextYear next_;
+    int movedRecords_ = 0, fileRecords_ = 0;
+    Images img_;
+    std::vector<AccountRecord> chart_;  // the new year's chart
+    std::vector<TransactionRecord> newTrn_;
+    ConfigRecord cfg_;  // the new year's configuration
+};
+
+}  // namespace
+
+Outcome StartNewYear(ledger::Ledger& l, ledger::Prompter& prompt, const YearCloseOptions& options)
+{
+    return YearClose(l, prompt, options).Run();
 }
 
 }  // namespace periods

@@ -302,6 +302,18 @@ TEST_F(YearCloseTest, MoreThanFifteenPeriodsInTheNewYearIsRefused)
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
+TEST_F(YearCloseTest, KeptFilesOfAnInterruptedCloseAreNeverOverwritten)
+{
+    Write(SmallChart(), SmallYear(), {2, 6, 8}, 3);
+    testsupport::WriteBytes(dir / "VOZE.TRN.old", "the year before the interruption");
+    const auto before = Snapshot(dir.Path());
+    prompt.Type("290");
+    EXPECT_EQ(periods::StartNewYear(l, prompt), Outcome::Failed);
+    EXPECT_TRUE(prompt.shown.back().Text.starts_with("VOZE.TRN.old is left from a year end that was interrupted."))
+        << prompt.shown.back().Text;
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
 TEST_F(YearCloseTest, LaterYearWithoutItsConfigurationIsRefused)
 {
     Write(SmallChart(), SmallYear(), {2, 6, 8}, 3);
