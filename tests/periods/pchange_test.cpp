@@ -189,8 +189,9 @@ private slots:
         std::vector<ledger::TransactionRecord> trn(all.begin(), all.begin() + 300);
         Open(trn, breaks, 15);
         GoTo(290);
-        QTest::mouseClick(form_->CmdNew(), Qt::LeftButton);
-        QCOMPARE(services_->prompter.shown.size(), size_t(1));
+        // The access key clicks the button after its short press animation.
+        QTest::keyClick(Scroll(), Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(services_->prompter.shown.size(), size_t(1));
         QCOMPARE(services_->prompter.shown[0].Text, std::string(periods::kMaxPeriodsText));
         QCOMPARE(SavedBreaks(), breaks);
     }
