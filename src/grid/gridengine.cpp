@@ -323,6 +323,13 @@ void GridEngine::FieldFocused(int field)
     EnterField(field);
 }
 
+void GridEngine::GoToField(int field)
+{
+    if (mode_ == Mode::Browse) return;
+    view_.FocusField(field);
+    EnterField(field);
+}
+
 void GridEngine::EnterField(int field)
 {
     if (field != currentField_) editor_.FieldLeaving(currentField_, field, fields_);

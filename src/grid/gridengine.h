@@ -177,6 +177,9 @@ public:
     void PreviousField();
     // The user put the focus on a shown field (mouse), or the engine did.
     void FieldFocused(int field);
+    // Puts the focus on a field (an editor that refused a save points at the field to
+    // correct; a lookup box the editor showed itself).
+    void GoToField(int field);
     // The user changed a field's text (the view reports every change).
     void SetText(int field, const std::string& text) { fields_[static_cast<std::size_t>(field)] = text; }
     const std::string& Text(int field) const { return fields_[static_cast<std::size_t>(field)]; }

@@ -125,6 +125,7 @@ QListWidget* GridWidget::AddList(ChoiceList& list, const ListPlace& place)
     auto* w = new QListWidget(parent);
     w->setFont(GridFont());
     w->setFocusPolicy(Qt::NoFocus);
+    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w->setGeometry(platform::TwipsRect(place.Left, place.LowerTop, place.Width, place.Height));
     w->hide();
     list.SetPageRows(std::max(1, Px(place.Height) / std::max(1, QFontMetrics(w->font()).height())));

@@ -100,6 +100,9 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     const grid::ListPlace listPlace{false, 4935, 3255, 1200, 3360, 1860};
     grid_->AddList(editor_.CoaLst, listPlace);
     grid_->AddList(editor_.DescLst, listPlace);
+    QList<QWidget*> boxes;
+    for (int f = 1; f <= grid::kFieldCount; ++f) boxes << grid_->Box(f);
+    dialogs::ShiftForNewShell(boxes);
     // The amount filter first, then the grid's own keys ahead of it.
     dialogs::InstallAmountFilter(grid_->Box(kAmountField));
     grid_->Box(kAmountField)->removeEventFilter(grid_);
@@ -399,8 +402,7 @@ void TrnFrm::ShowLookupBox(bool show)
         return;
     }
     grid_->ShowLookupBox(kLookupField, 5520);
-    grid_->FocusField(kLookupField);
-    engine_->FieldFocused(kLookupField);
+    engine_->GoToField(kLookupField);
     QLineEdit* box = grid_->Box(kLookupField);
     box->setCursorPosition(box->text().size());
     // The typed letter selects the first description that begins with it.

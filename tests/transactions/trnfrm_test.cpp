@@ -12,6 +12,7 @@
 
 #include "grid/gridwidget.h"
 #include "platform/twips.h"
+#include "ledgerbuilder.h"
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/money.h"
@@ -496,6 +497,38 @@ private slots:
         QCOMPARE(svc_->fatal.size(), std::size_t(1));
         QCOMPARE(ReadBytes(dir_->Path() / "VOZE.COA"), chart);
         delete frm_;
+    }
+
+    void DemoLedgerOpensOnItsPeriod()
+    {
+        dir_ = std::make_unique<TempDir>();
+        QVERIFY(ledgerbuilder::MakeDemo(dir_->Path()).has_value());
+        svc_ = std::make_unique<FakeServices>();
+        svc_->LoadFrom(dir_->Path());
+        const auto& l = svc_->ledger;
+        const int first = l.PeriodFirst(l.CurrentPeriod()), last = l.PeriodLast(l.CurrentPeriod());
+        Money sum = 0;
+        const auto all = ReadTransactions(dir_->Path() / "VOZE.TRN");
+        for (int r = first; r <= last; ++r) sum += all[static_cast<std::size_t>(r - 1)].Amount();
+        Reopen();
+        QCOMPARE(frm_->Engine().CurrentRecord(), last + 1);
+        QCOMPARE(frm_->Editor().PostTotal, sum);
+        QCOMPARE(Grid()->ScrollBar()->minimum(), first);
+        QCOMPARE(Grid()->ScrollBar()->maximum(), last + 1);
+        if (qEnvironmentVariableIsSet("VOZE_SHOTS")) {
+            Key(Qt::Key_Up);
+            Key(Qt::Key_Up);
+            Key(Qt::Key_Up);
+            QCoreApplication::processEvents();
+            frm_->grab().save("/tmp/trn_demo.png");
+            Key(Qt::Key_Insert);
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);
+            Type("p");
+            QCoreApplication::processEvents();
+            frm_->grab().save("/tmp/trn_demo_lookup.png");
+        }
     }
 
     void OneRowScrollDrawsOnlyTheNewRow()
