@@ -163,6 +163,10 @@ void OpenFrm::ShowChildForm(QWidget* form)
                                                       Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(platform::AppIcon());
+    // The child's system menu would take Ctrl+W ("Close" on this desktop) from the
+    // main menu's "Where am I?".
+    if (QMenu* system = sub->systemMenu())
+        for (QAction* a : system->actions()) a->setShortcut(QKeySequence());
     form->move(0, 0);
     sub->adjustSize();
     sub->move(where);

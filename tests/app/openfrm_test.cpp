@@ -143,6 +143,14 @@ private slots:
         // Through the menu command, in the program's own message window.
         QCOMPARE(NextMessage([&] { frm.Action(Command::Where)->trigger(); }), want);
 
+        // Ctrl+W works with a working window open inside the main window.
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        frm.Action(Command::Transactions)->trigger();
+        QVERIFY(frm.ChildWindow());
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &frm;
+        QCOMPARE(NextMessage([&] { QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier); }), want);
+
         testsupport::WriteBytes(dir_.filePath("NKVGL.TRN").toStdString(), "");
         QVERIFY(frm.WhereAmIText().contains("Accounting Year: Prior Year\n"));
     }
