@@ -263,19 +263,22 @@ bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
     // Records p .. TrnCount move up by one in one block (the same file as moving them one
     // by one from the end), then the new record goes into the freed place.
     const int n = ledger_.TrnCount;
-    if (p <= n) {
-        const int count = n - p + 1;
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
+    const int count = p <= n ? n - p + 1 : 0;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
+    if (count > 0) {
         if (auto s = ledger_.TrnFile.ReadRecords(p, count, buf.data()); !s) {
             Report(s.error());
             return false;
         }
         if (auto s = ledger_.TrnFile.WriteRecords(p + 1, count, buf.data()); !s) {
+            // Put back what may have moved: the period table still describes the old file.
+            (void)ledger_.TrnFile.WriteRecords(p, count, buf.data());
             Report(s.error());
             return false;
         }
     }
     if (auto s = ledger_.WriteTrn(p, TrnBuf); !s) {
+        if (count > 0) (void)ledger_.TrnFile.WriteRecords(p, count, buf.data());
         Report(s.error());
         return false;
     }
@@ -301,8 +304,13 @@ bool TrnEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
 {
     if (field == kLookupField) TakeLookupChoice(f);
     if (CoaLst.Selected() >= 0 && (field == kAcctField || field == kLookupField)) f[kAcctField] = CoaLst.Copy(4);
+    const TransactionRecord before = TrnBuf;
     SaveFields(f);
-    if (auto s = ledger_.WriteTrn(record, TrnBuf); !s) Report(s.error());
+    if (auto s = ledger_.WriteTrn(record, TrnBuf); !s) {
+        // Not stored: the record and the totals stay as they were.
+        Report(s.error());
+        TrnBuf = before;
+    }
     if (field == kAmountField) PostTotal += TrnBuf.Amount();
     screen_.ShowTotals();
     return true;

@@ -188,6 +188,38 @@ TEST(TrnEditorInsert, DiskFullChangesNothingAndIsReported)
     EXPECT_EQ(Breaks(fx.ledger.Cfg), (std::vector<int>{2, 4, 6, 0, 0}));
     ASSERT_FALSE(fx.prompter.shown.empty());
     EXPECT_EQ(fx.prompter.shown.back().Text.substr(0, 5), "61 - ");
+    // The move succeeds but the new record cannot be written: reported, and the period
+    // table still describes the records as they were.
+    const auto shown = fx.prompter.shown.size();
+    ledger::faults::FailWritesAfter(1, ENOSPC);
+    EXPECT_FALSE(fx.editor.SaveInsert(3, f));
+    ledger::faults::Clear();
+    EXPECT_EQ(fx.prompter.shown.size(), shown + 1);
+    EXPECT_EQ(fx.ledger.TrnCount, 6);
+    EXPECT_EQ(Breaks(fx.StoredCfg()), (std::vector<int>{2, 4, 6, 0, 0}));
+}
+
+TEST(TrnEditorFields, EditThatCannotBeStoredKeepsTheTotals)
+{
+    Fixture fx(Six(), {2, 4, 6}, 2);
+    const std::string before = fx.File();
+    const auto total = fx.editor.PostTotal;
+    fx.engine.Click(grid::kTopRows - 2, 6300);  // record 3's amount (the anchor is the append row 5)
+    ASSERT_EQ(fx.engine.EditMode(), grid::Mode::EditField);
+    EXPECT_EQ(fx.editor.PostTotal, total - 200);  // record 3 (0.02) is out of the total while edited
+    fx.engine.SetText(6, "999");
+    ledger::faults::FailWritesAfter(0, ENOSPC);
+    fx.engine.NextField();
+    ledger::faults::Clear();
+    EXPECT_EQ(fx.engine.EditMode(), grid::Mode::Browse);
+    EXPECT_EQ(fx.editor.PostTotal, total);
+    EXPECT_EQ(fx.File(), before);
+    // Stored normally, the total follows the new amount.
+    fx.engine.Click(grid::kTopRows - 2, 6300);
+    fx.engine.SetText(6, "999");
+    fx.engine.NextField();
+    EXPECT_EQ(fx.editor.PostTotal, total - 200 + 9990000);
+    EXPECT_EQ(fx.ledger.ReadTrn(3)->Amount(), 9990000);
 }
 
 TEST(TrnEditorFields, StoredNonEntryAccountIsKept)
