@@ -3,10 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +28,7 @@
 #include "platform/appicon.h"
 #include "platform/helpviewer.h"
 #include "platform/processes.h"
+#include "platform/regionalsettings.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "reports/reportfrm.h"
@@ -291,17 +290,7 @@ bool OpenFrm::StartUp()
     show();
     ShowSplash();
     busy_ = true;
-    const QLocale loc = QLocale::system();
-    auto [pattern, sep] = ledger::DeriveDatePattern(
-        loc.toString(QDate(3344, 10, 11), QLocale::ShortFormat).toStdString());
-    auto& reg = ledger::regional();
-    reg.DatePattern = pattern;
-    reg.DateSeparator = sep;
-    const QString point = loc.decimalPoint();
-    reg.DecimalPoint = point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
-    reg.LongDate = [](int y, int m, int d) {
-        return platform::ToAnsi(QLocale::system().toString(QDate(y, m, d), QLocale::LongFormat));
-    };
+    platform::UseSystemRegionalSettings();
     const bool ok = LoadLedger();
     activateWindow();
     QCoreApplication::processEvents();

@@ -175,6 +175,23 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
         if (auto s = SetupPrinterFont(l, *printer); !s) return std::unexpected(s.error());
     }
 
+    // A year-end close replaces six files one by one, keeping each old file as "<name>.old"
+    // and writing each new one first as "<name>.yearend"; it removes both when it has
+    // finished. Left over, they mean the close was cut off (a power loss) part way.
+    {
+        std::vector<std::string> leftovers;
+        for (const char* name : {"PRKVGL.TRN", "PRKVGL.COA", "PRKVGL.CFG", kTrnFile, kCoaFile, kCfgFile})
+            for (const char* suffix : {".old", ".yearend"})
+                if (fileops::Exists(l.File(std::string(name) + suffix))) leftovers.push_back(std::string(name) + suffix);
+        if (!leftovers.empty()) {
+            std::string list;
+            for (const auto& f : leftovers) list += (list.empty() ? "" : ", ") + f;
+            out.Notices.push_back("A year-end close in this data directory was interrupted and left " + list +
+                                  ". The books may be partly closed: restore this directory from a backup "
+                                  "before you go on.");
+        }
+    }
+
     auto trnRecords = l.TrnFile.Records();
     if (!trnRecords) return std::unexpected(InReadData(trnRecords.error()));
     CheckPeriodTable(l, *trnRecords, out.Notices);

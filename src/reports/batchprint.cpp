@@ -1,10 +1,8 @@
 #include "reports/batchprint.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <cstdio>
 
 #include "ledger/fileops.h"
@@ -12,6 +10,7 @@
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
 #include "platform/printerdevice.h"
+#include "platform/regionalsettings.h"
 #include "platform/text1252.h"
 #include "reports/batchoptions.h"
 #include "reports/periodselection.h"
@@ -53,20 +52,6 @@ int Failure(const std::string& text)
     return 1;
 }
 
-void UseSystemRegionalSettings()
-{
-    const QLocale loc = QLocale::system();
-    auto [pattern, sep] = ledger::DeriveDatePattern(loc.toString(QDate(3344, 10, 11), QLocale::ShortFormat).toStdString());
-    auto& reg = ledger::regional();
-    reg.DatePattern = pattern;
-    reg.DateSeparator = sep;
-    const QString point = loc.decimalPoint();
-    reg.DecimalPoint = point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
-    reg.LongDate = [](int y, int m, int d) {
-        return platform::ToAnsi(QLocale::system().toString(QDate(y, m, d), QLocale::LongFormat));
-    };
-}
-
 }  // namespace
 
 bool IsBatchPrint(const QStringList& args)
@@ -86,7 +71,7 @@ int RunBatchPrint(const QStringList& args)
         std::fputs(BatchUsage().c_str(), stdout);
         return 0;
     }
-    UseSystemRegionalSettings();
+    platform::UseSystemRegionalSettings();
 
     ledger::Ledger ledger;
     const QString dir = QDir(o.DataDir.empty() ? QDir::currentPath() : QString::fromLocal8Bit(o.DataDir)).absolutePath();

@@ -308,3 +308,16 @@ TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
     EXPECT_EQ(r.error().Number, err::PastEnd);
     EXPECT_FALSE(l.ReadTrn(0));
 }
+
+TEST_F(PersistenceTest, InterruptedYearCloseIsReported)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(2), {2}, 1);
+    WriteBytes(dir / "VOZE.TRN.old", "");
+    WriteBytes(dir / "PRKVGL.CFG.yearend", "");
+    l.Dir = dir.Path();
+    auto r = ReadData(l, nullptr);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->Notices.size(), 1u);
+    EXPECT_NE(r->Notices[0].find("interrupted and left PRKVGL.CFG.yearend, VOZE.TRN.old."), std::string::npos)
+        << r->Notices[0];
+}
