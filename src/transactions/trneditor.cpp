@@ -212,7 +212,6 @@ void TrnEditor::NewRowDefaults(int position, grid::FieldTexts& f)
     f[kAmountField] = " ";
     f[kLookupField] = "";
     TrnBuf.SetYtdEntry(false);
-    carriedCheck_ = TrnBuf.CheckNo();
 }
 
 void TrnEditor::NextRowDefaults(int /*position*/, grid::FieldTexts& f)
@@ -224,7 +223,6 @@ void TrnEditor::NextRowDefaults(int /*position*/, grid::FieldTexts& f)
     TrnBuf.SetYtdEntry(false);
     f[kDescField] = TrimRight(f[kDescField]);
     f[kAcctField] = TrimRight(f[kAcctField]);
-    carriedCheck_ = TrnBuf.CheckNo();
 }
 
 bool TrnEditor::CanStartInsert()
@@ -437,7 +435,8 @@ void TrnEditor::ShowCheckTotal()
 void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
 {
     const std::string& text = f[kCheckField];
-    if (text == TrimRight(carriedCheck_) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
+    // Only over the number the row started with (carried from the record before it).
+    if (text == TrimRight(TrnBuf.CheckNo()) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
 }
 
 void TrnEditor::AmountEnter(grid::FieldTexts& f)

@@ -127,7 +127,6 @@ private:
     grid::GridEngine* engine_ = nullptr;
     int first_ = 1;
     int last_ = 0;
-    std::string carriedCheck_;  // the check number carried over to the new row
 };
 
 }  // namespace transactions
