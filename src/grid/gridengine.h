@@ -26,12 +26,22 @@
 // the append row: an empty row after the last record; inserting there appends.
 //
 // Using it from a new editor:
-//   1. Derive the editor logic from GridEditor (std only) and implement its operations.
-//   2. In the window, create grid::GridWidget (the painted grid with its scroll bar,
-//      prompt line, edit boxes and lists), give it the field columns, and construct
-//      GridEngine(editor, widget). Call engine.Open(remembered) then engine.Activate().
-//   3. Wire the window's buttons to ToggleInsert / Add / Delete and the editor's own
-//      commands; the widget forwards keys, clicks, focus and scroll-bar changes.
+//   1. Derive the editor logic from GridEditor (std only) and implement its operations;
+//      bind choice lists (grid::ChoiceList) to fields through ListOf.
+//   2. In the window, create grid::GridWidget(form, geometry) (the painted grid with its
+//      scroll bar, prompt line, edit boxes laid over a row, and lists added with AddList),
+//      then GridEngine engine(editor, widget); widget.Attach(engine, editor);
+//      engine.Open(remembered) in the constructor and engine.Activate() once shown.
+//   3. Wire the buttons to ToggleInsert / Add / Delete and the editor's own commands; the
+//      widget forwards keys (Enter, Tab, "+" forward; Esc, Shift+Tab back; list keys),
+//      clicks, focus and scroll-bar moves to the engine. Editor-specific keys and change
+//      handling go into the widget's hooks (BrowseKeyHook, FieldKeyHook, FieldChangedHook,
+//      FieldFocusHook, ListClickHook, ModeHook).
+//   4. On closing, engine.Close() saves a single-field edit, drops a new row and returns
+//      the record to remember in the menu item's tag.
+// The sentinels before the first and after the last field are positions of the field
+// order here, not widgets: moving past the last shown field saves, before the first
+// cancels.
 namespace grid {
 
 inline constexpr int kTopRows = 9;
