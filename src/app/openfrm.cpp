@@ -1,5 +1,6 @@
 #include "app/openfrm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -111,10 +112,35 @@ void OpenFrm::BuildMenu()
     fileMenu_->installEventFilter(this);
     helpMenu_->installEventFilter(this);
     menuBar()->installEventFilter(this);
+    // The open window's own access keys come before the menu bar's (see ChildAccessKey).
+    qApp->installEventFilter(this);
+}
+
+bool OpenFrm::ChildAccessKey(QObject* watched, QKeyEvent* key)
+{
+    if (key->modifiers() != Qt::AltModifier) return false;
+    QWidget* child = ChildWindow();
+    auto* focus = qobject_cast<QWidget*>(watched);
+    if (!child || !focus || !child->isAncestorOf(focus)) return false;
+    // Working in a window, Alt+H means its "&Help" button, not the menu bar's "&Help";
+    // the same for Alt+A ("&Add"), Alt+T ("&Total") and the rest.
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+    for (QAbstractButton* b : child->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(child) || !b->isEnabled()) continue;
+        if (QKeySequence::mnemonic(b->text()) != pressed) continue;
+        b->setFocus(Qt::ShortcutFocusReason);
+        b->animateClick();
+        return true;
+    }
+    return false;
 }
 
 bool OpenFrm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && ChildAccessKey(watched, static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         QAction* a = nullptr;
         if (auto* menu = qobject_cast<QMenu*>(watched)) a = menu->activeAction();

@@ -12,6 +12,7 @@
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeyEvent;
 class QMenu;
 
 namespace platform { class HelpViewer; }
@@ -76,6 +77,7 @@ private:
                      const QKeySequence& shortcut = {});
     void OpenWindowCommand(app::Command c);
     void ShowSplash();
+    bool ChildAccessKey(QObject* watched, QKeyEvent* key);
 
     ledger::Ledger ledger_;
     platform::PrinterDevice printer_;

@@ -292,6 +292,24 @@ private slots:
         frm.Help().close();
     }
 
+    void workingWindowAccessKeysComeFirst()
+    {
+        WriteLedger(dir_.path(), {3}, 1, 3);
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        frm.Action(Command::Reports)->trigger();
+        QVERIFY(frm.ChildWindow());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && frm.ChildWindow()->isAncestorOf(focus));
+        // Alt+H is the report window's "&Help", not the menu bar's "&Help".
+        QTest::keyClick(focus, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(frm.Help().CurrentTopic(), 1024);
+        QVERIFY(!frm.HelpMenu()->isVisible());
+        frm.Help().close();
+    }
+
     void everyContextNumberHasATopic()
     {
         for (int n : {1001, 1004, 1005, 1006, 1007, 1010, 1013, 1015, 1016, 1018, 1023, 1024, 1029, 1030, 1032, 1033,
