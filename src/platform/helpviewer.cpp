@@ -64,6 +64,9 @@ HelpViewer::HelpViewer()
     browser_ = new QTextBrowser;
     browser_->setObjectName("HelpBrowser");
     browser_->setOpenLinks(false);
+    // Every page shares one style sheet.
+    QFile css(":/help/help.css");
+    if (css.open(QIODevice::ReadOnly)) browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         const int n = url.fileName().section('.', 0, 0).toInt();
         if (n) ShowTopic(n);

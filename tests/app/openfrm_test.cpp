@@ -271,6 +271,9 @@ private slots:
         frm.show();
         frm.Action(Command::Index)->trigger();
         QCOMPARE(frm.Help().CurrentTopic(), 1018);
+        frm.Help().ShowTopic(1040);
+        QVERIFY(frm.Help().grab().save("/tmp/voze-help.png"));
+        frm.Action(Command::Index)->trigger();
         frm.Action(Command::Started)->trigger();
         QCOMPARE(frm.Help().CurrentTopic(), 1015);
         frm.Action(Command::Description)->trigger();
