@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileops.h"
+#include "yearrecovery.h"
 
 namespace ledger {
 namespace {
@@ -75,6 +76,15 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
     LoadResult out;
     const auto trnPath = l.File(kTrnFile), cfgPath = l.File(kCfgFile), coaPath = l.File(kCoaFile),
                tmpPath = l.File(kCoaTempFile);
+
+    // A year-end close or a return to the prior year cut off part way (a power loss) is
+    // finished or taken back first, so that what is read is one whole year or the other.
+    // A recovery that fails changes nothing more and ends the load.
+    {
+        auto recovered = RecoverYearFiles(l.Dir);
+        if (!recovered) return std::unexpected(InReadData(recovered.error()));
+        out.Notices = std::move(*recovered);
+    }
 
     // Everything is read and checked before anything is created, renamed or written,
     // so that a load that fails leaves the directory as it was.
@@ -173,23 +183,6 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
             l.Cfg.SetLegacyFontIndex(-1);
         }
         if (auto s = SetupPrinterFont(l, *printer); !s) return std::unexpected(s.error());
-    }
-
-    // A year-end close replaces six files one by one, keeping each old file as "<name>.old"
-    // and writing each new one first as "<name>.yearend"; it removes both when it has
-    // finished. Left over, they mean the close was cut off (a power loss) part way.
-    {
-        std::vector<std::string> leftovers;
-        for (const char* name : {"PRKVGL.TRN", "PRKVGL.COA", "PRKVGL.CFG", kTrnFile, kCoaFile, kCfgFile})
-            for (const char* suffix : {".old", ".yearend"})
-                if (fileops::Exists(l.File(std::string(name) + suffix))) leftovers.push_back(std::string(name) + suffix);
-        if (!leftovers.empty()) {
-            std::string list;
-            for (const auto& f : leftovers) list += (list.empty() ? "" : ", ") + f;
-            out.Notices.push_back("A year-end close in this data directory was interrupted and left " + list +
-                                  ". The books may be partly closed: restore this directory from a backup "
-                                  "before you go on.");
-        }
     }
 
     auto trnRecords = l.TrnFile.Records();

@@ -6,6 +6,7 @@
 
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
 
 namespace periods {
@@ -16,40 +17,122 @@ namespace {
 
 constexpr const char* kOperation = "GoBackPriorYear";
 
-// The nine-file exchange, one rename at a time, each one undone in reverse order when a
-// later one fails. A parked later year left behind (it cannot exist in a sound data
-// directory: the prior set is gone while one exists) is replaced by the rename itself.
+// The exchange of the sets, one rename at a time, each one undone in reverse order when a
+// later one fails. The prior chart with the later year's new accounts is written first
+// as VOZE.COA.goback and takes VOZE.COA's place; PRKVGL.COA, the chart as it was, stays
+// until every rename is done, so that a go-back cut off at any point can be taken back
+// (the year journal, ledger/yearrecovery.h, tells a later load how far it had come).
 class Exchange {
 public:
     explicit Exchange(const ledger::Ledger& l) : l_(l) {}
 
-    ledger::Status Run()
+    // Writes the merged chart and the journal, then renames.
+    ledger::Status Run(const std::string& mergedChart)
     {
+        // A parked later year left behind cannot exist in a sound data directory (the
+        // prior set is gone while one exists); the renames would replace it anyway.
+        for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
+            if (!fileops::Exists(l_.File(name))) continue;
+            if (auto s = fileops::Remove(l_.File(name)); !s) return s;
+            faults::Step();
+        }
+        if (auto s = fileops::WriteAtomically(l_.File(ledger::kGoBackChartFile), mergedChart); !s) return s;
+        staged_ = true;
+        faults::Step();
+        ledger::YearJournal journal;
+        journal.Op = ledger::YearJournal::Operation::GoBack;
+        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) return s;
+        journaled_ = true;
+        faults::Step();
+
         const std::pair<const char*, const char*> moves[] = {
-            {ledger::kTrnFile, kNextTrn}, {kPriorTrn, ledger::kTrnFile}, {ledger::kCoaFile, kNextCoa},
-            {kPriorCoa, ledger::kCoaFile}, {ledger::kCfgFile, kNextCfg}, {kPriorCfg, ledger::kCfgFile},
+            {ledger::kTrnFile, kNextTrn},          {kPriorTrn, ledger::kTrnFile}, {ledger::kCoaFile, kNextCoa},
+            {ledger::kGoBackChartFile, ledger::kCoaFile}, {ledger::kCfgFile, kNextCfg}, {kPriorCfg, ledger::kCfgFile},
         };
         for (const auto& [from, to] : moves) {
             if (auto s = fileops::Rename(l_.File(from), l_.File(to)); !s) return s;
             done_.emplace_back(from, to);
+            faults::Step();
         }
-        return fileops::SyncDirectory(l_.Dir);
+        if (auto s = fileops::SyncDirectory(l_.Dir); !s) return s;
+        journal.Committed = true;
+        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) return s;
+        faults::Step();
+        return {};
     }
 
-    bool Undo()
+    // After the commit: the chart before the merge and the journal go.
+    void Finish()
+    {
+        if (fileops::Remove(l_.File(kPriorCoa)) && fileops::SyncDirectory(l_.Dir)) {
+            faults::Step();
+            if (ledger::RemoveYearJournal(l_.Dir)) journaled_ = false;
+            faults::Step();
+        }
+    }
+
+    // Puts every file back; priorChart is PRKVGL.COA as it was, written again when Finish
+    // had removed it. False when that failed.
+    bool Undo(const std::string& priorChart)
     {
         bool ok = true;
-        for (auto it = done_.rbegin(); it != done_.rend(); ++it)
+        if (!done_.empty() && !fileops::Exists(l_.File(kPriorCoa)))
+            ok = fileops::WriteAtomically(l_.File(kPriorCoa), priorChart).has_value();
+        for (auto it = done_.rbegin(); ok && it != done_.rend(); ++it)
             if (!fileops::Rename(l_.File(it->second), l_.File(it->first))) ok = false;
-        done_.clear();
+        if (ok) done_.clear();
+        if (ok && staged_ && !fileops::Remove(l_.File(ledger::kGoBackChartFile))) ok = false;
         (void)fileops::SyncDirectory(l_.Dir);
+        // The journal stays when a file could not be put back: the next load finishes it.
+        if (ok && journaled_) ok = ledger::RemoveYearJournal(l_.Dir).has_value();
         return ok;
     }
 
 private:
     const ledger::Ledger& l_;
+    bool staged_ = false, journaled_ = false;
     std::vector<std::pair<std::string, std::string>> done_;
 };
+
+// The prior chart (bytes of PRKVGL.COA) with the accounts created in the later year
+// (bytes of VOZE.COA) that it lacks, in number order, opening balance and prior
+// percentage 0.
+std::string MergedChart(const std::string& prior, const std::string& later)
+{
+    auto decode = [](const std::string& bytes) {
+        std::vector<ledger::AccountRecord> out;
+        const std::size_t count = bytes.size() / ledger::AccountRecord::kSize;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(ledger::AccountRecord::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) +
+                                                        i * ledger::AccountRecord::kSize));
+        return out;
+    };
+    // Each one is placed as an insertion into the sorted chart places it.
+    std::vector<ledger::AccountRecord> chart = decode(prior);
+    for (auto rec : decode(later)) {
+        const std::string key = rec.AcctNoPadded();
+        std::size_t lo = 0, hi = chart.size();
+        bool found = false;
+        while (lo < hi && !found) {
+            const std::size_t mid = (lo + hi) / 2;
+            const int c = chart[mid].CompareAcctNo(key);
+            if (c == 0) found = true;
+            else if (c < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        if (found) continue;
+        rec.SetBeginBalance(0);
+        rec.SetPriorPctSales(0);
+        chart.insert(chart.begin() + static_cast<std::ptrdiff_t>(lo), rec);
+    }
+    std::string out;
+    for (const auto& rec : chart) {
+        std::uint8_t buf[ledger::AccountRecord::kSize];
+        rec.Encode(buf);
+        out.append(reinterpret_cast<const char*>(buf), sizeof buf);
+    }
+    return out;
+}
 
 // A set is complete when its three files exist and their lengths fit their records.
 std::string MissingFrom(const ledger::Ledger& l, const char* trn, const char* coa, const char* cfg)
@@ -90,9 +173,21 @@ Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt)
         return tell("The prior year cannot be made current: " + why + ". Nothing was changed.");
     }
 
+    // Both charts as they are on the disk now, before the first change.
+    auto priorChart = fileops::ReadAll(l.File(kPriorCoa));
+    if (!priorChart) {
+        (void)ledger::ReadData(l, nullptr);
+        return tell(ErrorText(priorChart.error(), kOperation) + " Nothing was changed.");
+    }
+    auto laterChart = fileops::ReadAll(l.File(ledger::kCoaFile));
+    if (!laterChart) {
+        (void)ledger::ReadData(l, nullptr);
+        return tell(ErrorText(laterChart.error(), kOperation) + " Nothing was changed.");
+    }
+
     Exchange exchange(l);
     auto reloadOld = [&](const std::string& text) {
-        const bool undone = exchange.Undo();
+        const bool undone = exchange.Undo(*priorChart);
         auto r = ledger::ReadData(l, nullptr);
         if (!undone)
             return tell(text + " Not every file could be put back: the current year's files may be named NKVGL.* "
@@ -101,40 +196,13 @@ Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt)
         if (!r) return tell(text + " " + ledger::ReadDataErrorText(r.error()));
         return tell(text + " Nothing was changed.");
     };
-    if (auto s = exchange.Run(); !s) return reloadOld(ErrorText(s.error(), kOperation));
+    if (auto s = exchange.Run(MergedChart(*priorChart, *laterChart)); !s)
+        return reloadOld(ErrorText(s.error(), kOperation));
+    exchange.Finish();
 
     auto loaded = ledger::ReadData(l, nullptr);
     if (!loaded) return reloadOld(ledger::ReadDataErrorText(loaded.error()));
     for (const auto& notice : loaded->Notices) prompt.MsgFn(notice, false, 2);
-
-    // Accounts created in the later year join the prior year's chart in number order,
-    // as PostAccount inserts them, with one chart save for all of them.
-    auto later = fileops::ReadAll(l.File(kNextCoa));
-    if (!later) return tell(ErrorText(later.error(), kOperation));
-    const std::size_t count = later->size() / ledger::AccountRecord::kSize;
-    std::vector<ledger::AccountRecord> added;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto rec = ledger::AccountRecord::Decode(reinterpret_cast<const std::uint8_t*>(later->data()) +
-                                                 i * ledger::AccountRecord::kSize);
-        if (l.FindAccount(rec.AcctNoPadded()) != 0) continue;
-        rec.SetBeginBalance(0);
-        rec.SetPriorPctSales(0);
-        const std::string key = rec.AcctNoPadded();
-        int lo = 1, hi = l.AcctCount;
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            if (l.Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key) > 0) hi = mid - 1;
-            else lo = mid + 1;
-        }
-        if (l.AcctCount >= l.CoaCapacity) {
-            l.CoaCapacity = l.AcctCount + 50;
-            l.Coa.resize(static_cast<std::size_t>(l.CoaCapacity) + 1);
-        }
-        std::move_backward(l.Coa.begin() + lo, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + l.AcctCount + 2);
-        l.Coa[static_cast<std::size_t>(lo)] = rec;
-        ++l.AcctCount;
-    }
-    if (auto s = ledger::SaveCoa(l); !s) return tell(ledger::SaveCoaErrorText(s.error()));
     return Outcome::Done;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
 #include "periods/recurring.h"
 
@@ -23,8 +24,8 @@ namespace fileops = ledger::fileops;
 namespace {
 
 constexpr const char* kOperation = "StartNewYear";
-constexpr const char* kStaged = ".yearend";  // a new file written before it takes its place
-constexpr const char* kKept = ".old";        // the file it replaces, kept until the close is complete
+constexpr const char* kStaged = ledger::kYearStagedSuffix;  // a new file written before it takes its place
+constexpr const char* kKept = ledger::kYearKeptSuffix;      // the file it replaces, kept until the close is complete
 
 std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 
@@ -77,7 +78,8 @@ void Append(std::string& out, const R& r)
 // staged name; each one it replaces is first kept under a second name (a hard link, or a
 // copy where the file system has none), so that any failure can put every file back.
 // The prior-year set goes first: from then on the closed year's data is safe in it,
-// whatever happens to the current set.
+// whatever happens to the current set. The year journal (ledger/yearrecovery.h) tells a
+// later load how far a close that was cut off had come.
 class Commit {
 public:
     explicit Commit(const ledger::Ledger& l) : l_(l) {}
@@ -88,6 +90,7 @@ public:
             if (auto s = Keep(name); !s) return s;
             if (auto s = fileops::Rename(Staged(name), l_.File(name)); !s) return s;
             placed_.push_back(name);
+            faults::Step();
         }
         return fileops::SyncDirectory(l_.Dir);
     }
@@ -114,7 +117,11 @@ public:
 
     void Finish(const std::vector<std::string>& names)
     {
-        for (const auto& name : names) (void)fileops::Remove(Kept(name));
+        for (const auto& name : names) {
+            if (!fileops::Exists(Kept(name))) continue;
+            (void)fileops::Remove(Kept(name));
+            faults::Step();
+        }
     }
 
     std::filesystem::path Staged(const std::string& name) const { return l_.File(name + kStaged); }
@@ -132,6 +139,7 @@ private:
             if (auto s = fileops::CopyAtomically(path, Kept(name)); !s) return s;
         }
         kept_.push_back(name);
+        faults::Step();
         return {};
     }
 
@@ -442,9 +450,11 @@ private:
         return {};
     }
 
-    // Writes the six files under their staged names, then puts them in place; any failure
-    // puts every file back. After that the parked later year, now part of the new year,
-    // is deleted, and the ledger in memory becomes the new year.
+    // Writes the six files under their staged names, then the journal, then puts them in
+    // place; any failure puts every file back. The journal marked committed is the point
+    // from which a cut-off close is completed rather than taken back. After that the
+    // parked later year, now part of the new year, is deleted, and the ledger in memory
+    // becomes the new year.
     Outcome PutInPlace()
     {
         const auto names = Names();
@@ -455,10 +465,26 @@ private:
                 commit.Undo(names);
                 return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
             }
+            faults::Step();
         }
+        ledger::YearJournal journal;
+        journal.Op = ledger::YearJournal::Operation::Close;
+        for (std::size_t i = 0; i < names.size(); ++i) journal.Existed[i] = fileops::Exists(l_.File(names[i]));
+        journal.DropNext = next_.Present;
+        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) {
+            commit.Undo(names);
+            return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
+        }
+        faults::Step();
         (void)l_.TrnFile.Close();
-        if (auto s = commit.Run(names); !s) {
-            const bool restored = commit.Undo(names);
+        auto placed = commit.Run(names);
+        if (placed) {
+            journal.Committed = true;
+            placed = ledger::WriteYearJournal(l_.Dir, journal);
+        }
+        if (!placed) {
+            const auto& s = placed;
+            const bool restored = commit.Undo(names) && ledger::RemoveYearJournal(l_.Dir).has_value();
             const bool reopened = ReopenTransactions().has_value();
             std::string text = ErrorText(s.error(), kOperation);
             if (restored && reopened) {
@@ -470,12 +496,16 @@ private:
             }
             return Refuse(text);
         }
+        faults::Step();
         commit.Finish(names);
 
         std::string warning;
         if (next_.Present) {
             for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
-                if (auto s = fileops::Remove(l_.File(name)); !s && warning.empty()) {
+                if (!fileops::Exists(l_.File(name))) continue;
+                auto s = fileops::Remove(l_.File(name));
+                faults::Step();
+                if (!s && warning.empty()) {
                     warning = "The year was closed, but " + std::string(name) + " could not be deleted: " +
                               s.error().Message() + ". Delete NKVGL.TRN, NKVGL.COA and NKVGL.CFG before closing "
                               "the year again, or the later year is brought back twice.";
@@ -483,6 +513,8 @@ private:
             }
             (void)fileops::SyncDirectory(l_.Dir);
         }
+        (void)ledger::RemoveYearJournal(l_.Dir);
+        faults::Step();
 
         std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
         l_.Cfg = cfg_;
