@@ -406,6 +406,59 @@ private slots:
         QCOMPARE(reread.TrnCount, count + 2);
         QVERIFY(reread.FindAccount("6065") > 0);
     }
+
+    void yearCloseAndBack()
+    {
+        Start();
+        const std::string trnBefore = testsupport::ReadBytes(File("VOZE.TRN"));
+        const std::string coaBefore = testsupport::ReadBytes(File("VOZE.COA"));
+        const auto demo = testsupport::ReadTransactions(File("VOZE.TRN"));
+        const auto chart = testsupport::ReadChart(File("VOZE.COA"));
+        // The year's income-statement accounts (types 3 to 8) net into the profit account;
+        // the balance-sheet accounts carry their closing balances.
+        const auto year = Sums(demo, 1, static_cast<int>(demo.size()));
+        Money net = 0;
+        std::map<std::string, Money> opening;
+        for (const auto& a : chart) {
+            const Money moved = year.contains(a.AcctNo()) ? year.at(a.AcctNo()) : 0;
+            if (a.AcctType() >= 3 && a.AcctType() <= 8) net += moved;
+            opening[a.AcctNo()] = a.AcctType() <= 2 ? a.BeginBalance() + moved : 0;
+        }
+        opening["2600"] += net;
+
+        // The first answer is not an entry account: asked again.
+        answers_->Script({"2000", "2600"});
+        Menu(Command::NewYear);
+        QTRY_VERIFY(answers_->Saw("Accounting Period 1 of 1"));
+        QVERIFY(answers_->Saw("Enter the account number for posting the YTD profit(loss)."));
+        QVERIFY(answers_->Saw("Invalid or title (non-entry) account."));
+        QVERIFY(answers_->Saw("Accounting Period 1 of 1\n          2 Transactions\n\nAccounting Year:\n          2 Transactions"));
+        QCOMPARE(testsupport::ReadBytes(File("PRKVGL.TRN")), trnBefore);
+        const ledger::Day apr1 = DayFromDate(2026, 4, 1);
+        const std::vector<TransactionRecord> rent = {
+            testsupport::Transaction("Oak Street Properties", "1057>", apr1, "6050", 185000 * kCents),
+            testsupport::Transaction("Oak Street Properties", "1057>", apr1, "1030", -185000 * kCents)};
+        QCOMPARE(Lines(testsupport::ReadTransactions(File("VOZE.TRN"))), Lines(rent));
+        std::map<std::string, Money> got;
+        for (const auto& a : testsupport::ReadChart(File("VOZE.COA"))) got[a.AcctNo()] = a.BeginBalance();
+        QCOMPARE(got, opening);
+        QCOMPARE(frm_->Data().TrnCount, 2);
+        QVERIFY(frm_->CommandEnabled(Command::PriorYr) || (frm_->RefreshFileMenu(), frm_->CommandEnabled(Command::PriorYr)));
+
+        // Back to the closed year: its files as they were, the new year parked.
+        answers_->Script({"Y"});
+        Menu(Command::PriorYr);
+        QTRY_VERIFY(answers_->Saw("Are you sure you want to go back to the prior year?"));
+        QTRY_VERIFY(answers_->Saw("Accounting Period 3 of 3"));
+        QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), trnBefore);
+        QCOMPARE(testsupport::ReadBytes(File("VOZE.COA")), coaBefore);
+        QCOMPARE(frm_->Data().TrnCount, static_cast<int>(demo.size()));
+        QCOMPARE(int(frm_->Data().Cfg.CurrentPeriod()), 3);
+        QVERIFY(frm_->WhereAmIText().contains("Accounting Year: Prior Year\n"));
+        QCOMPARE(testsupport::ReadTransactions(File("NKVGL.TRN")).size(), std::size_t(2));
+        frm_->Action(Command::Exit)->trigger();
+        QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), trnBefore);
+    }
 };
 
 QTEST_MAIN(WorkflowTest)
