@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchservices.h"
 #include "app/mainservices.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
@@ -138,41 +139,6 @@ void BM_AutoReset(benchmark::State& state)
 }
 BENCHMARK(BM_AutoReset)->Unit(benchmark::kMillisecond);
 
-// What the window sees of the main window: just enough to open PChange.
-class BenchServices : public app::MainServices {
-public:
-    explicit BenchServices(ledger::Ledger& l) : l_(l) {}
-    ledger::Ledger& Data() override { return l_; }
-    ledger::Prompter& Prompt() override { return prompt_; }
-    ledger::PageDevice& Printer() override { std::abort(); }
-    QWidget* MainWindow() override { return &main_; }
-    bool Busy() const override { return false; }
-    void SetBusy(bool) override {}
-    void SetCommandEnabled(app::Command, bool) override {}
-    bool CommandEnabled(app::Command) const override { return true; }
-    QString Tag(app::Command) const override { return {}; }
-    void SetTag(app::Command, const QString&) override {}
-    void ShowChildForm(QWidget* form) override
-    {
-        form->setParent(&main_);
-        form->show();
-    }
-    void CloseChildForm() override {}
-    QWidget* ChildWindow() const override { return nullptr; }
-    bool IsPayablesRunning() override { return false; }
-    void ShowWhereAmI() override {}
-    bool SaveAndReload() override { return true; }
-    bool SwitchDataDirectory(const QString&) override { return false; }
-    void RunCommand(app::Command) override {}
-    void SetMainCaption(const std::string&) override {}
-    void ShowHelp(int) override {}
-    void Fatal(const std::string&) override {}
-
-private:
-    ledger::Ledger& l_;
-    YesPrompter prompt_;
-    QWidget main_;
-};
 
 // Opening "Change Period Breaks" and painting it once.
 void BM_OpenPChange(benchmark::State& state)
@@ -186,7 +152,8 @@ void BM_OpenPChange(benchmark::State& state)
     const fs::path dir = FullYear("pchange");
     ledger::Ledger l;
     Load(l, dir);
-    BenchServices services(l);
+    YesPrompter prompter;
+    BenchServices services(l, prompter);
     for (auto _ : state) {
         auto* form = new PChange(services);
         services.ShowChildForm(form);

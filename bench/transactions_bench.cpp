@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchservices.h"
 #include "app/mainservices.h"
 #include "grid/gridengine.h"
 #include "grid/gridwidget.h"
@@ -189,48 +190,14 @@ QApplication& App()
     return *app;
 }
 
-class BenchServices : public app::MainServices {
-public:
-    explicit BenchServices(ledger::Ledger& l) : ledger_(l) { main_.resize(640, 480); }
-    ledger::Ledger& Data() override { return ledger_; }
-    ledger::Prompter& Prompt() override { return prompter_; }
-    ledger::PageDevice& Printer() override { std::abort(); }
-    QWidget* MainWindow() override { return &main_; }
-    bool Busy() const override { return false; }
-    void SetBusy(bool) override {}
-    void SetCommandEnabled(app::Command, bool) override {}
-    bool CommandEnabled(app::Command) const override { return true; }
-    QString Tag(app::Command) const override { return {}; }
-    void SetTag(app::Command, const QString&) override {}
-    void ShowChildForm(QWidget* form) override
-    {
-        form->setParent(&main_);
-        main_.show();
-        form->show();
-    }
-    void CloseChildForm() override {}
-    QWidget* ChildWindow() const override { return nullptr; }
-    bool IsPayablesRunning() override { return false; }
-    void ShowWhereAmI() override {}
-    bool SaveAndReload() override { return true; }
-    bool SwitchDataDirectory(const QString&) override { return true; }
-    void RunCommand(app::Command) override {}
-    void SetMainCaption(const std::string&) override {}
-    void ShowHelp(int) override {}
-    void Fatal(const std::string&) override { std::abort(); }
-
-private:
-    ledger::Ledger& ledger_;
-    QuietPrompter prompter_;
-    QWidget main_;
-};
 
 // The window opened on the full period and painted once.
 void BM_TrnFrmOpenFullPeriod(benchmark::State& state)
 {
     App();
     SizedLedger s(ledger::kMaxTransactions, 1);
-    BenchServices services(s.ledger);
+    QuietPrompter prompter;
+    BenchServices services(s.ledger, prompter);
     for (auto _ : state) {
         auto* f = new TrnFrm(services);
         services.ShowChildForm(f);
@@ -247,7 +214,8 @@ void BM_TrnFrmScrollOneRow(benchmark::State& state)
 {
     App();
     SizedLedger s(ledger::kMaxTransactions, 1);
-    BenchServices services(s.ledger);
+    QuietPrompter prompter;
+    BenchServices services(s.ledger, prompter);
     auto* f = new TrnFrm(services);
     services.ShowChildForm(f);
     f->Engine().PaintRows(100);
