@@ -21,6 +21,9 @@ constexpr const char* kCloseForwardText =
 constexpr const char* kCloseUnstartedText =
     "A year-end close in this data directory was interrupted before it replaced any file. Its unfinished new "
     "files were removed: the year is still open.";
+constexpr const char* kGoBackUnstartedText =
+    "Going back to the prior year was interrupted before it exchanged any file. Its unfinished chart "
+    "(VOZE.COA.goback) was removed: the later year is still the current year.";
 constexpr const char* kGoBackBackText =
     "Going back to the prior year was interrupted before the files were exchanged. Every file was put back as it "
     "was before: the later year is still the current year.";
@@ -213,6 +216,7 @@ Result<std::vector<std::string>> RecoverWithoutJournal(const Dir& d)
     if (auto s = Carry(plan); !s) return std::unexpected(s.error());
     if (auto s = d.Sync(); !s) return std::unexpected(s.error());
     if (staged) notices.push_back(kCloseUnstartedText);
+    if (goBackStaged) notices.push_back(kGoBackUnstartedText);
     return notices;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 
 #include "ledger/fileops.h"
@@ -309,15 +311,42 @@ TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
     EXPECT_FALSE(l.ReadTrn(0));
 }
 
+// Files of a year-end close left without its journal. Kept ".old" files cannot be
+// explained and are only reported; staged files alone were written before the close
+// replaced anything, and go.
 TEST_F(PersistenceTest, InterruptedYearCloseIsReported)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(2), {2}, 1);
-    WriteBytes(dir / "VOZE.TRN.old", "");
-    WriteBytes(dir / "PRKVGL.CFG.yearend", "");
-    l.Dir = dir.Path();
-    auto r = ReadData(l, nullptr);
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->Notices.size(), 1u);
-    EXPECT_NE(r->Notices[0].find("interrupted and left PRKVGL.CFG.yearend, VOZE.TRN.old."), std::string::npos)
-        << r->Notices[0];
+    struct Case {
+        std::vector<std::string> Left;
+        std::vector<std::string> Remaining;
+        std::string Notice;
+    };
+    const Case cases[] = {
+        {{"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
+         {"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
+         "A year-end close in this data directory was interrupted and left PRKVGL.CFG.yearend, VOZE.TRN.old. The "
+         "books may be partly closed: restore this directory from a backup before you go on."},
+        {{"PRKVGL.TRN.yearend", "PRKVGL.COA.yearend", "PRKVGL.CFG.yearend.new"},
+         {},
+         "A year-end close in this data directory was interrupted before it replaced any file. Its unfinished new "
+         "files were removed: the year is still open."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Left.front());
+        TempDir d;
+        WriteLedgerFiles(d.Path(), Chart({"100"}), Trns(2), {2}, 1);
+        const std::string chart = ReadBytes(d / "VOZE.COA");
+        for (const auto& f : c.Left) WriteBytes(d / f, "part of a close");
+        Ledger led;
+        led.Dir = d.Path();
+        auto r = ReadData(led, nullptr);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Notices, std::vector<std::string>{c.Notice});
+        for (const auto& f : c.Left) {
+            const bool stays = std::find(c.Remaining.begin(), c.Remaining.end(), f) != c.Remaining.end();
+            EXPECT_EQ(std::filesystem::exists(d / f), stays) << f;
+        }
+        EXPECT_EQ(ReadBytes(d / "VOZE.COA"), chart);
+        EXPECT_EQ(led.AcctCount, 1);
+    }
 }
