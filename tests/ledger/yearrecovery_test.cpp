@@ -253,3 +253,25 @@ TEST(YearJournal, EncodesAndParsesEveryField)
     renamed.replace(renamed.find("VOZE.COA"), 8, "OTHER.XY");
     EXPECT_FALSE(ledger::YearJournal::Parse(renamed));
 }
+
+// A taking-back that was itself cut off leaves rows no close leaves: a file moved off
+// its name with its kept copy still beside it, a staged file beside a file already put
+// back. The next load takes them up.
+TEST(YearRecovery, TakingBackCutOffIsTakenUpAgain)
+{
+    testsupport::TempDir dir;
+    FirstYear(dir.Path());
+    const Snap before = Snapshot(dir.Path());
+    ledger::YearJournal j;
+    j.Existed = {false, false, false, true, true, true};
+    testsupport::WriteBytes(dir / ledger::kYearJournalFile, j.Encode());
+    std::filesystem::rename(dir / "VOZE.TRN", dir / "VOZE.TRN.old");
+    testsupport::WriteBytes(dir / "VOZE.TRN.yearend", "the new year's transactions");
+    testsupport::WriteBytes(dir / "VOZE.COA.yearend", "the new year's chart");
+    std::vector<std::string> notices;
+    EXPECT_EQ(LoadAndSnapshot(dir.Path(), notices), before);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("A year-end close in this data directory was interrupted before all of the new "
+                                       "year's files were in place."))
+        << notices[0];
+}
