@@ -103,6 +103,7 @@ void CoaEditor::Refocus(int field)
 
 bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
 {
+    storedAt_ = 0;
     if (!ValidateAccountNumber(ledger_, prompt_, f[1], 0)) {
         f[1] = "";
         Refocus(1);
@@ -122,11 +123,13 @@ bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
         if (hooks_.Fatal) hooks_.Fatal(ledger::SaveCoaErrorText(pos.error()));
         return false;
     }
+    storedAt_ = *pos;
     return true;
 }
 
 bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
 {
+    storedAt_ = 0;
     ledger::AccountRecord a = ledger_.Coa[static_cast<std::size_t>(record)];
     if (field == 1) {
         if (!ValidateAccountNumber(ledger_, prompt_, f[1], record)) {
@@ -145,7 +148,7 @@ bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
                 prompt_.MsgFn(text, false, 2);
             }
         }
-        if (r.Position > 0 && r.Position != record) pendingMove_ = r.Position;
+        storedAt_ = r.Position;
         return true;
     }
     // Only the edited field changes: the others keep their stored values exactly (the
@@ -219,14 +222,6 @@ bool CoaEditor::DeleteRecord(int record, grid::FieldTexts&)
         return true;
     default: return false;
     }
-}
-
-void CoaEditor::Moved()
-{
-    if (pendingMove_ == 0 || !engine_ || engine_->EditMode() != grid::Mode::Browse) return;
-    const int q = pendingMove_;
-    pendingMove_ = 0;
-    engine_->PaintRows(q);
 }
 
 void CoaEditor::ShowAccountBalance(const std::string& defaultNo)

@@ -25,7 +25,6 @@ public:
     };
 
     CoaEditor(ledger::Ledger& ledger, ledger::Prompter& prompt, Hooks hooks);
-    void SetEngine(grid::GridEngine* engine) { engine_ = engine; }
 
     grid::ChoiceList& TypeList() { return typeList_; }
     grid::ChoiceList& TitleList() { return titleList_; }
@@ -42,9 +41,10 @@ public:
     grid::ChoiceList* ListOf(int field) override;
     bool SaveInsert(int position, grid::FieldTexts& fields) override;
     bool SaveEdit(int record, int field, grid::FieldTexts& fields) override;
+    // The chart is kept in number order: a new or renumbered account lands at its place.
+    int StoredAt(int typedAt) override { return storedAt_ > 0 ? storedAt_ : typedAt; }
     void FieldEntered(int field, grid::FieldTexts& fields) override;
     bool DeleteRecord(int record, grid::FieldTexts& fields) override;
-    void Moved() override;
 
     // The user changed the text of a field (box holds the new text and selection). Applies
     // the field's rule and returns true when the box must beep. The caller shows box again.
@@ -64,10 +64,9 @@ private:
     ledger::Ledger& ledger_;
     ledger::Prompter& prompt_;
     Hooks hooks_;
-    grid::GridEngine* engine_ = nullptr;
     grid::ChoiceList typeList_{2, 1};
     grid::ChoiceList titleList_{4, 1};
-    int pendingMove_ = 0;  // a renumbered account moved here: show it once the edit ends
+    int storedAt_ = 0;  // where the last stored account is in the sorted chart (0 = unknown)
 };
 
 }  // namespace accounts

@@ -93,7 +93,6 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
 
     grid_ = new grid::GridWidget(this, Geometry());
     engine_ = std::make_unique<grid::GridEngine>(*editor_, *grid_);
-    editor_->SetEngine(engine_.get());
     grid_->Attach(*engine_, *editor_);
     grid_->SetPromptTexts(PromptTexts());
     for (auto [list, left, width, name] : {std::tuple{&editor_->TypeList(), 135, 2415, "TypeLst"},

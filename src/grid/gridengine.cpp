@@ -12,6 +12,13 @@ int GridEngine::Clamp(int record) const
     return std::clamp(record, editor_.FirstRecord(), AppendRow());
 }
 
+int GridEngine::StoredRecord(int typedAt)
+{
+    // Anything outside the range (an editor that lost track) keeps the typed place.
+    const int q = editor_.StoredAt(typedAt);
+    return q >= editor_.FirstRecord() && q <= editor_.LastRecord() ? q : typedAt;
+}
+
 int GridEngine::RecordAtRow(int row) const
 {
     if (row < 0 || row >= kRows) return -1;
@@ -225,14 +232,23 @@ bool GridEngine::EndEntry(bool save)
         const int p = RecordAtCurrentRow();
         if (!editor_.SaveInsert(p, fields_)) return false;
         view_.HideFields();
-        // The gap row now holds the stored record; the grid moves up by one row and a new
-        // gap opens below it when records follow.
-        view_.RedrawRow(currentRow_);
-        if (p > editor_.FirstRecord()) view_.RedrawRow(currentRow_ - 1);
-        currentRecord_ = p + 1;
-        view_.SetScroll(editor_.FirstRecord(), AppendRow(), currentRecord_);
-        view_.ScrollRows(-1, 0);
-        if (GapOpen()) view_.ScrollRows(+1, currentRow_);
+        const int q = StoredRecord(p);
+        if (q == p) {
+            // The gap row now holds the stored record; the grid moves up by one row and a
+            // new gap opens below it when records follow.
+            view_.RedrawRow(currentRow_);
+            if (p > editor_.FirstRecord()) view_.RedrawRow(currentRow_ - 1);
+            currentRecord_ = p + 1;
+            view_.SetScroll(editor_.FirstRecord(), AppendRow(), currentRecord_);
+            view_.ScrollRows(-1, 0);
+            if (GapOpen()) view_.ScrollRows(+1, currentRow_);
+        } else {
+            // The record went elsewhere: the grid is drawn again around it, with the stored
+            // record just above the anchor row and the next row's gap after it.
+            currentRecord_ = q + 1;
+            view_.SetScroll(editor_.FirstRecord(), AppendRow(), currentRecord_);
+            view_.RepaintAll();
+        }
         editor_.NextRowDefaults(currentRecord_, fields_);
         view_.ShowFields(currentRow_, shown_);
         view_.RedrawRow(currentRow_);
@@ -246,6 +262,8 @@ bool GridEngine::EndEntry(bool save)
             editor_.FieldLeaving(currentField_, 0, fields_);
             CloseList();
             if (!editor_.SaveEdit(editRecord_, currentField_, fields_)) return false;
+            // An edit that moved the record brings it to the anchor row.
+            if (const int q = StoredRecord(editRecord_); q != editRecord_) currentRecord_ = q;
         } else {
             CloseList();
             editor_.CancelEdit(editRecord_, currentField_, fields_);
@@ -255,6 +273,7 @@ bool GridEngine::EndEntry(bool save)
         shown_.clear();
         currentRow_ = kTopRows;
         mode_ = Mode::Browse;
+        view_.SetScroll(editor_.FirstRecord(), AppendRow(), currentRecord_);
         view_.ModeChanged(mode_);
         view_.RepaintAll();
         editor_.Moved();

@@ -101,6 +101,12 @@ public:
     // Stores the new row at position (later records move). false refuses: the entry stays
     // open and the editor has put the focus where the user must correct it.
     virtual bool SaveInsert(int position, FieldTexts& fields) = 0;
+    // Where the record stored by the last successful SaveInsert or SaveEdit is now. An
+    // editor that keeps its records in order (the chart, by account number) may put a row
+    // elsewhere than where it was typed or edited; the grid then moves to it: after an
+    // insert the stored record shows above the new row's gap and the next row is typed
+    // after it, after an edit it shows on the anchor row. By default where it was typed.
+    virtual int StoredAt(int typedAt) { return typedAt; }
     // After a stored insert, with the next row's defaults applied: false ends Insert mode
     // (a capacity limit reached).
     virtual bool ContinueInsert() { return true; }
@@ -228,6 +234,7 @@ public:
 
 private:
     int Clamp(int record) const;
+    int StoredRecord(int typedAt);
     void StartInsert();
     void LeaveInsert();
     void OpenGap();

@@ -47,7 +47,6 @@ protected:
                              },
                              nullptr, [this](const std::string& m) { fatal.push_back(m); }});
         engine = std::make_unique<grid::GridEngine>(*editor, view);
-        editor->SetEngine(engine.get());
         engine->Open(0);
         engine->Activate();
     }

@@ -21,6 +21,9 @@ public:
     bool refuseSave = false;
     bool answerDelete = true;
     int capacity = 1000;
+    int landAt = 0;  // 0: a stored row stays where it was typed
+    int report = 0;  // non-zero: what StoredAt answers, whatever happened
+    int stored = 0;
     ChoiceList codes{2, 1};
 
     ListEditor()
@@ -53,15 +56,28 @@ public:
     bool SaveInsert(int position, FieldTexts& f) override
     {
         if (refuseSave) return false;
-        records.insert(records.begin() + position - 1, "N" + f[1]);
+        // A sorting editor stores the row at landAt instead of where it was typed.
+        stored = landAt > 0 ? landAt : position;
+        records.insert(records.begin() + stored - 1, "N" + f[1]);
         log.push_back("insert " + std::to_string(position));
         return true;
+    }
+    int StoredAt(int typedAt) override
+    {
+        if (report != 0) return report;
+        return landAt > 0 ? stored : typedAt;
     }
     bool ContinueInsert() override { return LastRecord() < capacity; }
     bool SaveEdit(int record, int field, FieldTexts& f) override
     {
         if (refuseSave) return false;
         records[static_cast<std::size_t>(record - 1)] = "E" + f[static_cast<std::size_t>(field)];
+        if (landAt > 0) {
+            const std::string moved = records[static_cast<std::size_t>(record - 1)];
+            records.erase(records.begin() + record - 1);
+            records.insert(records.begin() + landAt - 1, moved);
+            stored = landAt;
+        }
         log.push_back("edit " + std::to_string(record) + "/" + std::to_string(field));
         return true;
     }
@@ -218,6 +234,103 @@ TEST_F(GridEngineTest, RowsAroundTheGapOfAnInsertedRow)
     EXPECT_EQ(view.maximum, 22);
     EXPECT_EQ(view.focusField, 1);
     EXPECT_EQ(engine.EditMode(), Mode::Insert);
+}
+
+// A sorting editor stores a typed row elsewhere: the grid follows it, shows it just above
+// the gap of the next row and the next row is typed after it.
+TEST_F(GridEngineTest, InsertThatLandsElsewhereMovesTheGridToIt)
+{
+    struct Case {
+        const char* name;
+        int typedAt;  // 0: Add (the append row)
+        int landAt;
+        bool repaint;
+    } cases[] = {
+        {"before the gap", 15, 4, true},      {"at the gap", 15, 15, false},  {"after the gap", 5, 18, true},
+        {"appended, lands first", 0, 1, true}, {"at the end", 3, 21, true},   {"appended in place", 0, 21, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListEditor e;
+        RecordingView v;
+        GridEngine g(e, v);
+        for (int i = 1; i <= 20; ++i) e.records.push_back("R" + std::to_string(i));
+        g.Open(c.typedAt);
+        g.Activate();
+        if (c.typedAt == 0) g.Add();
+        else g.ToggleInsert();
+        e.landAt = c.landAt;
+        g.SetText(1, "x");
+        v.calls.clear();
+        for (int i = 0; i < 5; ++i) g.NextField();
+
+        ASSERT_EQ(e.records.size(), 21u);
+        EXPECT_EQ(e.records[static_cast<std::size_t>(c.landAt - 1)], "Nx");
+        EXPECT_EQ(g.EditMode(), Mode::Insert);
+        EXPECT_EQ(g.CurrentRecord(), c.landAt + 1);
+        EXPECT_EQ(v.value, c.landAt + 1);
+        EXPECT_EQ(v.maximum, 22);
+        EXPECT_EQ(e.log.back(), "defaults " + std::to_string(c.landAt + 1));
+        EXPECT_EQ(v.focusField, 1);
+        // The stored record is just above the gap, the records after it below the gap.
+        EXPECT_EQ(g.RecordAtRow(kTopRows - 1), c.landAt);
+        EXPECT_EQ(g.RecordAtRow(kTopRows), 0);
+        EXPECT_EQ(g.RecordAtRow(kTopRows + 1), c.landAt < 21 ? c.landAt + 1 : -1);
+        EXPECT_EQ(g.RecordAtRow(0), c.landAt - 8 >= 1 ? c.landAt - 8 : -1);
+        // In place the pixels scroll; elsewhere every row is painted again.
+        EXPECT_EQ(std::count(v.calls.begin(), v.calls.end(), "repaint") > 0, c.repaint);
+        EXPECT_EQ(std::count(v.calls.begin(), v.calls.end(), "scroll -1 from 0"), c.repaint ? 0 : 1);
+
+        // The next row is stored where the engine now says it is typed.
+        e.landAt = 0;
+        g.SetText(1, "y");
+        for (int i = 0; i < 5; ++i) g.NextField();
+        EXPECT_EQ(e.log.at(e.log.size() - 2), "insert " + std::to_string(c.landAt + 1));
+        EXPECT_EQ(e.records[static_cast<std::size_t>(c.landAt)], "Ny");
+        EXPECT_EQ(g.CurrentRecord(), c.landAt + 2);
+    }
+}
+
+TEST_F(GridEngineTest, EditThatMovesTheRecordShowsItOnTheAnchorRow)
+{
+    struct Case {
+        int clickedRow, landAt, current;
+    } cases[] = {{kTopRows + 2, 3, 3}, {kTopRows - 4, 19, 19}, {kTopRows, 0, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.landAt);
+        ListEditor e;
+        RecordingView v;
+        GridEngine g(e, v);
+        for (int i = 1; i <= 20; ++i) e.records.push_back("R" + std::to_string(i));
+        g.Open(10);
+        g.Click(c.clickedRow, 1500);
+        const int edited = g.RecordAtCurrentRow();
+        e.landAt = c.landAt;
+        g.SetText(1, "z");
+        g.NextField();
+        EXPECT_EQ(g.EditMode(), Mode::Browse);
+        EXPECT_EQ(g.CurrentRow(), kTopRows);
+        EXPECT_EQ(g.CurrentRecord(), c.current);
+        EXPECT_EQ(v.value, c.current);
+        EXPECT_EQ(e.records[static_cast<std::size_t>((c.landAt ? c.landAt : edited) - 1)], "Ez");
+        EXPECT_TRUE(v.scrollFocused);
+    }
+}
+
+TEST_F(GridEngineTest, StoredPlaceOutsideTheRangeKeepsTheTypedPlace)
+{
+    for (int report : {-5, 99}) {
+        ListEditor e;
+        RecordingView v;
+        GridEngine g(e, v);
+        for (int i = 1; i <= 20; ++i) e.records.push_back("R" + std::to_string(i));
+        g.Open(7);
+        g.ToggleInsert();
+        e.report = report;
+        for (int i = 0; i < 5; ++i) g.NextField();
+        EXPECT_EQ(g.CurrentRecord(), 8) << report;
+        EXPECT_EQ(g.RecordAtRow(kTopRows - 1), 7) << report;
+    }
 }
 
 TEST_F(GridEngineTest, AppendingNeedsNoGap)
