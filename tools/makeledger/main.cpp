@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: makeledger DIR [TRANSACTIONS [SEED]]\n");
         return 2;
     }
