@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -67,6 +68,20 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
     dirList_->header()->setStretchLastSection(false);
     dirList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(dirList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateLabels(); });
+    // The model lists and sorts folders in the background: rows arriving above the chosen
+    // folder push it out of view after it was scrolled to. Until the user moves in the
+    // tree himself, every such change brings the chosen folder back into view.
+    auto follow = [this] {
+        if (following_ && dirList_->currentIndex().isValid()) dirList_->scrollTo(dirList_->currentIndex());
+    };
+    connect(model_, &QFileSystemModel::layoutChanged, this, follow);
+    connect(model_, &QFileSystemModel::rowsInserted, this, follow);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, follow);
+    auto stop = [this] { following_ = false; };
+    connect(dirList_, &QTreeView::pressed, this, stop);
+    connect(dirList_, &QTreeView::expanded, this, stop);
+    connect(dirList_, &QTreeView::collapsed, this, stop);
+    connect(dirList_->verticalScrollBar(), &QScrollBar::actionTriggered, this, stop);
 
     driveList_ = new QComboBox(this);
     driveList_->setObjectName("Drivelist");
@@ -132,7 +147,9 @@ void ChangeD::ShowVolume(int index)
 void ChangeD::ShowDirectory(const QString& dir)
 {
     const QModelIndex i = model_->index(dir);
+    following_ = false;
     for (QModelIndex p = i.parent(); p.isValid() && p != dirList_->rootIndex(); p = p.parent()) dirList_->expand(p);
+    following_ = true;
     if (i.isValid() && i != dirList_->rootIndex()) {
         dirList_->setCurrentIndex(i);
         dirList_->scrollTo(i);

@@ -35,6 +35,7 @@ private:
     app::MainServices& services_;
     QList<platform::Volume> volumes_;
     int volume_ = 0;                   // the volume shown in the tree
+    bool following_ = false;           // the tree keeps the chosen folder in view
     QHash<QString, QString> lastDir_;  // per volume root, the folder last shown there
     QLabel* dirLbl_ = nullptr;
     QLabel* msgLbl_ = nullptr;

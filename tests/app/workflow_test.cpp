@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <deque>
 #include <map>
 
 #include "accounts/coafrm.h"
+#include "app/changed.h"
 #include "app/openfrm.h"
 #include "bankrec/bankrecfrm.h"
 #include "dialogs/inputfrm.h"
@@ -458,6 +460,36 @@ private slots:
         QCOMPARE(testsupport::ReadTransactions(File("NKVGL.TRN")).size(), std::size_t(2));
         frm_->Action(Command::Exit)->trigger();
         QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), trnBefore);
+    }
+
+    void changeDataPathShowsTheCurrentFolder()
+    {
+        // The books are the last of many folders: the tree must scroll to them even
+        // though it lists the folders in the background.
+        dir_ = std::make_unique<testsupport::TempDir>();
+        for (int i = 0; i < 80; ++i) QVERIFY(QDir().mkpath(Text((dir_->Path() / ("a" + std::to_string(100 + i))).string())));
+        const auto books = dir_->Path() / "zz-books";
+        QVERIFY(ledgerbuilder::MakeDemo(books));
+        QVERIFY(QDir::setCurrent(Text(books.string())));
+        answers_ = std::make_unique<Answerer>();
+        frm_ = std::make_unique<OpenFrm>();
+        QVERIFY(frm_->LoadLedger());
+        frm_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
+        Menu(Command::ChangePath);
+        auto* change = Child<ChangeD>();
+        QVERIFY(change);
+        QCOMPARE(change->ChosenDirectory(), QDir::currentPath());
+        auto* tree = change->findChild<QTreeView*>("DirList");
+        auto inView = [&] {
+            const QRect r = tree->visualRect(tree->currentIndex());
+            return r.isValid() && r.top() >= 0 && r.bottom() < tree->viewport()->height();
+        };
+        // Once the listings have come in, the chosen folder is in view (and stays there).
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), 3000);
+        QCOMPARE(change->ChosenDirectory(), QDir::currentPath());
+        QCOMPARE(change->findChild<QLabel*>("MsgLbl")->text(), QString("Existing VOZE files found."));
     }
 };
 
