@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <tuple>
 
 #include "accounts/coacore.h"
@@ -201,7 +203,25 @@ void CoaFrm::Delete()
     const int before = services_.Data().AcctCount;
     engine_->Delete();
     services_.SetBusy(false);
-    if (services_.Data().AcctCount < before && engine_->EditMode() == grid::Mode::Browse) cmdDelete_->setFocus();
+    FocusAfterDelete(services_.Data().AcctCount < before);
+}
+
+void CoaFrm::FocusAfterDelete(bool deleted)
+{
+    // A removed account leaves the focus on Delete, a kept one on the scroll bar. With no
+    // account left the new row has it, and a refused edit keeps its field.
+    if (engine_->EditMode() != grid::Mode::Browse) return;
+    QWidget* target = deleted ? static_cast<QWidget*>(cmdDelete_) : grid_->ScrollBar();
+    target->setFocus(Qt::OtherFocusReason);
+    // The question was asked with the focus on the scroll bar, and the desktop gives it back
+    // there when the message window's closing reaches the main window, which can come after
+    // this: once those events have run, the focus is moved again.
+    QPointer<QWidget> keep(target);
+    QTimer::singleShot(0, this, [this, keep] {
+        if (keep && keep->isEnabled() && engine_->EditMode() == grid::Mode::Browse &&
+            focusWidget() == grid_->ScrollBar())
+            keep->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void CoaFrm::ShowTotal()

@@ -39,6 +39,7 @@ private:
     void Add();
     void ToggleInsert();
     void Delete();
+    void FocusAfterDelete(bool deleted);
     void ShowTotal();
     void Calculator();
     bool BrowseKey(QKeyEvent* key);

@@ -75,6 +75,13 @@ public:
     void SetBoxText(int field, const std::string& text);
     // Rows painted from the file since the last reset (for checking the one-row scroll).
     int RowsDrawn() const { return rowsDrawn_; }
+    // The cells row `row` shows as last painted (empty for an empty row or the gap; nothing
+    // while the row waits to be painted).
+    std::optional<RowCells> PaintedRow(int row) const
+    {
+        if (row < 0 || row >= kRows) return std::nullopt;
+        return cache_[static_cast<std::size_t>(row)];
+    }
     void ResetRowsDrawn() { rowsDrawn_ = 0; }
 
     // Editor hooks: a key in a field (true = handled, the engine does not see it), a text

@@ -2,16 +2,70 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
 #include "accounts/coafrm.h"
+#include "dialogs/qtprompter.h"
 #include "ledger/persistence.h"
 #include "support/fakeservices.h"
 #include "support/templedger.h"
+#include "platform/twips.h"
 
 using namespace testsupport;
+
+namespace {
+
+// The fake main window with the program's own message windows: the answers are given by
+// pressing keys in them, as a user would.
+class DialogServices : public FakeServices {
+public:
+    dialogs::QtPrompter real{main.get(), {}};
+    QMdiArea* mdi = new QMdiArea(main.get());
+    ledger::Prompter& Prompt() override { return real; }
+    // The working window in a subwindow of the main window's workspace, as the program has it.
+    void ShowChildForm(QWidget* form) override
+    {
+        mdi->setGeometry(0, 0, 700, 520);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        child = form;
+        QMdiSubWindow* sub = mdi->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+        sub->show();
+        form->setFocus();
+    }
+};
+
+// Presses key in each message window that opens, one key per window. With giveBack, the
+// focus returns to `back` once the window has closed, as a desktop does when it activates
+// the main window again a moment later.
+void AnswerMessages(std::vector<char> keys, std::vector<QString>* texts, QWidget* back = nullptr)
+{
+    QTimer::singleShot(20, [keys, texts, back]() mutable {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            AnswerMessages(keys, texts, back);
+            return;
+        }
+        if (auto* label = box->findChild<QLabel*>("MsgLbl")) texts->push_back(label->text());
+        const char k = keys.front();
+        keys.erase(keys.begin());
+        QTest::keyClick(box, k);
+        if (back) {
+            QPointer<QWidget> b(back);
+            QTimer::singleShot(0, [b] {
+                if (b) b->setFocus(Qt::ActiveWindowFocusReason);
+            });
+        }
+        if (!keys.empty()) AnswerMessages(keys, texts, back);
+    });
+}
+
+}  // namespace
 
 class CoaFrmTest : public QObject {
     Q_OBJECT
@@ -66,6 +120,23 @@ class CoaFrmTest : public QObject {
             c.push_back(Account(no, "Account number " + no, 1 + i % 9, i % 4, i % 7 == 0 ? 1 : 0));
         }
         return c;
+    }
+
+    // The account number painted on grid row r after the grid has been drawn ("" for an
+    // empty row or the gap).
+    QString PaintedNumber(int row)
+    {
+        form->grab();  // paints every pending row
+        const auto cells = form->Grid()->PaintedRow(row);
+        if (!cells) return "<not painted>";
+        for (const auto& c : *cells)
+            if (c.X == 180) return QString::fromStdString(c.Text).trimmed();
+        return QString();
+    }
+    int BoxRow(int field)
+    {
+        const int px = form->Grid()->RowPixels();
+        return (form->Grid()->Box(field)->y() + platform::Px(60)) / px;
     }
 
 private slots:
@@ -147,6 +218,164 @@ private slots:
         QCOMPARE(Numbers(), (std::vector<std::string>{"100 ", "200 ", "300 "}));
         QCOMPARE(ReadTransactions(dir->Path() / "VOZE.TRN")[0].AcctNoPadded(), std::string("300 "));
         QCOMPARE(form->Engine().CurrentRecord(), 3);
+        QCOMPARE(form->Grid()->ScrollBar()->value(), 3);
+        QCOMPARE(PaintedNumber(grid::kTopRows), QString("300"));
+        QCOMPARE(PaintedNumber(grid::kTopRows - 1), QString("200"));
+    }
+
+    // A typed account that sorts elsewhere: the grid goes to it, shows it just above the
+    // next row's gap, and the next row is typed after it with its type and level.
+    void newAccountSortsIntoPlace_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("landed");
+        // Chart(20): 1000, 1010 .. 1190.
+        QTest::newRow("added, sorts into the middle") << "" << true << "1055" << 7;
+        QTest::newRow("inserted, sorts before") << "15" << false << "1005" << 2;
+        QTest::newRow("inserted, sorts after") << "3" << false << "1175" << 19;
+        QTest::newRow("inserted, sorts last") << "3" << false << "2000" << 21;
+        QTest::newRow("inserted where it sorts") << "5" << false << "1035" << 5;
+        QTest::newRow("added, sorts first") << "" << true << "0999" << 1;
+    }
+    void newAccountSortsIntoPlace()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, add);
+        QFETCH(QString, number);
+        QFETCH(int, landed);
+        Open(Chart(20), {}, tag);
+        form->Grid()->ScrollBar()->setFocus();
+        Key(add ? Qt::Key_Plus : Qt::Key_Insert);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::Insert);
+        TypeText(number.toLatin1().constData());
+        Key(Qt::Key_Return);
+        TypeText("4");
+        Key(Qt::Key_Return);
+        TypeText("2");
+        for (int i = 0; i < 3; ++i) Key(Qt::Key_Return);
+        TypeText("Typed account");
+        Key(Qt::Key_Return);
+
+        const auto chart = ReadChart(dir->Path() / "VOZE.COA");
+        QCOMPARE(int(chart.size()), 21);
+        QCOMPARE(QString::fromStdString(chart[static_cast<std::size_t>(landed - 1)].AcctNo()), number);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::Insert);
+        QCOMPARE(form->Engine().CurrentRecord(), landed + 1);
+        QCOMPARE(form->Grid()->ScrollBar()->value(), landed + 1);
+        QCOMPARE(form->Grid()->ScrollBar()->maximum(), 22);
+        // Painted: the new account above the gap, the accounts after it below.
+        QCOMPARE(PaintedNumber(grid::kTopRows - 1), number);
+        QCOMPARE(PaintedNumber(grid::kTopRows), QString());
+        const QString after = landed < 21 ? QString::fromStdString(chart[static_cast<std::size_t>(landed)].AcctNo()) : "";
+        QCOMPARE(PaintedNumber(grid::kTopRows + 1), after);
+        const QString before =
+            landed > 1 ? QString::fromStdString(chart[static_cast<std::size_t>(landed - 2)].AcctNo()) : "";
+        QCOMPARE(PaintedNumber(grid::kTopRows - 2), before);
+        // The next row: on the gap, number empty, type and level of the account just typed.
+        QCOMPARE(Focus(), form->Grid()->Box(1));
+        QCOMPARE(BoxRow(1), grid::kTopRows);
+        QCOMPARE(form->Grid()->Box(1)->text(), QString());
+        QCOMPARE(form->Grid()->Box(2)->text(), QString("4"));
+        QCOMPARE(form->Grid()->Box(3)->text(), QString("2"));
+        QCOMPARE(form->Grid()->Box(6)->text(), QString());
+        if (QTest::currentDataTag() == QByteArray("added, sorts into the middle"))
+            form->grab().save("/tmp/coafrm_sorted_insert.png");
+
+        // Esc leaves Insert mode on the account after the new one.
+        Key(Qt::Key_Escape);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(PaintedNumber(grid::kTopRows - 1), number);
+        QCOMPARE(PaintedNumber(grid::kTopRows), after);
+    }
+
+    // After a deletion the focus is on Delete; a refused one leaves it on the scroll bar.
+    // Also from a field being edited, which is saved first.
+    void focusAfterDelete_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("key, deleted") << true << false << true;
+        QTest::newRow("button while editing, deleted") << false << true << true;
+        QTest::newRow("button while editing, declined") << false << true << false;
+    }
+    void focusAfterDelete()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, editing);
+        QFETCH(bool, yes);
+        Open(Chart(6), {}, "3");
+        if (yes) services->prompter.AnswerYes();
+        else services->prompter.AnswerNo();
+        if (editing) {
+            QTest::mouseClick(form->Grid(), Qt::LeftButton, {}, RowPoint(grid::kTopRows, 4500));
+            QCOMPARE(form->Engine().EditMode(), grid::Mode::EditField);
+        }
+        if (byKey) {
+            form->Grid()->ScrollBar()->setFocus();
+            Key(Qt::Key_Delete);
+        } else {
+            QTest::mouseClick(form->CmdDelete(), Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        QVERIFY(services->prompter.Saw("Delete this account?\nAccount number 1020"));
+        QCOMPARE(int(Numbers().size()), yes ? 5 : 6);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::Browse);
+        QWidget* expected = yes ? static_cast<QWidget*>(form->CmdDelete()) : form->Grid()->ScrollBar();
+        QCOMPARE(Focus(), expected);
+        QCOMPARE(PaintedNumber(grid::kTopRows), QString(yes ? "1030" : "1020"));
+    }
+
+    // The same through the program's message window, which takes the focus while it is
+    // open and gives it back to the scroll bar when it closes.
+    void focusAfterDeleteWithTheMessageWindow_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<char>("answer");
+        QTest::addColumn<bool>("giveBack");
+        QTest::newRow("key, yes") << true << 'Y' << false;
+        QTest::newRow("key, no") << true << 'N' << false;
+        QTest::newRow("button, yes") << false << 'Y' << false;
+        QTest::newRow("button, no") << false << 'N' << false;
+        QTest::newRow("key, yes, focus given back late") << true << 'Y' << true;
+        QTest::newRow("button, yes, focus given back late") << false << 'Y' << true;
+        QTest::newRow("button, no, focus given back late") << false << 'N' << true;
+    }
+    void focusAfterDeleteWithTheMessageWindow()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(char, answer);
+        QFETCH(bool, giveBack);
+        dir = std::make_unique<TempDir>();
+        WriteLedgerFiles(dir->Path(), Chart(6), {}, {0}, 1);
+        auto real = std::make_unique<DialogServices>();
+        real->LoadFrom(dir->Path());
+        real->tags[app::Command::ChartOfAcct] = "3";
+        real->main->resize(700, 520);
+        form = new CoaFrm(*real);
+        real->ShowChildForm(form);
+        QApplication::setActiveWindow(real->main.get());
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QApplication::processEvents();
+        std::vector<QString> texts;
+        AnswerMessages({answer}, &texts, giveBack ? form->Grid()->ScrollBar() : nullptr);
+        if (byKey) {
+            form->Grid()->ScrollBar()->setFocus();
+            Key(Qt::Key_Delete);
+        } else {
+            QTest::mouseClick(form->CmdDelete(), Qt::LeftButton);
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QCOMPARE(texts, (std::vector<QString>{"Delete this account?\nAccount number 1020"}));
+        QCOMPARE(int(Numbers().size()), answer == 'Y' ? 5 : 6);
+        QWidget* expected = answer == 'Y' ? static_cast<QWidget*>(form->CmdDelete()) : form->Grid()->ScrollBar();
+        // The main window is active again once the message window has gone.
+        QApplication::setActiveWindow(real->main.get());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QCOMPARE(Focus(), expected);
+        services = std::move(real);
     }
 
     void totalOnATitleAccount()
