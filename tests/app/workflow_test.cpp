@@ -21,6 +21,7 @@
 #include "app/changed.h"
 #include "app/openfrm.h"
 #include "bankrec/bankrecfrm.h"
+#include "dialogs/calcfrm.h"
 #include "dialogs/inputfrm.h"
 #include "dialogs/msgfrm.h"
 #include "grid/gridwidget.h"
@@ -88,6 +89,14 @@ private:
             if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
             const QString a = Next(text);
             QTest::keyClick(msg, a == "Y" ? Qt::Key_Y : Qt::Key_N);
+        } else if (auto* calc = qobject_cast<CalcFrm*>(w)) {
+            // The calculator: the scripted keys, "=" and Esc.
+            w->setProperty("answered", true);
+            seen << "calculator";
+            for (QChar c : Next("calculator")) QTest::keyClick(calc, c.toLatin1());
+            QTest::keyClick(calc, Qt::Key_Return);
+            seen << "calculator shows " + QString::fromLatin1(calc->DisplayText().c_str()).trimmed();
+            QTest::keyClick(calc, Qt::Key_Escape);
         } else if (auto* input = qobject_cast<InputFrm*>(w)) {
             w->setProperty("answered", true);
             const QString prompt = input->InputLbl()->text();
@@ -183,14 +192,17 @@ class WorkflowTest : public QObject {
         frm_->show();
         QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
     }
+    // A desktop's window manager gives the main window back the keyboard when one of the
+    // program's modal windows closes; this platform has none.
+    void Reactivate()
+    {
+        if (frm_->isActiveWindow()) return;
+        frm_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
+    }
     void Menu(Command c)
     {
-        // A desktop's window manager gives the main window back the keyboard when one of
-        // the program's message windows closes; this platform has none.
-        if (!frm_->isActiveWindow()) {
-            frm_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
-        }
+        Reactivate();
         frm_->RefreshFileMenu();
         QVERIFY2(frm_->Action(c)->isEnabled(), qPrintable(frm_->Action(c)->text()));
         frm_->Action(c)->trigger();
@@ -266,7 +278,15 @@ private slots:
         Key(Qt::Key_Return);
         Retype("6010");
         Key(Qt::Key_Return);
-        Type("250");
+        // The amount from the calculator (F10): its result replaces the box's text (an
+        // empty box takes none, so something is typed first).
+        Type("1");
+        answers_->Script({"100*2.5"});
+        Key(Qt::Key_F10);
+        QVERIFY(answers_->Saw("calculator shows 250."));
+        QCOMPARE(trn->Grid()->Box(6)->text(), QString("250.00"));
+        Reactivate();
+        QCOMPARE(Focus(), static_cast<QWidget*>(trn->Grid()->Box(6)));
         Key(Qt::Key_Return);
         for (int i = 0; i < 3; ++i) Key(Qt::Key_Return);
         Type("ch");
