@@ -587,6 +587,52 @@ private slots:
         QCOMPARE(change->ChosenDirectory(), QDir::currentPath());
         QCOMPARE(change->findChild<QLabel*>("MsgLbl")->text(), QString("Existing VOZE files found."));
     }
+
+    void saveInTheMiddleOfACheck()
+    {
+        Start();
+        const auto demo = testsupport::ReadTransactions(File("VOZE.TRN"));
+        Menu(Command::Transactions);
+        TrnFrm* trn = Child<TrnFrm>();
+        QTRY_VERIFY(Focus() && trn->isAncestorOf(Focus()));
+        AltKey(Qt::Key_A);
+        QTRY_COMPARE(Focus(), static_cast<QWidget*>(trn->Grid()->Box(1)));
+        Retype("Tool rental");
+        Key(Qt::Key_Return);
+        Retype("1070");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        Retype("6040");
+        Key(Qt::Key_Return);
+        Type("40");
+        Key(Qt::Key_Return);
+        // Ctrl+S between the two lines: saved and loaded again under the open editor.
+        Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(frm_->ChildWindow(), static_cast<QWidget*>(trn));
+        Reactivate();
+        QTRY_VERIFY(Focus() && trn->isAncestorOf(Focus()));
+        for (int i = 0; i < 3; ++i) Key(Qt::Key_Return);
+        Type("ch");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        // Half a row typed, then a period command from the menu: the editor closes first
+        // and the unfinished row is dropped, not stored.
+        Retype("Half typed");
+        Menu(Command::NewPeriod);
+        QTRY_VERIFY(answers_->Saw("Accounting Period 4 of 4"));
+        const ledger::Day d28 = DayFromDate(2026, 3, 28);
+        std::vector<TransactionRecord> want = demo;
+        want.push_back(testsupport::Transaction("Tool rental", "1070", d28, "6040", 4000 * kCents));
+        want.push_back(testsupport::Transaction("Tool rental", "1070", d28, "1030", -4000 * kCents));
+        const ledger::Day apr1 = DayFromDate(2026, 4, 1);
+        want.push_back(testsupport::Transaction("Oak Street Properties", "1057>", apr1, "6050", 185000 * kCents));
+        want.push_back(testsupport::Transaction("Oak Street Properties", "1057>", apr1, "1030", -185000 * kCents));
+        QCOMPARE(Lines(testsupport::ReadTransactions(File("VOZE.TRN"))), Lines(want));
+        ledger::Ledger reread;
+        testsupport::Load(reread, dir_->Path());
+        QCOMPARE(int(reread.Cfg.PeriodBreak(3)), static_cast<int>(demo.size()) + 2);
+        QCOMPARE(int(reread.Cfg.PeriodBreak(4)), static_cast<int>(demo.size()) + 4);
+    }
 };
 
 QTEST_MAIN(WorkflowTest)
