@@ -1,5 +1,6 @@
 #include "periods/pchange.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -133,9 +134,13 @@ void PChange::closeEvent(QCloseEvent* event)
 
 void PChange::paintEvent(QPaintEvent*)
 {
-    // Two heading lines at character columns of the window's font.
+    // Two heading lines at character columns of the System font, the font the grid and the
+    // transaction editor's headings use, so that the columns stand over the rows.
     QPainter p(this);
-    const QFontMetrics fm(font());
+    QFont system = QApplication::font();
+    system.setPointSizeF(9.75);
+    p.setFont(system);
+    const QFontMetrics fm(system);
     const int cw = fm.averageCharWidth(), lh = fm.height();
     auto at = [&](int line, int col, const char* text) { p.drawText((col - 1) * cw, line * lh + fm.ascent(), text); };
     at(0, 36, "Check");
