@@ -138,8 +138,19 @@ bool OpenFrm::ChildAccessKey(QObject* watched, QKeyEvent* key)
 bool OpenFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && ChildAccessKey(watched, static_cast<QKeyEvent*>(event))) {
+        // Accepting the override keeps the menu bar from taking the key; the key press
+        // that follows belongs to the button just clicked, not to the focused box.
+        swallowKey_ = static_cast<QKeyEvent*>(event)->key();
         event->accept();
         return true;
+    }
+    if (swallowKey_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == swallowKey_ && key->modifiers() == Qt::AltModifier) {
+            if (event->type() == QEvent::KeyRelease) swallowKey_ = 0;
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) swallowKey_ = 0;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         QAction* a = nullptr;

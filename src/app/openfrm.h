@@ -92,5 +92,6 @@ private:
     QString currentEditor_;
     bool busy_ = false;
     bool closing_ = false;
+    int swallowKey_ = 0;  // the key of an access key just handled for the open window
     std::function<void(const std::string&)> fatalHandler_;
 };

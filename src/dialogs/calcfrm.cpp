@@ -1,4 +1,5 @@
 #include "dialogs/calcfrm.h"
+#include "dialogs/modal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -130,7 +131,7 @@ void ShowCalculator(QWidget* form, QWidget* mainWindow, ledger::Ledger& ledger)
         const QRect main = mainWindow->geometry();
         calc.move(main.x() + (main.width() - calc.width()) / 2 - Px(60), main.y() + (main.height() - calc.height()) / 2);
     }
-    calc.exec();
+    ExecModal(calc);
     ledger.CalcResult = calc.DisplayText();
 
     if (field) {

@@ -1,4 +1,5 @@
 #include "dialogs/inputfrm.h"
+#include "dialogs/modal.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -116,7 +117,7 @@ QString InputBoxFn(QWidget* mainWindow, const QString& prompt, const QString& de
 {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     InputFrm frm(mainWindow, prompt, defaultText, sortChoice, maxLen, rememberedSort);
-    frm.exec();
+    ExecModal(frm);
     QApplication::restoreOverrideCursor();
     return frm.Tag().trimmed().toUpper();
 }

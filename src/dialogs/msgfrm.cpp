@@ -1,4 +1,5 @@
 #include "dialogs/msgfrm.h"
+#include "dialogs/modal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -102,7 +103,7 @@ bool MsgFn(QWidget* mainWindow, const QString& text, bool ask, int size)
 {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     MsgFrm frm(text, ask, size, mainWindow);
-    frm.exec();
+    ExecModal(frm);
     QApplication::restoreOverrideCursor();
     return !frm.Tag().isEmpty();
 }

@@ -76,6 +76,17 @@ private slots:
         }
     }
 
+    void keyboardGoesBackToTheWindowThatHadIt()
+    {
+        QWidget main;
+        main.resize(640, 480);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        AnswerWith("Backup completed.", false, 0, [](MsgFrm* frm) { QTest::keyClick(frm, Qt::Key_C); });
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+    }
+
     void screenshot()
     {
         MsgFrm q("Delete this account?\n6050 Rent", true, 2, nullptr);

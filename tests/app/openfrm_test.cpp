@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -311,6 +312,15 @@ private slots:
         QTRY_COMPARE(frm.Help().CurrentTopic(), 1024);
         QVERIFY(!frm.HelpMenu()->isVisible());
         frm.Help().close();
+
+        // The key of a handled access key does not also reach the focused text box.
+        auto* date = frm.ChildWindow()->findChild<QLineEdit*>();
+        QVERIFY(date);
+        date->setFocus();
+        date->setText("31 March");
+        QTest::keyClick(date, Qt::Key_H, Qt::AltModifier);
+        QTest::keyClick(date, Qt::Key_X);
+        QCOMPARE(date->text(), QString("31 Marchx"));
     }
 
     void everyContextNumberHasATopic()
