@@ -272,7 +272,9 @@ void PrintTransactionListing(PrintRun& run, const std::string& account)
         } while (i <= lastRec);
     } else {
         const std::string only = account.empty() ? std::string{} : ledger::PadAcct(account);
-        const int dash = o.Width("-");
+        // As many "-" as fit in 9940 twips: on paper by the font's width, on the screen by
+        // its character columns.
+        const int dash = o.ToPrinter() ? o.Width("-") : PageOutput::kScreenColumn;
         for (int j = first; j <= lastRec; ++j) {
             if (j == first || (o.ToPrinter() && o.LinesLeft() < 3)) {
                 o.PageStart(j == first, run.ProgressText);
