@@ -55,6 +55,7 @@ struct Fixed {
     reports::PageOutput out{ledger, printer};
     Fixed()
     {
+        ledger.Dir = dir.Path();  // the printer preparation may write the configuration
         printer.offsetX = printer.offsetY = 75;  // 360 twips at 300 dpi
         EXPECT_TRUE(out.InitPrinter(false));    // 10 pt: 100 twips a character, 200 a line
     }
