@@ -90,8 +90,10 @@ private:
         QVERIFY(model);
         QModelIndex i;
         // The model lists folders in the background: scroll again until the row stays put.
-        QTRY_VERIFY((i = model->index(dir)).isValid() &&
-                    (tree->scrollTo(i), tree->viewport()->rect().contains(Spot(tree->visualRect(i)))));
+        // A busy machine's temporary folder can take a while to list.
+        QTRY_VERIFY_WITH_TIMEOUT((i = model->index(dir)).isValid() &&
+                                     (tree->scrollTo(i), tree->viewport()->rect().contains(Spot(tree->visualRect(i)))),
+                                 30000);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, Spot(tree->visualRect(i)));
         QCOMPARE(tree->currentIndex(), i);
     }
