@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,10 @@ bool BankRecFrm::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
+        // The calculator or a message taking the keyboard for a moment is no leaving
+        // of the box: its text must still be there for the calculator's result.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
         const bool in = event->type() == QEvent::FocusIn;
         for (int k = 0; k < 6; ++k)
             if (watched == numTxt_[static_cast<std::size_t>(k)]) AmountFocus(k, in);

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -187,6 +188,28 @@ private slots:
         TypeInto("NumTxt2", "0");
         QTest::keyClick(Find<QLineEdit>("NumTxt2"), Qt::Key_Tab);
         QCOMPARE(Find<QLineEdit>("NumTxt2")->text(), QString());
+    }
+
+    void calculatorResultLandsInTheAmountBox()
+    {
+        Write(2);
+        Open();
+        QLineEdit* box = Find<QLineEdit>("NumTxt0");
+        Find<QLineEdit>("AdjTxt0")->setFocus();
+        box->setFocus();
+        QTRY_COMPARE(box->text(), QString(" "));  // the program's own blank of an empty box
+        QTimer::singleShot(0, [box] {
+            QWidget* calc = QApplication::activeModalWidget();
+            QVERIFY(calc);
+            // A desktop tells the box it lost the keyboard to the calculator's window.
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(box, &out);
+            QTest::keyClicks(calc, "12*3=");
+            QTest::keyClick(calc, Qt::Key_Escape);
+        });
+        QTest::keyClick(box, Qt::Key_F10);
+        QCOMPARE(box->text(), QString("36.00"));
+        QCOMPARE(LabelText("RecLbl"), Amount(3600));
     }
 
     void refusesQuotationMarksInDescriptions()
