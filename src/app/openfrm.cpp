@@ -235,9 +235,7 @@ QString OpenFrm::WhereAmIText() const
 {
     const auto& cfg = ledger_.Cfg;
     const bool prior = ledger::fileops::Exists(ledger_.File("NKVGL.TRN"));
-    int n = 0;
-    while (n + 1 <= ledger::kMaxPeriods && cfg.PeriodBreak(n + 1) > 0) ++n;
-    if (n == 0) n = 1;
+    const int n = ledger_.PeriodCount();
     const int cp = cfg.CurrentPeriod();
     const QString blanks(10, ' ');
     return "Accounting Period " + QString::number(cp) + " of " + QString::number(n) + "\n" + blanks +
