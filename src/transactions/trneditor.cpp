@@ -435,7 +435,10 @@ void TrnEditor::ShowCheckTotal()
 void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
 {
     const std::string& text = f[kCheckField];
-    // Only over the number the row started with (carried from the record before it).
+    // Only for a new entry, and only over the number the row started with (carried from
+    // the record before it). A stored record being edited keeps its number: there "+"
+    // only moves on.
+    if (!engine_ || engine_->EditMode() != grid::Mode::Insert) return;
     if (text == TrimRight(TrnBuf.CheckNo()) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
 }
 

@@ -74,7 +74,8 @@ public:
     void Moved() override;
 
     // ---- field behaviours (true: the key was used and must not reach the box)
-    // "+" in the check number: the next number when the text is still the carried one.
+    // "+" in the check number of a new entry: the next number when the text is still the
+    // carried one. An edited record's number is left alone.
     void CheckNumberPlus(grid::FieldTexts& fields);
     // Enter on a blank amount: the amount that brings the posting total to zero.
     void AmountEnter(grid::FieldTexts& fields);

@@ -273,6 +273,32 @@ private slots:
         QCOMPARE(Box(2)->text(), QString("77"));
     }
 
+    // "+" in the check number of a stored record being edited moves on like Enter and
+    // saves the record as it was: the next-number key is for new entries only.
+    void PlusInAnEditedCheckNumberKeepsIt_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("main keyboard") << int(Qt::NoModifier);
+        QTest::newRow("keypad") << int(Qt::KeypadModifier);
+    }
+    void PlusInAnEditedCheckNumberKeepsIt()
+    {
+        QFETCH(int, modifiers);
+        const auto before = std::vector{Trn("Rent", "0099", DayFromDate(2026, 1, 9), "601", 15025),
+                                        Trn("Rent", "0099", DayFromDate(2026, 1, 9), "103", -15025)};
+        Open(before, {2}, 1);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);  // record 1 on the anchor row
+        const int rowPx = Grid()->RowPixels();
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(3500), grid::kTopRows * rowPx + 3));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), Box(2));
+        Key(Qt::Key_Plus, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(before));
+    }
+
     void LookupByDescription()
     {
         Open({}, {}, 1);
