@@ -29,8 +29,8 @@ std::expected<void, std::string> ValidatePeriodTable(const ConfigRecord& cfg, in
     const int cp = cfg.CurrentPeriod();
     const int periods = defined == 0 ? 1 : defined;
     if (cp < 1 || cp > periods)
-        return fault("The current period " + std::to_string(cp) + " is not one of the " + std::to_string(periods) +
-                     (periods == 1 ? " period" : " periods") + " of the year");
+        return fault("The current period is " + std::to_string(cp) + ", but the year has " + std::to_string(periods) +
+                     (periods == 1 ? " period" : " periods"));
     return {};
 }
 
