@@ -14,6 +14,19 @@ FileError BadRecord() { return FileError::Make(err::BadRecordNumber, "Bad record
 
 std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
 
+// n records' bytes, as the file holds them.
+// (Left for the caller to fill: every byte is read or encoded into it.)
+std::string Records(int n)
+{
+    std::string buf;
+    buf.resize_and_overwrite(static_cast<std::size_t>(n) * kTrnSize, [](char*, std::size_t size) { return size; });
+    return buf;
+}
+std::uint8_t* At(std::string& buf, int i)
+{
+    return reinterpret_cast<std::uint8_t*>(buf.data()) + static_cast<std::size_t>(i) * kTrnSize;
+}
+
 }  // namespace
 
 Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& l, int first, int count)
@@ -27,12 +40,11 @@ Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& l, int fir
     return out;
 }
 
-Status Books::Commit(const std::vector<std::uint8_t>& trn, int firstRecord, const ConfigRecord* cfg)
+Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg)
 {
     ChangeUnit unit(l_.Dir);
     if (!trn.empty())
-        unit.Write(kTrnFile, static_cast<std::int64_t>(firstRecord - 1) * static_cast<std::int64_t>(kTrnSize),
-                   std::string(reinterpret_cast<const char*>(trn.data()), trn.size()));
+        unit.Write(kTrnFile, static_cast<std::int64_t>(firstRecord - 1) * static_cast<std::int64_t>(kTrnSize), std::move(trn));
     if (cfg) {
         std::string image(ConfigRecord::kSize, '\0');
         cfg->Encode(reinterpret_cast<std::uint8_t*>(image.data()));
@@ -50,17 +62,17 @@ Status Books::InsertTransaction(int period, int p, const TransactionRecord& r)
 
     // The new record at p, then the old p .. n one place up: one range p .. n+1.
     const int moved = n - p + 1;
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(moved + 1) * kTrnSize);
-    r.Encode(buf.data());
+    std::string buf = Records(moved + 1);
+    r.Encode(At(buf, 0));
     if (moved > 0)
-        if (auto s = l_.TrnFile.ReadRecords(p, moved, buf.data() + kTrnSize); !s) return s;
+        if (auto s = l_.TrnFile.ReadRecords(p, moved, At(buf, 1)); !s) return s;
 
     ConfigRecord cfg = l_.Cfg;
     for (int i = period; i <= kMaxPeriods; ++i) {
         if (cfg.PeriodBreak(i) > 0 || i == period) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + 1));
         else break;
     }
-    if (auto s = Commit(buf, p, &cfg); !s) return s;
+    if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
     l_.Cfg = cfg;
     l_.TrnCount = n + 1;
     return {};
@@ -75,17 +87,17 @@ Status Books::DeleteTransaction(int period, int p)
     // Records p+1 .. n one place down, and record n keeps the bytes of the last record
     // read (the old n, or the deleted one itself when it was the last) as "dEL ".
     const int count = n - p + 1;
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * kTrnSize);
-    if (auto s = l_.TrnFile.ReadRecords(p, count, buf.data()); !s) return s;
-    if (count > 1) std::memmove(buf.data(), buf.data() + kTrnSize, static_cast<std::size_t>(count - 1) * kTrnSize);
-    auto last = TransactionRecord::Decode(&buf[static_cast<std::size_t>(count - 1) * kTrnSize]);
+    std::string buf = Records(count);
+    if (auto s = l_.TrnFile.ReadRecords(p, count, At(buf, 0)); !s) return s;
+    if (count > 1) std::memmove(At(buf, 0), At(buf, 1), static_cast<std::size_t>(count - 1) * kTrnSize);
+    auto last = TransactionRecord::Decode(At(buf, count - 1));
     last.SetAcctNo(kDeletedAcct);
-    last.Encode(&buf[static_cast<std::size_t>(count - 1) * kTrnSize]);
+    last.Encode(At(buf, count - 1));
 
     ConfigRecord cfg = l_.Cfg;
     for (int i = period; i <= kMaxPeriods; ++i)
         if (cfg.PeriodBreak(i) > 0) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) - 1));
-    if (auto s = Commit(buf, p, &cfg); !s) return s;
+    if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
     l_.Cfg = cfg;
     l_.TrnCount = n - 1;
     return {};
@@ -97,11 +109,11 @@ Status Books::AppendTransactions(const std::vector<TransactionRecord>& records)
     const int n = l_.TrnCount;
     const int add = static_cast<int>(records.size());
     if (n + add > kMaxTransactions) return std::unexpected(BadRecord());
-    std::vector<std::uint8_t> buf(records.size() * kTrnSize);
-    for (std::size_t i = 0; i < records.size(); ++i) records[i].Encode(&buf[i * kTrnSize]);
+    std::string buf = Records(add);
+    for (int i = 0; i < add; ++i) records[static_cast<std::size_t>(i)].Encode(At(buf, i));
     ConfigRecord cfg = l_.Cfg;
     cfg.SetPeriodBreak(cfg.CurrentPeriod(), I16(n + add));
-    if (auto s = Commit(buf, n + 1, &cfg); !s) return s;
+    if (auto s = Commit(std::move(buf), n + 1, &cfg); !s) return s;
     l_.Cfg = cfg;
     l_.TrnCount = n + add;
     return {};
@@ -110,9 +122,9 @@ Status Books::AppendTransactions(const std::vector<TransactionRecord>& records)
 Status Books::RewriteTransaction(int p, const TransactionRecord& r)
 {
     if (p < 1 || p > l_.TrnCount) return std::unexpected(BadRecord());
-    std::vector<std::uint8_t> buf(kTrnSize);
-    r.Encode(buf.data());
-    return Commit(buf, p, nullptr);
+    std::string buf = Records(1);
+    r.Encode(At(buf, 0));
+    return Commit(std::move(buf), p, nullptr);
 }
 
 }  // namespace ledger

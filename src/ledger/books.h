@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "fileerror.h"
@@ -47,7 +48,7 @@ public:
     Status RewriteTransaction(int position, const TransactionRecord& r);
 
 private:
-    Status Commit(const std::vector<std::uint8_t>& trn, int firstRecord, const ConfigRecord* cfg);
+    Status Commit(std::string trn, int firstRecord, const ConfigRecord* cfg);
 
     Ledger& l_;
 };

@@ -61,39 +61,28 @@ void PutName(std::string& out, const std::string& name)
     out += name;
 }
 
-// FNV-1a over the journal, the state byte read as "started" so that marking the journal
-// committed does not change its checksum.
+// The journal's checksum: 64-bit words mixed in the manner of FNV, the state byte read as
+// "started" so that marking the journal committed does not change it. The journal never
+// leaves the machine that wrote it, so the words are read in its own byte order.
 std::uint64_t Checksum(std::string_view bytes)
 {
     std::uint64_t h = 1469598103934665603ULL;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = i == kStateAt ? static_cast<unsigned char>(kStarted) : static_cast<unsigned char>(bytes[i]);
-        h = (h ^ c) * 1099511628211ULL;
+    auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 1099511628211ULL;
+        h ^= h >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        unsigned char word[8];
+        std::memcpy(word, bytes.data() + i, 8);
+        if (i == kStateAt) word[0] = static_cast<unsigned char>(kStarted);
+        std::uint64_t w = 0;
+        std::memcpy(&w, word, 8);
+        mix(w);
     }
+    for (; i < bytes.size(); ++i) mix(static_cast<unsigned char>(i == kStateAt ? kStarted : bytes[i]));
+    mix(bytes.size());
     return h;
-}
-
-std::string Encode(const Journal& j)
-{
-    std::string out(kMagic, sizeof kMagic);
-    out.push_back(j.Committed ? kCommitted : kStarted);
-    Put32(out, static_cast<std::uint32_t>(j.Files.size()));
-    for (const auto& f : j.Files) {
-        out.push_back(f.Whole ? 'W' : 'P');
-        PutName(out, f.Name);
-        out.push_back(f.Existed ? 1 : 0);
-        Put64(out, static_cast<std::uint64_t>(f.OldLength));
-        Put32(out, static_cast<std::uint32_t>(f.Ranges.size()));
-        for (const auto& r : f.Ranges) {
-            Put64(out, static_cast<std::uint64_t>(r.Offset));
-            Put64(out, static_cast<std::uint64_t>(r.Length));
-            Put64(out, r.Old.size());
-            out += r.Old;
-        }
-    }
-    Put64(out, out.size() + kTrailer);
-    Put64(out, Checksum(out));
-    return out;
 }
 
 class Reader {
@@ -252,7 +241,7 @@ public:
     {
         int e = 0;
         if (Fails(false, e)) return std::unexpected(Errno(e, name));
-        if (::fsync(fd) != 0) return std::unexpected(Errno(errno, name));
+        if (::fdatasync(fd) != 0) return std::unexpected(Errno(errno, name));
         if (g_hooks.Flushed) g_hooks.Flushed(Path(name));
         return {};
     }
@@ -451,12 +440,25 @@ Status ChangeUnit::Commit()
         return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
 
     Journal j;
+    // The journal's image is as large as the ranges it saves (a whole transaction file for
+    // an insert before record 1); its buffer is kept from one unit to the next so that
+    // fresh pages are not faulted in for every entry.
+    static thread_local std::string scratch;
+    std::string image = std::move(scratch);
+    struct GiveBack {
+        std::string& from;
+        ~GiveBack() { scratch = std::move(from); }
+    } giveBack{image};
     bool journalWritten = false;
     // Rule 7: anything that fails from here on is taken back before the error is returned.
     auto fail = [&](FileError e) -> Status {
         if (run.Stopped()) return std::unexpected(stopped);
         Runner back(dir_, false);
-        Status undone = journalWritten ? TakeBack(back, j) : Status{};
+        Status undone;
+        if (journalWritten) {
+            const auto written = Parse(image);
+            undone = written ? TakeBack(back, *written) : Status{};
+        }
         if (undone) {
             for (const auto& r : replaces_) (void)back.Remove(Staged(r.Name));
             (void)RemoveJournal(back);
@@ -471,38 +473,49 @@ Status ChangeUnit::Commit()
         if (!run.Step("staged " + r.Name)) return stop();
     }
 
-    // Rule 2: the journal, from what is on the disk now.
+    // Rule 2: the journal, from what is on the disk now. The old bytes are read straight
+    // into its image; j keeps what the later steps need to know of each file.
+    std::size_t estimate = 64;
+    for (const auto& w : writes_)
+        for (const auto& r : w.Ranges) estimate += r.Bytes.size() + 32 + w.Name.size();
+    image.reserve(estimate + 64 * replaces_.size());
+    image.assign(kMagic, sizeof kMagic);
+    image.push_back(kStarted);
+    Put32(image, static_cast<std::uint32_t>(writes_.size() + replaces_.size()));
     for (const auto& w : writes_) {
         JournalFile f;
         f.Name = w.Name;
         const auto path = run.Path(w.Name);
         f.Existed = fileops::Exists(path);
-        int fd = -1;
+        Fd file;
         if (f.Existed) {
             auto size = fileops::Size(path);
             if (!size) return fail(size.error());
             f.OldLength = *size;
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) return fail(Errno(errno, w.Name));
+            file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (file.fd < 0) return fail(Errno(errno, w.Name));
         }
-        Fd file(fd);
+        image.push_back('P');
+        PutName(image, f.Name);
+        image.push_back(f.Existed ? 1 : 0);
+        Put64(image, static_cast<std::uint64_t>(f.OldLength));
+        Put32(image, static_cast<std::uint32_t>(w.Ranges.size()));
         for (const auto& r : w.Ranges) {
-            JournalFile::Saved s;
-            s.Offset = r.Offset;
-            s.Length = static_cast<std::int64_t>(r.Bytes.size());
-            const std::int64_t end = std::min(f.OldLength, r.Offset + s.Length);
-            if (f.Existed && end > r.Offset) {
-                s.Old.resize(static_cast<std::size_t>(end - r.Offset));
-                std::size_t got = 0;
-                while (got < s.Old.size()) {
-                    const ssize_t n = ::pread(file.fd, s.Old.data() + got, s.Old.size() - got,
-                                              static_cast<off_t>(r.Offset + static_cast<std::int64_t>(got)));
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) return fail(Errno(n < 0 ? errno : EIO, w.Name));
-                    got += static_cast<std::size_t>(n);
-                }
+            const auto length = static_cast<std::int64_t>(r.Bytes.size());
+            const std::int64_t saved = std::max<std::int64_t>(0, std::min(f.OldLength, r.Offset + length) - r.Offset);
+            Put64(image, static_cast<std::uint64_t>(r.Offset));
+            Put64(image, static_cast<std::uint64_t>(length));
+            Put64(image, static_cast<std::uint64_t>(saved));
+            std::size_t at = image.size();
+            image.resize_and_overwrite(at + static_cast<std::size_t>(saved), [](char*, std::size_t n) { return n; });
+            for (std::int64_t done = 0; done < saved;) {
+                const ssize_t n = ::pread(file.fd, image.data() + at, static_cast<std::size_t>(saved - done),
+                                          static_cast<off_t>(r.Offset + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return fail(Errno(n < 0 ? errno : EIO, w.Name));
+                done += n;
+                at += static_cast<std::size_t>(n);
             }
-            f.Ranges.push_back(std::move(s));
         }
         j.Files.push_back(std::move(f));
     }
@@ -511,10 +524,16 @@ Status ChangeUnit::Commit()
         f.Whole = true;
         f.Name = r.Name;
         f.Existed = run.Has(r.Name);
+        image.push_back('W');
+        PutName(image, f.Name);
+        image.push_back(f.Existed ? 1 : 0);
+        Put64(image, 0);
+        Put32(image, 0);
         j.Files.push_back(std::move(f));
     }
+    Put64(image, image.size() + kTrailer);
+    Put64(image, Checksum(image));
     {
-        const std::string image = Encode(j);
         auto fd = run.Open(kChangeJournalFile, O_WRONLY | O_CREAT | O_EXCL);
         if (!fd) return fail(fd.error());
         Fd file(*fd);

@@ -22,7 +22,7 @@
 // The rules, in the order the unit follows them:
 //
 //  1. Nothing in the directory is changed until every new whole file is staged as
-//     "<name>.chg" and flushed to the disk (fsync). A staged file that appears without a
+//     "<name>.chg" and flushed to the disk. A staged file that appears without a
 //     complete journal beside it was never used; a load removes it.
 //
 //  2. The rollback journal "VOZECHG.JNL" is written next: for every in-place file its
@@ -69,7 +69,7 @@
 // mark, each removal); write-type calls are numbered the same way. A test can fail the
 // Nth write-type call with an errno, or stop the unit after step N as a crash would
 // (call _exit in a forked child, or return false to abandon the unit where it stands),
-// and learn after each fsync which file reached the disk.
+// and learn after each flush which file reached the disk.
 namespace ledger {
 
 inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
@@ -123,7 +123,7 @@ struct ChangeHooks {
     // Called after each step; false stops the unit there, as a crash would (no taking
     // back; the journal and every file stay as they are).
     std::function<bool(int step, const std::string& what)> AfterStep;
-    // Called after each file or directory reached the disk (fsync).
+    // Called after each file or directory reached the disk (fdatasync / fsync).
     std::function<void(const std::filesystem::path& flushed)> Flushed;
 };
 void SetChangeHooks(ChangeHooks hooks);
