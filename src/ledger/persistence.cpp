@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "changeunit.h"
 #include "fileops.h"
 #include "yearrecovery.h"
 
@@ -89,6 +90,13 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
         auto recovered = RecoverYearFiles(l.Dir);
         if (!recovered) return std::unexpected(InReadData(recovered.error()));
         out.Notices = std::move(*recovered);
+    }
+    // So is a change of the books (an entry whose records moved while the period table
+    // had not yet): its journal is taken back, or finished when it was committed.
+    {
+        auto recovered = RecoverChanges(l.Dir);
+        if (!recovered) return std::unexpected(InReadData(recovered.error()));
+        out.Notices.insert(out.Notices.end(), recovered->begin(), recovered->end());
     }
 
     // Everything is read and checked before anything is created, renamed or written,
