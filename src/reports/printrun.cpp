@@ -210,6 +210,7 @@ RunOutcome PrintRun::Run(const RunRequest& request)
         if (!rep[static_cast<std::size_t>(k)]) continue;
         if (k >= kGeneralLedger && k <= kChartOfAccounts && L.AcctCount < 1) continue;
         if (!request.ToScreen) {
+            printer_.SetJobName(kReportTitles[k]);
             if (auto s = Out.InitPrinter(request.TwelvePoint); !s) {
                 outcome.PrinterFailed = true;
                 outcome.Stopped = true;

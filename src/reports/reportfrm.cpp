@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,8 +226,12 @@ void ReportFrm::StartPrinting()
         QCoreApplication::processEvents();
         sinceEvents.restart();
     };
+    auto* device = dynamic_cast<platform::PrinterDevice*>(&services_.Printer());
+    if (device) (void)device->TakePdfFiles();
     const reports::RunOutcome out = run.Run(request);
     run_ = nullptr;
+    // Without a printer the jobs went to PDF files: the user is told once where.
+    const QStringList pdfs = device ? device->TakePdfFiles() : QStringList{};
     if (!out.SortAnswer.empty()) services_.SetTag(app::Command::Reports, QString::fromStdString(out.SortAnswer));
     if (out.PrinterFailed) {
         services_.Fatal(ledger::PrinterErrorText());
@@ -241,6 +247,15 @@ void ReportFrm::StartPrinting()
     QCoreApplication::processEvents();
     services_.SetBusy(false);
     check_[0]->setFocus();
+    if (!pdfs.isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(pdfs.front()).absolutePath());
+        services_.Prompt().MsgFn(platform::ToAnsi((pdfs.size() == 1 ? "There is no printer: the report was saved as \"" +
+                                                                          QFileInfo(pdfs.front()).fileName() + "\" in "
+                                                                    : QString("There is no printer: the reports were saved as %1 PDF files in ")
+                                                                          .arg(pdfs.size())) +
+                                                   folder + "."),
+                                 false, 0);
+    }
     if (out.ShowPreview) {
         auto* view = new reports::ViewFrm(services_, out.ScreenFile, out.LineOffsets);
         OpenPreview() = view;
