@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "app/commandline.h"
+#include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
 #include "platform/appicon.h"
@@ -15,6 +16,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (app::IsExportCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunExportCommand(args);
+    }
     if (reports::IsBatchPrint(args)) {
         // A print run without windows: no display needed.
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
