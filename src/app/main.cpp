@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "app/checkcommand.h"
 #include "app/commandline.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
@@ -16,6 +17,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (app::IsCheckCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunCheckCommand(args);
+    }
     if (app::IsExportCommand(args)) {
         QCoreApplication command(argc, argv);
         return app::RunExportCommand(args);

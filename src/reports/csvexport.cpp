@@ -5,7 +5,7 @@
 
 #include "ledger/day.h"
 #include "ledger/records.h"
-#include "reports/plainamount.h"
+#include "reports/exportamount.h"
 #include "reports/statementdata.h"
 #include "reports/utf8text.h"
 
@@ -44,7 +44,7 @@ std::string Text(const std::string& ansi)
     return s;
 }
 
-std::string Amount(Money m) { return PlainAmountText(m); }
+std::string Amount(Money m) { return ExportAmountText(m); }
 
 const ledger::AccountRecord& Acct(const ledger::Ledger& l, int i) { return l.Coa[static_cast<std::size_t>(i)]; }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "reports/csvexport.h"
-#include "reports/plainamount.h"
+#include "reports/exportamount.h"
 #include "reports/utf8text.h"
 
 namespace reports {
@@ -72,7 +72,7 @@ std::string Trimmed(std::string s)
 
 void Posting(std::string& out, const std::string& account, Money amount, const std::string& note = {})
 {
-    out += "    " + account + "  " + PlainAmountText(amount);
+    out += "    " + account + "  " + ExportAmountText(amount);
     if (!note.empty()) out += "  ; " + note;
     out += '\n';
 }
@@ -158,7 +158,7 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
             sum += t.Amount();
         }
         if (sum != 0) {
-            out += "    ; these records do not add up to zero: " + PlainAmountText(sum) + "\n";
+            out += "    ; these records do not add up to zero: " + ExportAmountText(sum) + "\n";
             Posting(out, kUnbalanced, -sum);
         }
         out += '\n';

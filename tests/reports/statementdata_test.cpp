@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ledger/ledger.h"
-#include "reports/plainamount.h"
+#include "reports/exportamount.h"
 #include "reports/statementdata.h"
 #include "support/templedger.h"
 
@@ -52,7 +52,7 @@ std::vector<std::string> BalanceText(const Books& b)
         if (!line.Prints) continue;
         std::string s = b.l.Coa[static_cast<std::size_t>(line.Index)].Description();
         for (int k = 1; k <= line.Shown; ++k)
-            if (line.Has[k]) s += " [" + std::to_string(k) + "]" + reports::PlainAmountText(line.Column[k]);
+            if (line.Has[k]) s += " [" + std::to_string(k) + "]" + reports::ExportAmountText(line.Column[k]);
         if (line.Rule.Char) s += std::string(" ") + (line.Rule.OwnLine ? "/" : "") + line.Rule.Char;
         if (line.BlankBefore) s = "(blank) " + s;
         out.push_back(s);
@@ -65,15 +65,15 @@ std::vector<std::string> BalanceText(const Books& b)
 std::vector<std::string> IncomeText(const Books& b)
 {
     auto pct = [](const reports::StatementPercent& p) {
-        return !p.Shown ? std::string("-") : p.Overflow ? std::string(">>>>>") : reports::PlainAmountText(p.Value);
+        return !p.Shown ? std::string("-") : p.Overflow ? std::string(">>>>>") : reports::ExportAmountText(p.Value);
     };
     std::vector<std::string> out;
     for (const auto& line : reports::ComputeIncomeStatement(b.l, {b.opening, b.activity}).Lines) {
         if (!line.Prints) continue;
         std::string s = b.l.Coa[static_cast<std::size_t>(line.Index)].Description();
-        s += " " + (line.ShowCur ? reports::PlainAmountText(line.Cur) : "-") + " " + pct(line.CurPercent);
-        s += " | " + (line.ShowYtd ? reports::PlainAmountText(line.Ytd) : "-") + " " + pct(line.YtdPercent);
-        if (line.PriorPct != 0) s += " | " + reports::PlainAmountText(line.PriorPct);
+        s += " " + (line.ShowCur ? reports::ExportAmountText(line.Cur) : "-") + " " + pct(line.CurPercent);
+        s += " | " + (line.ShowYtd ? reports::ExportAmountText(line.Ytd) : "-") + " " + pct(line.YtdPercent);
+        if (line.PriorPct != 0) s += " | " + reports::ExportAmountText(line.PriorPct);
         if (line.Rule.Char) s += std::string(" ") + (line.Rule.OwnLine ? "/" : "") + line.Rule.Char;
         out.push_back(s);
     }

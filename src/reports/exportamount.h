@@ -5,8 +5,8 @@
 
 namespace reports {
 
-// An amount as a plain number for other programs: a minus sign, no thousands
+// An amount for other programs, whatever the regional settings: a minus sign, no thousands
 // separators, a dot and at least two decimals ("-1234.50", "0.004" keeps its third).
-std::string PlainAmountText(ledger::Money m);
+std::string ExportAmountText(ledger::Money m);
 
 }  // namespace reports

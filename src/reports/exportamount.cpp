@@ -1,8 +1,8 @@
-#include "reports/plainamount.h"
+#include "reports/exportamount.h"
 
 namespace reports {
 
-std::string PlainAmountText(ledger::Money m)
+std::string ExportAmountText(ledger::Money m)
 {
     // Money is the value times 10000; the magnitude is taken unsigned so that the most
     // negative value has one too.
