@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
 #include "platform/appicon.h"
@@ -48,6 +50,14 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (app::IsCheckCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunCheckCommand(args);
+    }
+    if (app::IsExportCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunExportCommand(args);
+    }
     if (reports::IsBatchPrint(args)) {
         // A print run without windows: no display needed.
         qInstallMessageHandler(BatchMessages);
