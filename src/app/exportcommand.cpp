@@ -44,8 +44,9 @@ int RunExportCommand(const QStringList& args)
         std::fprintf(stderr, "VOZE: %s\n", text.error().Text.c_str());
         return 1;
     }
-    if (auto s = WriteOutput(o.To, *text); !s) {
-        std::fprintf(stderr, "VOZE: %s\n", s.error().c_str());
+    if (auto s = WriteOutput(o.To, *text, ledger.Dir); !s) {
+        if (s.error().ExitStatus == 2) return UsageError(s.error().Text);
+        std::fprintf(stderr, "VOZE: %s\n", s.error().Text.c_str());
         return 1;
     }
     return 0;

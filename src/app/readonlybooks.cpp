@@ -6,29 +6,38 @@
 #include "ledger/persistence.h"
 
 namespace app {
+namespace {
+
+std::expected<void, std::string> NothingUnfinished(const std::filesystem::path& dir)
+{
+    if (const auto unfinished = ledger::FindUnfinishedOperation(dir))
+        return std::unexpected(dir.string() + " holds an unfinished operation: " + *unfinished +
+                               ". Open the folder in VOZE first (it finishes or takes back the operation).");
+    return {};
+}
+
+}  // namespace
 
 std::expected<void, std::string> LoadBooksForReading(ledger::Ledger& ledger, const std::filesystem::path& dir)
 {
     ledger.Dir = dir;
+    if (auto s = NothingUnfinished(dir); !s) return s;
     for (const char* name : {ledger::kCfgFile, ledger::kCoaFile, ledger::kTrnFile})
         if (!ledger::fileops::Exists(ledger.File(name)))
             return std::unexpected(dir.string() + " holds no ledger (" + name + " is missing).");
-    auto loaded = ledger::ReadData(ledger, nullptr);
+    auto loaded = ledger::ReadData(ledger, nullptr, ledger::LoadMode::ReadOnly);
     if (!loaded) return std::unexpected(ledger::ReadDataErrorText(loaded.error()));
     for (const auto& notice : loaded->Notices) std::fprintf(stderr, "VOZE: %s\n", notice.c_str());
-    return {};
+    // An operation that began while the files were read would mix two states.
+    return NothingUnfinished(dir);
 }
 
-std::expected<void, std::string> WriteOutput(const std::string& path, const std::string& bytes)
+std::expected<void, reports::TargetError> WriteOutput(const std::string& path, const std::string& bytes,
+                                                      const std::filesystem::path& dataDir)
 {
-    if (path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-            return std::unexpected(std::string("Cannot write to standard output."));
-        return {};
-    }
-    if (auto s = ledger::fileops::WriteAtomically(path, bytes); !s)
-        return std::unexpected(s.error().Message() + " writing " + path + ".");
-    return {};
+    auto target = reports::OutputTarget::Resolve(path, dataDir);
+    if (!target) return std::unexpected(target.error());
+    return target->Write(bytes);
 }
 
 }  // namespace app
