@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include "platform/text1252.h"
 
@@ -19,7 +20,10 @@ PrinterDevice::PrinterDevice()
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     pdf_ = info.isNull();
     if (pdf_) UsePdf();
-    else printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    else {
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        KeepResolution();
+    }
     pdfFolder_ = QDir::home().filePath("VOZE-Reports");
     if (!SetFontName("Arial")) font_ = QFont("Arial");
     font_.setPointSizeF(12);
@@ -32,6 +36,7 @@ PrinterDevice::~PrinterDevice()
 
 void PrinterDevice::UsePdf()
 {
+    ForgetFonts();
     pdf_ = true;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -39,6 +44,7 @@ void PrinterDevice::UsePdf()
     // A quarter inch all round, like the unprintable margins of a laser printer: the
     // reports' right-hand columns reach to three eighths of an inch from the edge.
     printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    KeepResolution();
 }
 
 void PrinterDevice::SetPdfFile(const QString& file)
@@ -67,20 +73,107 @@ bool PrinterDevice::SetFontName(const std::string& name)
                                                     {"times new roman", "Liberation Serif"},
                                                     {"courier new", "Liberation Mono"}};
     const QString standIn = kStandIns.value(family.toLower());
+    // Asked again for the font it has (every report sets up its font): nothing to look up.
+    if (family == fontName_ && (font_.family() == family || font_.family() == standIn)) return true;
     if (!QFontDatabase::hasFamily(family) && (standIn.isEmpty() || !QFontDatabase::hasFamily(standIn))) return false;
+    AdvancePending();
     font_.setFamily(QFontDatabase::hasFamily(family) ? family : standIn);
     fontName_ = family;
+    current_ = nullptr;
     return true;
 }
 
 std::string PrinterDevice::FontName() const { return ToAnsi(fontName_.isEmpty() ? font_.family() : fontName_); }
-void PrinterDevice::SetFontSize(double points) { font_.setPointSizeF(points); }
-double PrinterDevice::FontSize() const { return font_.pointSizeF(); }
-void PrinterDevice::SetBold(bool on) { font_.setBold(on); }
-void PrinterDevice::SetItalic(bool on) { font_.setItalic(on); }
 
-double PrinterDevice::DevPerTwipX() const { return printer_->logicalDpiX() / 1440.0; }
-double PrinterDevice::DevPerTwipY() const { return printer_->logicalDpiY() / 1440.0; }
+void PrinterDevice::SetFontSize(double points)
+{
+    AdvancePending();
+    font_.setPointSizeF(points);
+    current_ = nullptr;
+}
+
+double PrinterDevice::FontSize() const { return font_.pointSizeF(); }
+
+void PrinterDevice::SetBold(bool on)
+{
+    AdvancePending();
+    font_.setBold(on);
+    current_ = nullptr;
+}
+
+void PrinterDevice::SetItalic(bool on)
+{
+    AdvancePending();
+    font_.setItalic(on);
+    current_ = nullptr;
+}
+
+double PrinterDevice::DevPerTwipX() const { return devPerTwipX_; }
+double PrinterDevice::DevPerTwipY() const { return devPerTwipY_; }
+
+void PrinterDevice::KeepResolution()
+{
+    devPerTwipX_ = printer_->logicalDpiX() / 1440.0;
+    devPerTwipY_ = printer_->logicalDpiY() / 1440.0;
+}
+
+void PrinterDevice::ForgetFonts()
+{
+    AdvancePending();
+    current_ = nullptr;
+    fonts_.clear();
+}
+
+const PrinterDevice::FontEntry& PrinterDevice::Current() const
+{
+    if (current_) return *current_;
+    auto& slot = fonts_[{font_.family(), font_.pointSizeF(), font_.bold(), font_.italic()}];
+    if (!slot) slot = std::make_unique<FontEntry>(DeviceFont(), printer_.get());
+    current_ = slot.get();
+    return *current_;
+}
+
+int PrinterDevice::Width(const FontEntry& f, const QString& text) const
+{
+    auto& widths = const_cast<FontEntry&>(f).widths;
+    if (auto it = widths.constFind(text); it != widths.cend()) return *it;
+    // Amounts and dates rarely repeat; the cache only keeps the most recent ones.
+    if (widths.size() > 20000) widths.clear();
+    const int w = qRound(f.metrics.horizontalAdvance(text) / DevPerTwipX());
+    widths.insert(text, w);
+    return w;
+}
+
+const QList<QGlyphRun>& PrinterDevice::Shaped(const QString& text) const
+{
+    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
+    if (auto it = shaped.constFind(text); it != shaped.cend()) return *it;
+    if (shaped.size() > 20000) shaped.clear();
+    // Laid out the way QPainter::drawText lays out a line: the same font on the same
+    // device, so the glyphs and their positions are the same.
+    QTextLayout layout(text, Current().font, printer_.get());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(text.size() + 1);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return *shaped.insert(text, layout.glyphRuns());
+}
+
+void PrinterDevice::AdvancePending() const
+{
+    if (!pendingFont_) return;
+    const FontEntry* f = pendingFont_;
+    pendingFont_ = nullptr;
+    x_ += Width(*f, pendingAdvance_);
+}
+
+int PrinterDevice::CurrentX() const
+{
+    AdvancePending();
+    return x_;
+}
 
 QFont PrinterDevice::DeviceFont() const
 {
@@ -90,17 +183,9 @@ QFont PrinterDevice::DeviceFont() const
     return f;
 }
 
-int PrinterDevice::TextWidth(const std::string& text) const
-{
-    const QFontMetricsF fm(DeviceFont(), printer_.get());
-    return qRound(fm.horizontalAdvance(FromAnsi(text)) / DevPerTwipX());
-}
+int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), FromAnsi(text)); }
 
-int PrinterDevice::TextHeight(const std::string&) const
-{
-    const QFontMetricsF fm(DeviceFont(), printer_.get());
-    return qRound(fm.height() / DevPerTwipY());
-}
+int PrinterDevice::TextHeight(const std::string&) const { return qRound(Current().metrics.height() / DevPerTwipY()); }
 
 int PrinterDevice::ScaleWidth() const
 {
@@ -146,19 +231,20 @@ bool PrinterDevice::EnsureStarted()
 
 void PrinterDevice::DrawText(const std::string& text)
 {
+    AdvancePending();
     if (!EnsureStarted()) return;
-    const QFont f = DeviceFont();
-    painter_->setFont(f);
-    const QFontMetricsF fm(f, printer_.get());
     const QString s = FromAnsi(text);
-    painter_->drawText(QPointF(x_ * DevPerTwipX(), y_ * DevPerTwipY() + fm.ascent()), s);
-    x_ += qRound(fm.horizontalAdvance(s) / DevPerTwipX());
+    const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
+    for (const QGlyphRun& run : Shaped(s)) painter_->drawGlyphRun(at, run);
+    pendingAdvance_ = s;
+    pendingFont_ = &Current();
 }
 
 void PrinterDevice::NewLine()
 {
     y_ += TextHeight("X");
     x_ = 0;
+    pendingFont_ = nullptr;
 }
 
 void PrinterDevice::DrawLine(int x1, int y1, int x2, int y2)
@@ -174,11 +260,13 @@ void PrinterDevice::NewPage()
     ++page_;
     x_ = 0;
     y_ = 0;
+    pendingFont_ = nullptr;
 }
 
 ledger::Status PrinterDevice::EndDoc()
 {
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
     if (combine_) {
         if (painter_ && painter_->isActive()) pendingNewPage_ = true;
@@ -200,6 +288,7 @@ ledger::Status PrinterDevice::EndPainter()
 ledger::Status PrinterDevice::FinishCombined()
 {
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
     return EndPainter();
 }
@@ -213,6 +302,7 @@ void PrinterDevice::KillDoc()
         painter_.reset();
     }
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "ledger/pagedevice.h"
 
@@ -44,9 +51,13 @@ public:
     int TextHeight(const std::string& text) const override;
     int ScaleWidth() const override;
     int ScaleHeight() const override;
-    int CurrentX() const override { return x_; }
+    int CurrentX() const override;
     int CurrentY() const override { return y_; }
-    void SetCurrentX(int twips) override { x_ = twips; }
+    void SetCurrentX(int twips) override
+    {
+        x_ = twips;
+        pendingFont_ = nullptr;
+    }
     void SetCurrentY(int twips) override { y_ = twips; }
     void DrawText(const std::string& text) override;
     void NewLine() override;
@@ -59,12 +70,29 @@ public:
     int ResolutionX() const override;
 
 private:
+    // One font at one size and style on this printer, built once and kept for the job:
+    // reports draw the same few fonts thousands of times. Widths and the shaped text of
+    // strings drawn again (headings, column titles, rules, "Page") are kept with it.
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, int> widths;               // twips
+        QHash<QString, QList<QGlyphRun>> shaped;  // laid out from the top of the line
+        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+    };
+    const FontEntry& Current() const;
+    const QList<QGlyphRun>& Shaped(const QString& text) const;
+    int Width(const FontEntry& f, const QString& text) const;
+    void ForgetFonts();
+    void KeepResolution();
+
     bool EnsureStarted();
     void UsePdf();
     ledger::Status EndPainter();
     double DevPerTwipX() const;
     double DevPerTwipY() const;
     QFont DeviceFont() const;
+    void AdvancePending() const;
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
@@ -75,7 +103,16 @@ private:
     QString jobName_ = "VOZE";
     QFont font_;
     QString fontName_;  // the name asked for (a stand-in family may draw it)
-    int x_ = 0, y_ = 0;
+    // Keyed by family, points, bold and italic; emptied when the printer changes.
+    mutable std::map<std::tuple<QString, double, bool, bool>, std::unique_ptr<FontEntry>> fonts_;
+    mutable const FontEntry* current_ = nullptr;
+    double devPerTwipX_ = 0, devPerTwipY_ = 0;
+    // The text drawn last, whose width CurrentX still has to add: most drawn text is
+    // followed by a new position or line, so it is measured only when asked for.
+    mutable QString pendingAdvance_;
+    mutable const FontEntry* pendingFont_ = nullptr;
+    mutable int x_ = 0;
+    int y_ = 0;
     int page_ = 1;
     bool combine_ = false;
     bool pendingNewPage_ = false;
