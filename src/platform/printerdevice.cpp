@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -15,9 +17,9 @@
 
 namespace platform {
 
-PrinterDevice::PrinterDevice()
+PrinterDevice::PrinterDevice(Kind kind) : pdfOnly_(kind == Kind::PdfOnly)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = pdfOnly_ ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
     pdf_ = info.isNull();
     if (pdf_) UsePdf();
     else {
@@ -38,14 +40,31 @@ void PrinterDevice::UsePdf()
 {
     ForgetFonts();
     pdf_ = true;
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageSize(QPageSize(QPageSize::Letter));
+    QPagedPaintDevice* device = nullptr;
+    if (pdfOnly_) {
+        // Made again with its file when a job starts; until then it only measures.
+        writer_ = std::make_unique<QPdfWriter>(QString());
+        writer_->setResolution(1200);  // what QPrinter::HighResolution gives a PDF
+        device = writer_.get();
+    } else {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        device = printer_.get();
+    }
+    device->setPageSize(QPageSize(QPageSize::Letter));
     // A quarter inch all round, like the unprintable margins of a laser printer: the
     // reports' right-hand columns reach to three eighths of an inch from the edge.
-    printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    device->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
     KeepResolution();
 }
+
+QPagedPaintDevice* PrinterDevice::Device() const
+{
+    if (writer_) return writer_.get();
+    return printer_.get();
+}
+
+int PrinterDevice::Resolution() const { return writer_ ? writer_->resolution() : printer_->resolution(); }
 
 void PrinterDevice::SetPdfFile(const QString& file)
 {
@@ -113,8 +132,8 @@ double PrinterDevice::DevPerTwipY() const { return devPerTwipY_; }
 
 void PrinterDevice::KeepResolution()
 {
-    devPerTwipX_ = printer_->logicalDpiX() / 1440.0;
-    devPerTwipY_ = printer_->logicalDpiY() / 1440.0;
+    devPerTwipX_ = Device()->logicalDpiX() / 1440.0;
+    devPerTwipY_ = Device()->logicalDpiY() / 1440.0;
 }
 
 void PrinterDevice::ForgetFonts()
@@ -128,7 +147,7 @@ const PrinterDevice::FontEntry& PrinterDevice::Current() const
 {
     if (current_) return *current_;
     auto& slot = fonts_[{font_.family(), font_.pointSizeF(), font_.bold(), font_.italic()}];
-    if (!slot) slot = std::make_unique<FontEntry>(DeviceFont(), printer_.get());
+    if (!slot) slot = std::make_unique<FontEntry>(DeviceFont(), Device());
     current_ = slot.get();
     return *current_;
 }
@@ -151,7 +170,7 @@ const QList<QGlyphRun>& PrinterDevice::Shaped(const QString& text) const
     if (shaped.size() > 20000) shaped.clear();
     // Laid out the way QPainter::drawText lays out a line: the same font on the same
     // device, so the glyphs and their positions are the same.
-    QTextLayout layout(text, Current().font, printer_.get());
+    QTextLayout layout(text, Current().font, Device());
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -179,7 +198,7 @@ QFont PrinterDevice::DeviceFont() const
 {
     QFont f = font_;
     // Point sizes are physical; the printer's resolution turns them into device pixels.
-    f.setPixelSize(qMax(1, qRound(font_.pointSizeF() * printer_->logicalDpiY() / 72.0)));
+    f.setPixelSize(qMax(1, qRound(font_.pointSizeF() * Device()->logicalDpiY() / 72.0)));
     return f;
 }
 
@@ -189,12 +208,12 @@ int PrinterDevice::TextHeight(const std::string&) const { return qRound(Current(
 
 int PrinterDevice::ScaleWidth() const
 {
-    return qRound(printer_->pageLayout().paintRectPixels(printer_->resolution()).width() / DevPerTwipX());
+    return qRound(Device()->pageLayout().paintRectPixels(Resolution()).width() / DevPerTwipX());
 }
 
 int PrinterDevice::ScaleHeight() const
 {
-    return qRound(printer_->pageLayout().paintRectPixels(printer_->resolution()).height() / DevPerTwipY());
+    return qRound(Device()->pageLayout().paintRectPixels(Resolution()).height() / DevPerTwipY());
 }
 
 bool PrinterDevice::EnsureStarted()
@@ -203,7 +222,7 @@ bool PrinterDevice::EnsureStarted()
         if (pendingNewPage_) {
             // The next job of a combined document starts on a fresh sheet.
             pendingNewPage_ = false;
-            printer_->newPage();
+            Device()->newPage();
         }
         return true;
     }
@@ -216,12 +235,23 @@ bool PrinterDevice::EnsureStarted()
             base.replace(QRegularExpression("[^A-Za-z0-9 _-]"), "");
             file = QDir(pdfFolder_).filePath(base + " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss") + ".pdf");
         }
-        printer_->setOutputFileName(file);
+        if (writer_) {
+            const QPageLayout layout = writer_->pageLayout();
+            writer_ = std::make_unique<QPdfWriter>(file);
+            writer_->setResolution(1200);
+            writer_->setPageLayout(layout);
+        } else {
+            printer_->setOutputFileName(file);
+        }
         lastPdf_ = file;
     }
-    printer_->setDocName(jobName_);
+    if (writer_) {
+        writer_->setTitle(jobName_);
+    } else {
+        printer_->setDocName(jobName_);
+    }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(Device())) {
         painter_.reset();
         return false;
     }
@@ -256,7 +286,7 @@ void PrinterDevice::DrawLine(int x1, int y1, int x2, int y2)
 void PrinterDevice::NewPage()
 {
     if (!EnsureStarted()) return;
-    printer_->newPage();
+    Device()->newPage();
     ++page_;
     x_ = 0;
     y_ = 0;
@@ -297,9 +327,11 @@ void PrinterDevice::KillDoc()
 {
     pendingNewPage_ = false;
     if (painter_) {
-        printer_->abort();
+        if (printer_) printer_->abort();
         painter_->end();
         painter_.reset();
+        // A PDF writer cannot abandon its file; the abandoned job's file goes instead.
+        if (writer_ && !lastPdf_.isEmpty()) QFile::remove(lastPdf_);
     }
     x_ = y_ = 0;
     pendingFont_ = nullptr;
@@ -308,12 +340,12 @@ void PrinterDevice::KillDoc()
 
 void PrinterDevice::PrintingOffset(int& x, int& y) const
 {
-    const QRect paper = printer_->pageLayout().fullRectPixels(printer_->resolution());
-    const QRect paint = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const QRect paper = Device()->pageLayout().fullRectPixels(Resolution());
+    const QRect paint = Device()->pageLayout().paintRectPixels(Resolution());
     x = paint.left() - paper.left();
     y = paint.top() - paper.top();
 }
 
-int PrinterDevice::ResolutionX() const { return printer_->resolution(); }
+int PrinterDevice::ResolutionX() const { return Resolution(); }
 
 }  // namespace platform

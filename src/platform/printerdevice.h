@@ -12,7 +12,9 @@
 
 #include "ledger/pagedevice.h"
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace platform {
@@ -20,9 +22,14 @@ namespace platform {
 // The program's printer: the system's default printer when there is one, otherwise a
 // PDF printer that writes every print job to its own file in PdfFolder(), so that
 // printing always works. Positions are twips from the corner of the printable area.
+//
+// A device made for PDF files only (batch printing) never asks the system for its
+// printers and writes through QPdfWriter: the same pages, without loading the print
+// system. It has no QtPrinter().
 class PrinterDevice : public ledger::PageDevice {
 public:
-    PrinterDevice();
+    enum class Kind { SystemPrinter, PdfOnly };
+    explicit PrinterDevice(Kind kind = Kind::SystemPrinter);
     ~PrinterDevice() override;
 
     bool IsPdfPrinter() const { return pdf_; }
@@ -38,7 +45,7 @@ public:
     // (from a fresh page, page numbers from 1), until FinishCombined ends the document.
     void SetCombineJobs(bool on) { combine_ = on; }
     ledger::Status FinishCombined();
-    QPrinter* QtPrinter() { return printer_.get(); }
+    QPrinter* QtPrinter() { return printer_.get(); }  // null for a PDF-only device
 
     ledger::Result<std::vector<std::string>> FontList() override;
     bool SetFontName(const std::string& name) override;
@@ -85,6 +92,8 @@ private:
     int Width(const FontEntry& f, const QString& text) const;
     void ForgetFonts();
     void KeepResolution();
+    QPagedPaintDevice* Device() const;
+    int Resolution() const;
 
     bool EnsureStarted();
     void UsePdf();
@@ -94,7 +103,9 @@ private:
     QFont DeviceFont() const;
     void AdvancePending() const;
 
-    std::unique_ptr<QPrinter> printer_;
+    bool pdfOnly_ = false;
+    std::unique_ptr<QPrinter> printer_;   // the system's printer, or Qt's PDF printer
+    std::unique_ptr<QPdfWriter> writer_;  // instead of the printer on a PDF-only device
     std::unique_ptr<QPainter> painter_;
     bool pdf_ = false;
     QString pdfFolder_;
