@@ -96,7 +96,8 @@ int RunBatchPrint(const QStringList& args)
             return UsageError("--account " + o.Account + " is not an entry account of the chart.");
     }
 
-    platform::PrinterDevice printer;
+    // Batch runs print to PDF files or the screen only: no printer discovery.
+    platform::PrinterDevice printer(platform::PrinterDevice::Kind::PdfOnly);
     const bool toPdf = !o.PdfFile.empty();
     const QString pdfFile = QFileInfo(QString::fromLocal8Bit(o.PdfFile)).absoluteFilePath();
     const QString partFile = pdfFile + ".part";
