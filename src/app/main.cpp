@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "app/commandline.h"
 #include "app/openfrm.h"
@@ -16,10 +17,9 @@ int main(int argc, char* argv[])
         return a;
     }();
     if (reports::IsBatchPrint(args)) {
-        // A print run without windows: no display needed.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication batch(argc, argv);
+        // A print run without windows: no display and no widgets, only fonts and pages.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication batch(argc, argv);
         return reports::RunBatchPrint(args);
     }
 
