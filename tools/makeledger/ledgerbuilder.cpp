@@ -122,12 +122,22 @@ std::string ChartImage(const std::vector<Spare>& spares = {})
         r.SetBeginBalance(M(a.begin));
         chart.push_back(r);
     }
+    // Spare balance-sheet accounts open in pairs of equal and opposite balances (the
+    // second like a contra account), so that every one shows and the books still balance;
+    // an odd one out opens at zero.
+    const auto sheet = std::count_if(spares.begin(), spares.end(), [](const Spare& s) { return s.type <= 2; });
+    int opened = 0;
     for (const Spare& s : spares) {
         AccountRecord r;
         r.SetAcctNo(s.no);
         r.SetDescription("Spare account " + s.no);
         r.SetAcctType(static_cast<std::int16_t>(s.type));
         r.SetLevel(1);
+        if (s.type <= 2 && opened < sheet - sheet % 2) {
+            const double v = 100.0 + (opened / 2) % 900;
+            r.SetBeginBalance(M(opened % 2 ? -v : v));
+            ++opened;
+        }
         chart.push_back(r);
     }
     // The chart file is kept in account order.
