@@ -33,6 +33,7 @@ PrinterDevice::PrinterDevice(Kind kind) : pdfOnly_(kind == Kind::PdfOnly)
 
 PrinterDevice::~PrinterDevice()
 {
+    Flush();
     if (painter_ && painter_->isActive()) painter_->end();
 }
 
@@ -68,6 +69,7 @@ int PrinterDevice::Resolution() const { return writer_ ? writer_->resolution() :
 
 void PrinterDevice::SetPdfFile(const QString& file)
 {
+    Flush();
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
     pdfFixedFile_ = file;
@@ -222,6 +224,7 @@ bool PrinterDevice::EnsureStarted()
         if (pendingNewPage_) {
             // The next job of a combined document starts on a fresh sheet.
             pendingNewPage_ = false;
+            Flush();
             Device()->newPage();
         }
         return true;
@@ -265,13 +268,33 @@ void PrinterDevice::DrawText(const std::string& text)
     if (!EnsureStarted()) return;
     const QString s = FromAnsi(text);
     const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
-    for (const QGlyphRun& run : Shaped(s)) painter_->drawGlyphRun(at, run);
+    for (const QGlyphRun& run : Shaped(s)) {
+        if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
+            Flush();
+            unflushed_ = run;
+        }
+        unflushedGlyphs_ += run.glyphIndexes();
+        for (const QPointF& p : run.positions()) unflushedPositions_.append(p + at);
+    }
     pendingAdvance_ = s;
     pendingFont_ = &Current();
 }
 
+void PrinterDevice::Flush()
+{
+    if (unflushedGlyphs_.isEmpty()) return;
+    if (painter_ && painter_->isActive()) {
+        unflushed_.setGlyphIndexes(unflushedGlyphs_);
+        unflushed_.setPositions(unflushedPositions_);
+        painter_->drawGlyphRun(QPointF(0, 0), unflushed_);
+    }
+    unflushedGlyphs_.clear();
+    unflushedPositions_.clear();
+}
+
 void PrinterDevice::NewLine()
 {
+    Flush();
     y_ += TextHeight("X");
     x_ = 0;
     pendingFont_ = nullptr;
@@ -280,12 +303,14 @@ void PrinterDevice::NewLine()
 void PrinterDevice::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (!EnsureStarted()) return;
+    Flush();
     painter_->drawLine(QPointF(x1 * DevPerTwipX(), y1 * DevPerTwipY()), QPointF(x2 * DevPerTwipX(), y2 * DevPerTwipY()));
 }
 
 void PrinterDevice::NewPage()
 {
     if (!EnsureStarted()) return;
+    Flush();
     Device()->newPage();
     ++page_;
     x_ = 0;
@@ -298,6 +323,7 @@ ledger::Status PrinterDevice::EndDoc()
     x_ = y_ = 0;
     pendingFont_ = nullptr;
     page_ = 1;
+    Flush();
     if (combine_) {
         if (painter_ && painter_->isActive()) pendingNewPage_ = true;
         return {};
@@ -307,6 +333,7 @@ ledger::Status PrinterDevice::EndDoc()
 
 ledger::Status PrinterDevice::EndPainter()
 {
+    Flush();
     pendingNewPage_ = false;
     if (!painter_) return {};
     const bool ok = painter_->end();
@@ -326,6 +353,8 @@ ledger::Status PrinterDevice::FinishCombined()
 void PrinterDevice::KillDoc()
 {
     pendingNewPage_ = false;
+    unflushedGlyphs_.clear();
+    unflushedPositions_.clear();
     if (painter_) {
         if (printer_) printer_->abort();
         painter_->end();

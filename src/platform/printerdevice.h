@@ -102,6 +102,7 @@ private:
     double DevPerTwipY() const;
     QFont DeviceFont() const;
     void AdvancePending() const;
+    void Flush();
 
     bool pdfOnly_ = false;
     std::unique_ptr<QPrinter> printer_;   // the system's printer, or Qt's PDF printer
@@ -122,6 +123,12 @@ private:
     // followed by a new position or line, so it is measured only when asked for.
     mutable QString pendingAdvance_;
     mutable const FontEntry* pendingFont_ = nullptr;
+    // Glyphs drawn in one font and not yet handed to the painter: the PDF writer costs
+    // the same for each piece of text it is given, however short, so the text of a page
+    // goes to it in as few pieces as the fonts allow.
+    QGlyphRun unflushed_;
+    QList<quint32> unflushedGlyphs_;
+    QList<QPointF> unflushedPositions_;
     mutable int x_ = 0;
     int y_ = 0;
     int page_ = 1;
