@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <QGuiApplication>
 
 #include "app/checkcommand.h"
 #include "app/commandline.h"
@@ -59,10 +60,10 @@ int main(int argc, char* argv[])
         return app::RunExportCommand(args);
     }
     if (reports::IsBatchPrint(args)) {
-        // A print run without windows: no display needed.
+        // A print run without windows: no display and no widgets, only fonts and pages.
         qInstallMessageHandler(BatchMessages);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication batch(argc, argv);
+        QGuiApplication batch(argc, argv);
         return reports::RunBatchPrint(args);
     }
 
