@@ -155,10 +155,6 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << StatementErrorText(first.error()) << " Nothing was written.\n";
         return 1;
     }
-    if (auto s = ledger::SaveAll(l); !s) {
-        err << StatementErrorText(s.error()) << "\n";
-        return 1;
-    }
     out << "Imported " << plan->IncludedCount() << " lines into period " << plan->Period << ".\n";
     return 0;
 }
