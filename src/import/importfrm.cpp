@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kFormWidth = 9450, kFormHeight = 6300;
-constexpr int kHelpContext = 1050;
+constexpr int kHelpContext = 1060;
 enum Column { ColTick, ColDate, ColCheck, ColDesc, ColAmount, ColAcct, ColWhy, ColCount };
 
 QString Amount(ledger::Money m)
