@@ -110,7 +110,11 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     grid_->FieldChangedHook = [this](int f) { FieldChanged(f); };
     grid_->ModeHook = [this](grid::Mode m) { FollowMode(m); };
     grid_->installEventFilter(this);
+    // The amount filter first, then the grid's own keys ahead of it: Enter and "+" move on
+    // from the Prior % box before the filter could refuse the "+".
     dialogs::InstallAmountFilter(grid_->Box(5));
+    grid_->Box(5)->removeEventFilter(grid_);
+    grid_->Box(5)->installEventFilter(grid_);
 
     auto button = [this](const char* name, const char* text, int left) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);

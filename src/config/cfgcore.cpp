@@ -83,6 +83,9 @@ ledger::Result<FontChoice> BuildFontList(ledger::PageDevice& printer, const ledg
         if (!printer.SetFontName(name)) continue;
         const int w0 = printer.TextWidth("0"), w1 = printer.TextWidth("1");
         if (std::abs(w0 - w1) >= 5 || name.find("CPI") != std::string::npos) continue;
+        // A name the configuration record cannot hold whole would be cut when saved and
+        // not found again at the next printer set-up: such a font is not offered.
+        if (name.size() > kFontNameWidth) continue;
         out.Names.push_back(name);
         if (name == wanted) out.Selected = static_cast<int>(out.Names.size()) - 1;
     }

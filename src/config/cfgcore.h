@@ -47,9 +47,13 @@ Opening OpenFields(ledger::Ledger& ledger);
 // account text the box ends with ("" when refused).
 std::string ApplyFields(ledger::ConfigRecord& cfg, const CfgFields& fields, const ledger::Ledger& ledger);
 
+// Characters of the configuration record's FontName field.
+inline constexpr std::size_t kFontNameWidth = 20;
+
 // The fonts the printer offers for reports: those whose "0" and "1" print less than
-// 5 twips apart in the configured size (reports line figures up in columns) and whose
-// name has no "CPI" (fixed-pitch printer fonts named for their pitch). Selected is the
+// 5 twips apart in the configured size (reports line figures up in columns), whose
+// name has no "CPI" (fixed-pitch printer fonts named for their pitch) and fits the
+// record's FontName whole (at most kFontNameWidth characters). Selected is the
 // configured font's position, or -1. The printer's font and size are restored after.
 struct FontChoice {
     std::vector<std::string> Names;

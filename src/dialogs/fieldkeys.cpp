@@ -59,6 +59,41 @@ private:
     QLineEdit* box_;
 };
 
+// Date boxes: the box as it was before each key, so that a key that leaves no possible
+// date is taken back whole.
+class DateFilter : public QObject {
+public:
+    DateFilter(QLineEdit* box, std::function<void()> beep) : QObject(box), box_(box), beep_(std::move(beep))
+    {
+        connect(box, &QLineEdit::textEdited, this, [this] { Check(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_) {
+            if (event->type() == QEvent::KeyPress) before_ = FieldStateOf(box_);
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Check()
+    {
+        if (ledger::DateTextPossible(platform::ToAnsi(box_->text()))) return;
+        ApplyFieldState(box_, before_);
+        if (beep_) beep_();
+        else QApplication::beep();
+    }
+
+    QLineEdit* box_;
+    std::function<void()> beep_;
+    ledger::FieldState before_;
+};
+
 }  // namespace
 
 ledger::FieldState FieldStateOf(const QLineEdit* box)
@@ -159,16 +194,28 @@ bool DateSegmentMove(QLineEdit* box, QKeyEvent* event, int& dateSegment)
     return true;
 }
 
-bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment)
+bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std::function<void()>& beep)
 {
     const ledger::FieldKey key = FieldKeyOf(event);
     if (key != ledger::FieldKey::Up && key != ledger::FieldKey::Down && key != ledger::FieldKey::Home &&
         key != ledger::FieldKey::End)
         return false;
     ledger::FieldState state = FieldStateOf(box);
-    if (!ledger::DateSegmentKey(state, key, dateSegment)) return false;
+    const ledger::KeyOutcome out = ledger::DateSegmentKey(state, key, dateSegment);
+    if (!out.Consumed) return false;
     ApplyFieldState(box, state);
+    if (out.Beep) {
+        if (beep) beep();
+        else QApplication::beep();
+    }
     return true;
+}
+
+void InstallDateFilter(QLineEdit* box, std::function<void()> beep)
+{
+    box->installEventFilter(new DateFilter(box, std::move(beep)));
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setAcceptDrops(false);
 }
 
 int SelectDayPart(QLineEdit* box)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <cstdint>
+#include <functional>
 
 #include "ledger/fieldinput.h"
 
@@ -78,8 +79,15 @@ void InstallAmountFilter(QLineEdit* box);
 // (consumed) when it handled the key. Other keys: false.
 bool DateSegmentMove(QLineEdit* box, QKeyEvent* event, int& dateSegment);
 // Up, Down, Home, End step the selected part. Returns true (consumed) when a part was
-// selected and stepped. Other keys: false.
-bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment);
+// selected and stepped, or when the step was refused (its date could not be read: then
+// beep() sounds, QApplication::beep() when none is given). Other keys: false.
+bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std::function<void()>& beep = {});
+// Makes box a date box that refuses what cannot become a date: a typed key, Backspace,
+// Delete or paste whose text fails ledger::DateTextPossible is taken back whole (text and
+// selection as before the key) with beep() (QApplication::beep() when none is given). The
+// context menu, drops and middle-button paste are turned off so that every change comes
+// from a key.
+void InstallDateFilter(QLineEdit* box, std::function<void()> beep = {});
 // What the date box does on receiving the focus: select the day part; returns the
 // dateSegment to keep.
 int SelectDayPart(QLineEdit* box);

@@ -90,9 +90,11 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
         box->hide();
         box->installEventFilter(this);
         const int field = c.Field;
-        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        connect(box, &QLineEdit::textChanged, this, [this, field, box] {
             if (painting_ || !engine_) return;
-            engine_->SetText(field, platform::ToAnsi(text));
+            // The box's text as it is now: a filter that took a key back during the change
+            // (the date box) has already put the old text back.
+            engine_->SetText(field, platform::ToAnsi(box->text()));
             if (FieldChangedHook) {
                 FieldChangedHook(field);
                 return;

@@ -258,12 +258,12 @@ bool DateSegmentMove(FieldKey key, FieldState& box, int& dateSegment)
     return true;
 }
 
-bool DateSegmentKey(FieldState& box, FieldKey key, int dateSegment)
+KeyOutcome DateSegmentKey(FieldState& box, FieldKey key, int dateSegment)
 {
-    if (box.SelLength != 1 && box.SelLength != 2) return false;
-    if (dateSegment < 1 || dateSegment > 3) return false;
+    if (box.SelLength != 1 && box.SelLength != 2) return {};
+    if (dateSegment < 1 || dateSegment > 3) return {};
     const int len = static_cast<int>(box.Text.size());
-    if (box.SelStart < 0 || box.SelStart + box.SelLength > len) return false;
+    if (box.SelStart < 0 || box.SelStart + box.SelLength > len) return {};
     const auto ss = static_cast<std::size_t>(box.SelStart);
     const auto sl = static_cast<std::size_t>(box.SelLength);
     std::string part = box.Text.substr(ss, sl);
@@ -296,6 +296,7 @@ bool DateSegmentKey(FieldState& box, FieldKey key, int dateSegment)
     }
 
     const int v = DigitsAt(part, 0);
+    const std::string before = part;
     switch (key) {
     case FieldKey::End: part = TwoDigits(max); break;
     case FieldKey::Home: part = kind == Year ? "00" : "01"; break;
@@ -309,9 +310,89 @@ bool DateSegmentKey(FieldState& box, FieldKey key, int dateSegment)
         break;
     default: break;
     }
-    box.Text = box.Text.substr(0, ss) + part + box.Text.substr(ss + sl);
+    std::string text = box.Text.substr(0, ss) + part + box.Text.substr(ss + sl);
+    // The date never changes into one that cannot be read: such a step is refused.
+    if (part != before && !ReadDateText(text)) return {true, true, false};
+    box.Text = std::move(text);
     Select(box, box.SelStart, static_cast<int>(part.size()));
-    return true;
+    return {true, false, false};
+}
+
+std::optional<Day> ReadDateText(std::string_view text)
+{
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int count = 0;
+    bool inNumber = false;
+    for (char ch : text) {
+        if (IsDigit(ch)) {
+            if (!inNumber) {
+                if (count == 3) return std::nullopt;
+                inNumber = true;
+                ++count;
+            }
+            if (++digits[count - 1] > 4) return std::nullopt;
+            parts[count - 1] = parts[count - 1] * 10 + (ch - '0');
+        } else {
+            if (ch != ' ' && count == 0) return std::nullopt;
+            inNumber = false;
+        }
+    }
+    if (count != 3) return std::nullopt;
+    const std::string& pattern = regional().DatePattern;
+    const auto pm = pattern.find('M'), pd = pattern.find('D'), py = pattern.find('Y');
+    if (pm == std::string::npos || pd == std::string::npos || py == std::string::npos) return std::nullopt;
+    auto rank = [&](std::size_t pos) { return int(pos > pm) + int(pos > pd) + int(pos > py); };
+    const int month = parts[rank(pm)], day = parts[rank(pd)];
+    int year = parts[rank(py)];
+    const int yearDigits = digits[rank(py)];
+    if (yearDigits == 3) return std::nullopt;
+    // 19yy, moved a century on when before 1980: 00..79 are 2000..2079, so 02/29/00 is
+    // 29 February 2000, as the box's own stepping offers it.
+    if (yearDigits <= 2) year += year < 80 ? 2000 : 1900;
+    if (month < 1 || month > 12 || year < 100 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    Day d = DayFromDate(year, month, day);
+    if (d < 29221) {
+        // Before 1980: the same date a century later.
+        if (month == 2 && day == 29 && !IsLeapYear(year + 100)) return std::nullopt;
+        d = DayFromDate(year + 100, month, day);
+    }
+    return d;
+}
+
+bool DateTextPossible(std::string_view text)
+{
+    enum Kind { Day, Month, Year };
+    const std::size_t p = regional().DatePattern.find('D');
+    Kind kinds[3] = {Day, Month, Year};
+    if (p == 3) kinds[0] = Month, kinds[1] = Day, kinds[2] = Year;
+    else if (p == 6) kinds[0] = Year, kinds[1] = Month, kinds[2] = Day;
+
+    const char sep = regional().DateSeparator;
+    std::string_view parts[3];
+    int count = 0;
+    for (std::size_t start = 0;;) {
+        if (count == 3) return false;  // a third separator
+        const std::size_t end = text.find(sep, start);
+        parts[count++] = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    bool unfinished = count < 3;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view part = parts[i];
+        if (!std::all_of(part.begin(), part.end(), IsDigit)) return false;
+        const int v = DigitsAt(part, 0);
+        if (kinds[i] == Year) {
+            if (part.size() > 4) return false;
+            if (part.empty() || part.size() == 3) unfinished = true;
+            continue;
+        }
+        if (part.size() > 2) return false;
+        if (part.size() == 2 && (v < 1 || v > (kinds[i] == Month ? 12 : 31))) return false;
+        if (part.empty() || v == 0) unfinished = true;
+    }
+    return unfinished || ReadDateText(text).has_value();
 }
 
 DateFocus DateFocusSelection(std::string_view text)

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "ledger/day.h"
 
 // Keyboard behaviour shared by the entry boxes of every editing window: amount boxes that
 // accept only a well-formed amount, date boxes stepped part by part, account and
@@ -86,9 +89,25 @@ bool DateSegmentMove(FieldKey key, FieldState& box, int& dateSegment);
 // Up, Down, Home, End on the selected part (selection of 1 or 2 characters): step it with
 // wrap-around within its range (month 1..12, year 00..99, day 1..length of the month
 // in the text, February 29 in years divisible by 4), Home = the smallest, End = the
-// largest value; the new part stays selected. Returns false and changes nothing when the
-// selection is not 1 or 2 characters long; the key is consumed when it returns true.
-bool DateSegmentKey(FieldState& box, FieldKey key, int dateSegment);
+// largest value; the new part stays selected. Not consumed, nothing changed, when the
+// selection is not 1 or 2 characters long. A step whose date could not be read (the
+// month stepped to February under a day 30) is refused: consumed with a beep, the text
+// unchanged.
+KeyOutcome DateSegmentKey(FieldState& box, FieldKey key, int dateSegment);
+
+// The date a date box's text stands for: three numbers in the order of DatePattern,
+// separated by anything but digits (no other character before the first); a year of one
+// or two digits is 19yy, of four digits as written (three digits are no year); a date
+// before 1 January 1980 moves forward a century (so 00..79 are 2000..2079, and 02/29/00
+// is 29 February 2000). nullopt when the text is no date.
+std::optional<Day> ReadDateText(std::string_view text);
+
+// Whether text is a date, or on the way to one while the user types: at most three parts
+// split by DateSeparator, digits only, a day or month of two digits within 01..31 or
+// 01..12, a year of at most four digits; and when all three parts are there and none is
+// still unfinished (empty, a lone "0", a three-digit year), the text must read as a date
+// (02/30/26 does not). A key that makes the text impossible is refused with a beep.
+bool DateTextPossible(std::string_view text);
 
 // The selection that the date box gets when it receives the focus: the day part (1 or 2
 // characters, as many digits as the day has), and the dateSegment that goes with it.

@@ -43,11 +43,14 @@ std::string FormatAmount(Money x)
     if ((x < 0 ? -x : x) > limit) {
         s = ">>>>>>>>>";
     } else {
-        const std::int64_t c = CentsOf(x);
-        s = FixedTwo(c, regional().DecimalPoint, false);
-        if (c < 0) s.insert(0, "-");
+        // A negative value keeps its "-" also when it rounds to 0.00 (-0.004 gives -0.00),
+        // so it lines up with every other negative amount. Values above -0.001 count as
+        // not negative: they get the blank instead of the "-".
+        const bool negative = x <= -10;  // x <= -0.001
+        s = FixedTwo(CentsOf(x), regional().DecimalPoint, false);
+        if (negative) s.insert(0, "-");
         if (s.size() > 12) return {};
-        if (x > -10) s.insert(0, " ");  // x > -0.001
+        if (!negative) s.insert(0, " ");
     }
     const int pad = 2 * (13 - static_cast<int>(s.size()));
     return std::string(static_cast<std::size_t>(pad > 0 ? pad : 0), ' ') + s;
@@ -213,9 +216,10 @@ std::string PlainAmountText(Money x)
 
 std::string ReportAmountText(Money x)
 {
-    const std::int64_t c = CentsOf(x);
-    std::string s = FixedTwo(c, '.', true);
-    return c < 0 ? "(" + s + ")" : s;
+    // The negative section applies to every value below zero, also to one that rounds
+    // to 0.00: -0.004 gives (0.00).
+    std::string s = FixedTwo(CentsOf(x), '.', true);
+    return x < 0 ? "(" + s + ")" : s;
 }
 
 }  // namespace ledger

@@ -1,5 +1,7 @@
 #include "platform/helpviewer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHBoxLayout>
@@ -12,12 +14,12 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+#include "platform/helpbook.h"
 
 namespace platform {
 namespace {
 
-// Topics are ":/help/<context>.html"; the title is the <title>, keywords the
+// Topics are "<context>.html" in the help book's folder; the title is the <title>, keywords the
 // <meta name="keywords"> list, and the order of the contents is the file "contents.txt".
 QString Between(const QString& s, const QString& open, const QString& close)
 {
@@ -31,13 +33,12 @@ QString Between(const QString& s, const QString& open, const QString& close)
 
 bool HelpViewer::HasTopic(int context)
 {
-    InitHelpResources();
-    return QFile::exists(":/help/" + QString::number(context) + ".html");
+    const QString folder = HelpBookFolder();
+    return !folder.isEmpty() && QFile::exists(folder + "/" + QString::number(context) + ".html");
 }
 
 HelpViewer::HelpViewer()
 {
-    InitHelpResources();
     setWindowTitle("VOZE Help");
     setObjectName("HelpViewer");
     resize(820, 560);
@@ -65,7 +66,7 @@ HelpViewer::HelpViewer()
     browser_->setObjectName("HelpBrowser");
     browser_->setOpenLinks(false);
     // Every page shares one style sheet.
-    QFile css(":/help/help.css");
+    QFile css(HelpBookFolder() + "/help.css");
     if (css.open(QIODevice::ReadOnly)) browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         const int n = url.fileName().section('.', 0, 0).toInt();
@@ -97,7 +98,9 @@ HelpViewer::HelpViewer()
 
 void HelpViewer::Load()
 {
-    QDirIterator it(":/help", {"*.html"});
+    const QString folder = HelpBookFolder();
+    if (folder.isEmpty()) return;
+    QDirIterator it(folder, {"*.html"});
     while (it.hasNext()) {
         const QString path = it.next();
         const int n = QFileInfo(path).baseName().toInt();
@@ -113,7 +116,7 @@ void HelpViewer::Load()
         t.plain = doc.toPlainText();
         topics_[n] = t;
     }
-    QFile order(":/help/contents.txt");
+    QFile order(folder + "/contents.txt");
     QList<int> seen;
     if (order.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : order.readAll().split('\n')) {
@@ -151,7 +154,15 @@ void HelpViewer::ShowTopic(int context)
 {
     auto it = topics_.find(context);
     if (it == topics_.end()) it = topics_.find(1010);
-    if (it == topics_.end()) return;
+    if (it == topics_.end()) {
+        // No book installed: say where it was looked for rather than open an empty window.
+        current_ = 0;
+        browser_->setPlainText("The help book is not installed (share/voze/help beside the program's folder, " +
+                               QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/voze/help") + ").");
+        setWindowTitle("VOZE Help");
+        show();
+        return;
+    }
     current_ = it->first;
     browser_->setHtml(it->second.html);
     setWindowTitle("VOZE Help - " + it->second.title);

@@ -10,8 +10,8 @@ class QTextBrowser;
 
 namespace platform {
 
-// The program's help: a book of HTML topics, one per context number, shipped inside the
-// program, with contents, an index of keywords and a full-text search.
+// The program's help: a book of HTML topics, one per context number, read from the help
+// book's folder (HelpBookFolder), with contents, an index of keywords and a full-text search.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:

@@ -19,7 +19,12 @@ PrinterDevice::PrinterDevice()
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     pdf_ = info.isNull();
     if (pdf_) UsePdf();
-    else printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    else {
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        // Qt keeps its own first page size (A4) whenever the printer offers it; the
+        // reports belong on the paper the printer is set up with.
+        printer_->setPageSize(info.defaultPageSize());
+    }
     pdfFolder_ = QDir::home().filePath("VOZE-Reports");
     if (!SetFontName("Arial")) font_ = QFont("Arial");
     font_.setPointSizeF(12);

@@ -76,7 +76,9 @@ void PageOutput::PrintAmount(int x, Money amount)
     const int c = (x - 720) / kScreenColumn;
     int pad = c + 3 - static_cast<int>(text.size()) - static_cast<int>(line_.size());
     if (pad < 0) pad = 0;
-    if (text.front() == '(') ++pad;  // the closing parenthesis stands right of the cents
+    // One more blank for every negative amount: the closing parenthesis stands right of
+    // the cents, and a negative ">>>>>" keeps to the same columns.
+    if (amount < 0) ++pad;
     line_.append(static_cast<std::size_t>(pad), ' ');
     line_ += text;
 }

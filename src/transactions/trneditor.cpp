@@ -254,6 +254,7 @@ bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
         prompter_.MsgFn("Maximum capacity reached.", false, 0);
         return false;
     }
+    if (RefuseUnreadableDate(f)) return false;
     if (CoaLst.Selected() >= 0) f[kAcctField] = CoaLst.Copy(4);
     DateSegment = 0;
     SaveFields(f);
@@ -300,6 +301,7 @@ bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
 
 bool TrnEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
 {
+    if (field == kDateField && RefuseUnreadableDate(f)) return false;
     if (field == kLookupField) TakeLookupChoice(f);
     if (CoaLst.Selected() >= 0 && (field == kAcctField || field == kLookupField)) f[kAcctField] = CoaLst.Copy(4);
     const TransactionRecord before = TrnBuf;
@@ -432,10 +434,23 @@ void TrnEditor::ShowCheckTotal()
     CheckTotal = total;
 }
 
+bool TrnEditor::RefuseUnreadableDate(const grid::FieldTexts& f)
+{
+    // A date that cannot be read is never replaced silently by the old one: the entry
+    // stays open with the date box to correct.
+    if (DateReadable(f)) return false;
+    prompter_.Beep();
+    if (engine_) engine_->GoToField(kDateField);
+    return true;
+}
+
 void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
 {
     const std::string& text = f[kCheckField];
-    // Only over the number the row started with (carried from the record before it).
+    // Only for a new entry, and only over the number the row started with (carried from
+    // the record before it). A stored record being edited keeps its number: there "+"
+    // only moves on.
+    if (!engine_ || engine_->EditMode() != grid::Mode::Insert) return;
     if (text == TrimRight(TrnBuf.CheckNo()) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
 }
 
@@ -483,44 +498,6 @@ void TrnEditor::ListClicked(grid::ChoiceList& list, int index, grid::FieldTexts&
         f[kLookupField] = DescLst.Copy(17, index);
 }
 
-std::optional<ledger::Day> TrnEditor::ParseDateText(const std::string& text)
-{
-    // Three numbers in the order of the date pattern, separated by anything not a digit.
-    int parts[3] = {0, 0, 0};
-    int count = 0;
-    bool inNumber = false;
-    int digits[3] = {0, 0, 0};
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') {
-            if (!inNumber) {
-                if (count == 3) return std::nullopt;
-                inNumber = true;
-                ++count;
-            }
-            if (++digits[count - 1] > 4) return std::nullopt;
-            parts[count - 1] = parts[count - 1] * 10 + (ch - '0');
-        } else {
-            if (ch != ' ' && count == 0) return std::nullopt;
-            inNumber = false;
-        }
-    }
-    if (count != 3) return std::nullopt;
-    const std::string& pattern = ledger::regional().DatePattern;
-    const auto pm = pattern.find('M'), pd = pattern.find('D'), py = pattern.find('Y');
-    if (pm == std::string::npos || pd == std::string::npos || py == std::string::npos) return std::nullopt;
-    auto rank = [&](std::size_t pos) { return int(pos > pm) + int(pos > pd) + int(pos > py); };
-    const int month = parts[rank(pm)], day = parts[rank(pd)];
-    int year = parts[rank(py)];
-    if (digits[rank(py)] <= 2) year += 1900;
-    if (month < 1 || month > 12 || year < 100 || day < 1 || day > ledger::DaysInMonth(year, month))
-        return std::nullopt;
-    ledger::Day d = ledger::DayFromDate(year, month, day);
-    if (d < 29221) {
-        // Before 1980: the same date a century later.
-        if (month == 2 && day == 29 && !ledger::IsLeapYear(year + 100)) return std::nullopt;
-        d = ledger::DayFromDate(year + 100, month, day);
-    }
-    return d;
-}
+std::optional<ledger::Day> TrnEditor::ParseDateText(const std::string& text) { return ledger::ReadDateText(text); }
 
 }  // namespace transactions

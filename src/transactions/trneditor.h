@@ -74,8 +74,11 @@ public:
     void Moved() override;
 
     // ---- field behaviours (true: the key was used and must not reach the box)
-    // "+" in the check number: the next number when the text is still the carried one.
+    // "+" in the check number of a new entry: the next number when the text is still the
+    // carried one. An edited record's number is left alone.
     void CheckNumberPlus(grid::FieldTexts& fields);
+    // The date box holds a date that can be read (leaving the box needs one).
+    static bool DateReadable(const grid::FieldTexts& fields) { return ParseDateText(fields[kDateField]).has_value(); }
     // Enter on a blank amount: the amount that brings the posting total to zero.
     void AmountEnter(grid::FieldTexts& fields);
     // "*" / "Y": toggles the YTD mark of the buffer.
@@ -107,8 +110,8 @@ public:
     TrnScreen& Screen() { return screen_; }
     grid::GridEngine& Engine() { return *engine_; }
 
-    // Date text of the boxes -> day number (two-digit years are 19yy; before 1980 moves
-    // forward a century); nullopt when the text is no date.
+    // Date text of the boxes -> day number (ledger::ReadDateText: two-digit years are
+    // 19yy; before 1980 moves forward a century); nullopt when the text is no date.
     static std::optional<ledger::Day> ParseDateText(const std::string& text);
 
 private:
@@ -117,6 +120,8 @@ private:
     // The boxes into the buffer (fields that cannot be read keep the buffer's value).
     void SaveFields(const grid::FieldTexts& fields);
     void SelectAccount(const std::string& acct);
+    // An unreadable date refuses the save: beep, focus back on the date box.
+    bool RefuseUnreadableDate(const grid::FieldTexts& fields);
     void FillLists();
     void TakeLookupChoice(grid::FieldTexts& fields);
     void UpdateRange();

@@ -107,6 +107,8 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     dialogs::InstallAmountFilter(grid_->Box(kAmountField));
     grid_->Box(kAmountField)->removeEventFilter(grid_);
     grid_->Box(kAmountField)->installEventFilter(grid_);
+    // The date box refuses, with a beep, a key after which its text can no longer be a date.
+    dialogs::InstallDateFilter(grid_->Box(kDateField), [this] { services_.Prompt().Beep(); });
 
     cmdTotal_ = Button(this, "&Total", 1320, 4680);
     cmdFind_ = Button(this, "&Find", 2400, 4680);
@@ -221,6 +223,13 @@ void TrnFrm::closeEvent(QCloseEvent* event)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool refused = false;
     const int at = opened_ ? engine_->Close(&refused) : 0;
+    if (refused) {
+        // A single field that cannot be stored (a date that cannot be read) keeps the
+        // window open on it.
+        QApplication::restoreOverrideCursor();
+        event->ignore();
+        return;
+    }
     services_.SetTag(app::Command::Transactions, at > 0 ? QString::number(at) : QString());
     services_.SetCommandEnabled(app::Command::Transactions, true);
     if (opened_)
@@ -330,8 +339,15 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
         return false;  // and on to the next field
     }
     if (field == kDateField) {
+        // Enter, Tab and "+" move on only from a date that can be read.
+        const bool movesOn = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || text == "+" ||
+                             (e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        if (movesOn && !TrnEditor::DateReadable(fields)) {
+            services_.Prompt().Beep();
+            return true;
+        }
         if (dialogs::DateSegmentMove(box, e, editor_.DateSegment)) return true;
-        if (dialogs::DateSegmentKey(box, e, editor_.DateSegment)) return true;
+        if (dialogs::DateSegmentKey(box, e, editor_.DateSegment, [this] { services_.Prompt().Beep(); })) return true;
     }
     if (field == kAcctField && text.size() == 1) {
         const QChar c = text.at(0);

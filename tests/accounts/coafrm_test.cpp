@@ -203,6 +203,40 @@ private slots:
         QCOMPARE(form->CmdIns()->text(), QString("&Insert"));
     }
 
+    // Enter and "+" (main keyboard, with Shift, keypad) move on from every box of a new
+    // row, the Prior % box too, and what is typed next goes into the next box.
+    void movingOnFromEveryBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::NoModifier);
+        QTest::newRow("shifted plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier);
+        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << int(Qt::KeypadModifier);
+    }
+    void movingOnFromEveryBox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Open({});
+        const char* typed[] = {"", "100", "2", "3", "1", "12.5", "Cash"};
+        for (int f = 1; f <= grid::kFieldCount; ++f) {
+            QCOMPARE(Focus(), form->Grid()->Box(f));
+            TypeText(typed[f]);
+            QCOMPARE(form->Grid()->Box(f)->text(), QString(typed[f]));
+            Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        // The last box's key stored the row and opened the next one.
+        QCOMPARE(Focus(), form->Grid()->Box(1));
+        const auto chart = ReadChart(dir->Path() / "VOZE.COA");
+        QCOMPARE(chart.size(), std::size_t(1));
+        QCOMPARE(chart[0].AcctNoPadded(), std::string("100 "));
+        QCOMPARE(int(chart[0].TitleType()), 1);
+        QCOMPARE(chart[0].PriorPctSales(), ledger::Money(125000));
+        QCOMPARE(chart[0].Description(), std::string("Cash"));
+    }
+
     void renumberByClick()
     {
         Open({Account("100", "Cash"), Account("103", "Checking"), Account("200", "Payables", 2)},

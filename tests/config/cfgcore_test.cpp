@@ -215,6 +215,24 @@ TEST(FontList, KeepsFontsWithEvenDigitsAndNoPitchName)
     }
 }
 
+// Only names that the record's 20 characters hold whole are offered: a cut name would
+// not be found again and the reports would fall back to another font.
+TEST(FontList, OffersOnlyNamesThatFitTheRecord)
+{
+    DigitPrinter p;
+    p.fonts = {"DejaVu Sans Condensed", "Nimbus Mono PS Light", "DejaVu Sans Mono", "Liberation Sans Narrow"};
+    for (const auto& f : p.fonts) p.widths[f] = {100, Fixed(100)};
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    cfg.SetFontName("Nimbus Mono PS Light");
+    auto r = config::BuildFontList(p, cfg);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Names, (std::vector<std::string>{"Nimbus Mono PS Light", "DejaVu Sans Mono"}));
+    EXPECT_EQ(r->Selected, 0);
+    // The 20-character name comes back whole from the record.
+    cfg.SetFontName(r->Names[0]);
+    EXPECT_EQ(cfg.FontName(), "Nimbus Mono PS Light");
+}
+
 TEST(FontList, APrinterThatDoesNotAnswerIsAnError)
 {
     FixedPageDevice p;

@@ -250,10 +250,13 @@ private slots:
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<std::string>("stored");
-        const QStringList offered{"Arial", "Courier New"};
+        // Names longer than the record's 20 characters are not offered.
+        const QStringList offered{"Arial", "Courier New", "Nimbus Mono PS Light"};
         QTest::newRow("configured font qualifies") << "Courier New" << offered << "Courier New"
                                                    << "Courier New" + std::string(9, ' ');
         QTest::newRow("configured font left out") << "Courier 10CPI" << offered << "" << std::string(20, ' ');
+        QTest::newRow("twenty characters fit") << "Nimbus Mono PS Light" << offered << "Nimbus Mono PS Light"
+                                               << std::string("Nimbus Mono PS Light");
     }
     void fontListOffersEvenDigitFontsOnFirstOpening()
     {
@@ -261,7 +264,7 @@ private slots:
         QFETCH(QStringList, offered);
         QFETCH(QString, selected);
         QFETCH(std::string, stored);
-        services_->printer.fonts = {"Arial", "Courier 10CPI", "Courier New"};
+        services_->printer.fonts = {"Arial", "Courier 10CPI", "Courier New", "DejaVu Sans Condensed", "Nimbus Mono PS Light"};
         ledger::ConfigRecord cfg = BaseCfg();
         cfg.SetFontName(configured.toStdString());
         Load(cfg);
@@ -280,7 +283,7 @@ private slots:
         // A second opening keeps the list as built.
         services_->printer.fonts = {"Arial"};
         QTest::keyClick(fonts, Qt::Key_F4);
-        QCOMPARE(fonts->count(), 2);
+        QCOMPARE(fonts->count(), offered.size());
         fonts->hidePopup();
         Click("CmdSave");
         QTRY_VERIFY(!services_->child);

@@ -135,9 +135,10 @@ void FieldKeysTest::dateBox()
     };
     const Step steps[] = {
         {Qt::Key_Down, "02/29/96", "29", 2}, {Qt::Key_Down, "02/01/96", "01", 2}, {Qt::Key_Up, "02/29/96", "29", 2},
-        {Qt::Key_Right, "02/29/96", "96", 3}, {Qt::Key_Up, "02/29/95", "95", 3}, {Qt::Key_Right, "02/29/95", "95", 3},
-        {Qt::Key_Left, "02/29/95", "29", 2}, {Qt::Key_Left, "02/29/95", "02", 1}, {Qt::Key_End, "12/29/95", "12", 1},
-        {Qt::Key_Down, "01/29/95", "01", 1}, {Qt::Key_Home, "01/29/95", "01", 1},
+        // 02/29/95 is no date: the step is refused and the date stays as it was.
+        {Qt::Key_Right, "02/29/96", "96", 3}, {Qt::Key_Up, "02/29/96", "96", 3}, {Qt::Key_Right, "02/29/96", "96", 3},
+        {Qt::Key_Left, "02/29/96", "29", 2}, {Qt::Key_Left, "02/29/96", "02", 1}, {Qt::Key_End, "12/29/96", "12", 1},
+        {Qt::Key_Down, "01/29/96", "01", 1}, {Qt::Key_Home, "01/29/96", "01", 1},
     };
     for (const Step& s : steps) {
         QTest::keyClick(date, s.key);
@@ -148,7 +149,7 @@ void FieldKeysTest::dateBox()
     // Without a selected part the keys are the box's own: Home moves the caret.
     date->setCursorPosition(4);
     QTest::keyClick(date, Qt::Key_Home);
-    QCOMPARE(date->text(), QString("01/29/95"));
+    QCOMPARE(date->text(), QString("01/29/96"));
     QCOMPARE(date->cursorPosition(), 0);
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "ledger/regional.h"
 
 using ledger::FieldKey;
 using ledger::FieldState;
+using ledger::KeyOutcome;
 
 namespace {
 
@@ -146,8 +148,78 @@ TEST_P(DateSegmentKeyTest, StepsTheSelectedPart)
     const DateKeyCase& c = GetParam();
     DateOrder order(c.pattern, c.sep);
     FieldState box = c.before;
-    EXPECT_EQ(ledger::DateSegmentKey(box, c.key, c.segment), c.applied);
+    const KeyOutcome out = ledger::DateSegmentKey(box, c.key, c.segment);
+    EXPECT_EQ(out.Consumed, c.applied);
+    EXPECT_FALSE(out.Beep);
     EXPECT_EQ(box, c.after);
+}
+
+// A step that would give a date that cannot be read is refused with a beep, the text and
+// the selection as they were.
+TEST(DateSegmentKeyRefusal, StepToAnUnreadableDateIsRefused)
+{
+    DateOrder order("MM/DD/YY", '/');
+    struct Case { FieldState before; FieldKey key; };
+    const Case cases[] = {
+        {{"01/30/26", 0, 2}, FieldKey::Down},  // month to 02 under day 30
+        {{"03/31/26", 0, 2}, FieldKey::Up},    // 02/31
+        {{"05/31/26", 0, 2}, FieldKey::Down},  // 06/31
+        {{"02/29/96", 6, 2}, FieldKey::Down},  // 1997 has no 29 February
+        {{"03/30/26", 0, 2}, FieldKey::Up},    // 02/30
+    };
+    for (const auto& c : cases) {
+        FieldState box = c.before;
+        const KeyOutcome out = ledger::DateSegmentKey(box, c.key, c.before.SelStart == 0 ? 1 : 3);
+        EXPECT_TRUE(out.Consumed) << c.before.Text;
+        EXPECT_TRUE(out.Beep) << c.before.Text;
+        EXPECT_EQ(box, c.before);
+    }
+}
+
+TEST(ReadDateText, ReadsTheBoxText)
+{
+    DateOrder order("MM/DD/YY", '/');
+    struct Case { const char* text; std::optional<ledger::Day> want; };
+    const Case cases[] = {
+        {"01/05/15", ledger::DayFromDate(2015, 1, 5)},
+        {"01/05/85", ledger::DayFromDate(1985, 1, 5)},
+        {"1/5/2026", ledger::DayFromDate(2026, 1, 5)},
+        {"02/29/00", ledger::DayFromDate(2000, 2, 29)},
+        {"02/29/96", ledger::DayFromDate(1996, 2, 29)},
+        {"02/29/97", std::nullopt},
+        {"02/30/26", std::nullopt},
+        {"13/01/26", std::nullopt},
+        {"01/0/26", std::nullopt},
+        {"01/04/026", std::nullopt},  // three digits are no year
+        {"01/04", std::nullopt},
+        {"01/04/03/26", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ledger::ReadDateText(c.text), c.want) << c.text;
+}
+
+// While the user types, a text is kept when it is a date or can still become one.
+TEST(DateTextPossible, KeepsWhatCanStillBecomeADate)
+{
+    DateOrder order("MM/DD/YY", '/');
+    struct Case { const char* text; bool possible; };
+    const Case cases[] = {
+        {"01/04/26", true}, {"01/0/26", true}, {"01//26", true}, {"", true}, {"0", true}, {"04/", true},
+        {"04/03/2", true},  {"04/03/202", true}, {"01/04/2026", true}, {"02/3/26", true},
+        {"01/04//26", false},  // a third separator
+        {"01/043/26", false},  // three digits in the day
+        {"01/40/26", false},   // day 40
+        {"13/04/26", false},   // month 13
+        {"00/04/26", false},
+        {"02/30/26", false},   // complete, but no date
+        {"01/04/20266", false},
+        {"01/0a/26", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ledger::DateTextPossible(c.text), c.possible) << c.text;
+    DateOrder dayFirst("DD.MM.YY", '.');
+    EXPECT_TRUE(ledger::DateTextPossible("31.1"));
+    EXPECT_FALSE(ledger::DateTextPossible("31.13"));
+    EXPECT_FALSE(ledger::DateTextPossible("31.04.26"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,6 +34,12 @@ TEST_F(FormatTest, FormatAmount)
         {10, Blanks(17) + "0.00"},                 // 0.001
         {V(-0.01), Blanks(16) + "-0.01"},
         {V(-0.25), Blanks(16) + "-0.25"},
+        // Negative values that round to 0.00 keep the "-" and the width of a negative.
+        {-40, Blanks(16) + "-0.00"},  // -0.004
+        {-10, Blanks(16) + "-0.00"},  // -0.001
+        {-50, Blanks(16) + "-0.01"},  // -0.005 rounds away from zero
+        {-9, Blanks(17) + "0.00"},    // -0.0009 is above -0.001: not negative
+        {40, Blanks(17) + "0.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.x), c.want) << c.x;
     regional().DecimalPoint = ',';
@@ -114,7 +120,23 @@ TEST_F(FormatTest, ParseAndReportAmounts)
     EXPECT_EQ(ParseMoney("1,234.5"), V(1234.5));
     EXPECT_EQ(ParseMoney("-0.005"), -50);
     EXPECT_EQ(ParseMoney("abc"), 0);
-    EXPECT_EQ(ReportAmountText(V(-1234567.891)), "(1,234,567.89)");
-    EXPECT_EQ(ReportAmountText(V(0.5)), "0.50");
     EXPECT_EQ(PlainAmountText(V(-3)), "-3.00");
+}
+
+// "#,##0.00;(#,##0.00)": every value below zero takes the negative section, also one
+// that rounds to 0.00.
+TEST_F(FormatTest, ReportAmountText)
+{
+    struct Case { Money x; std::string want; };
+    const Case cases[] = {
+        {V(-1234567.891), "(1,234,567.89)"},
+        {V(0.5), "0.50"},
+        {V(1000), "1,000.00"},
+        {V(-0.004), "(0.00)"},
+        {-1, "(0.00)"},  // -0.0001
+        {V(-0.005), "(0.01)"},
+        {0, "0.00"},
+        {V(0.004), "0.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReportAmountText(c.x), c.want) << c.x;
 }

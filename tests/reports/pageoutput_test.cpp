@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"PositiveAmountSameDecimalColumn", {{590, "x"}}, {{2020, 5}}, "x" + std::string(8, ' ') + "5.00"},
         ScreenCase{"LargestAmountStillPrints", {}, {{2020, 99999999.99}}, "99,999,999.99"},
         ScreenCase{"BeyondLargestPrintsChevrons", {}, {{2020, 100000000}}, "        >>>>>"},
-        ScreenCase{"NegativeBeyondLargestPrintsChevrons", {}, {{2020, -100000000}}, "        >>>>>"},
+        // A negative amount gets one more blank, ">>>>>" too.
+        ScreenCase{"NegativeBeyondLargestPrintsChevrons", {}, {{2020, -100000000}}, "         >>>>>"},
+        ScreenCase{"NegativeRoundingToZeroInParentheses", {{590, "x"}}, {{2020, -0.004}}, "x" + std::string(7, ' ') + "(0.00)"},
         ScreenCase{"AmountAfterLongTextFollowsDirectly", {{590, "abcdefghijklmn"}}, {{1500, 1}}, "abcdefghijklmn1.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -179,6 +179,7 @@ TEST(TrnEditorInsert, DiskFullChangesNothingAndIsReported)
     const std::string before = fx.File();
     grid::FieldTexts f{};
     f[1] = "X";
+    f[3] = "02/10/26";
     f[6] = "1";
     ledger::faults::FailWritesAfter(0, ENOSPC);
     EXPECT_FALSE(fx.editor.SaveInsert(3, f));
@@ -197,6 +198,30 @@ TEST(TrnEditorInsert, DiskFullChangesNothingAndIsReported)
     EXPECT_EQ(fx.prompter.shown.size(), shown + 1);
     EXPECT_EQ(fx.ledger.TrnCount, 6);
     EXPECT_EQ(Breaks(fx.StoredCfg()), (std::vector<int>{2, 4, 6, 0, 0}));
+}
+
+// A date box that cannot be read never stores the old date in its place: the save is
+// refused with a beep and nothing is written.
+TEST(TrnEditorFields, UnreadableDateIsNotStored)
+{
+    for (const char* date : {"01/0/26", "02/30/26", "01/04", ""}) {
+        Fixture fx(Six(), {2, 4, 6}, 2);
+        const std::string before = fx.File();
+        grid::FieldTexts f{};
+        f[1] = "X";
+        f[3] = date;
+        f[6] = "1";
+        EXPECT_FALSE(fx.editor.SaveInsert(3, f)) << date;
+        EXPECT_FALSE(fx.editor.SaveEdit(3, transactions::kDateField, f)) << date;
+        EXPECT_EQ(fx.prompter.beeps, 2) << date;
+        EXPECT_EQ(fx.File(), before) << date;
+        EXPECT_EQ(fx.ledger.TrnCount, 6);
+        // Another field of an edited record is stored with the record's own date.
+        fx.editor.LoadFields(3, f);
+        f[1] = "Y";
+        EXPECT_TRUE(fx.editor.SaveEdit(3, transactions::kDescField, f));
+        EXPECT_EQ(fx.editor.TrnBuf.Description(), "Y");
+    }
 }
 
 TEST(TrnEditorFields, EditThatCannotBeStoredKeepsTheTotals)

@@ -273,6 +273,89 @@ private slots:
         QCOMPARE(Box(2)->text(), QString("77"));
     }
 
+    // "+" in the check number of a stored record being edited moves on like Enter and
+    // saves the record as it was: the next-number key is for new entries only.
+    void PlusInAnEditedCheckNumberKeepsIt_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("main keyboard") << int(Qt::NoModifier);
+        QTest::newRow("keypad") << int(Qt::KeypadModifier);
+    }
+    void PlusInAnEditedCheckNumberKeepsIt()
+    {
+        QFETCH(int, modifiers);
+        const auto before = std::vector{Trn("Rent", "0099", DayFromDate(2026, 1, 9), "601", 15025),
+                                        Trn("Rent", "0099", DayFromDate(2026, 1, 9), "103", -15025)};
+        Open(before, {2}, 1);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);  // record 1 on the anchor row
+        const int rowPx = Grid()->RowPixels();
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(3500), grid::kTopRows * rowPx + 3));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), Box(2));
+        Key(Qt::Key_Plus, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(before));
+    }
+
+    // A date never changes silently: a key after which the box can no longer hold a date
+    // is refused with a beep, a step to a day the month does not have too, and a date
+    // that cannot be read does not leave the box.
+    void DatesThatCannotBeReadAreRefused()
+    {
+        const auto before = std::vector{Trn("Rent", "1", DayFromDate(2026, 1, 9), "601", 500),
+                                        Trn("Fee", "2", DayFromDate(2026, 1, 30), "601", 700)};
+        Open(before, {2}, 1);
+        const int rowPx = Grid()->RowPixels();
+        auto editDate = [&] {
+            QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(4600), grid::kTopRows * rowPx + 3));
+            QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+            QCOMPARE(Focus(), Box(3));
+        };
+
+        // A whole date typed over the selected day: what fits the day is taken, every key
+        // after that beeps and is refused.
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);  // record 1
+        editDate();
+        QCOMPARE(Box(3)->selectedText(), QString("09"));
+        int beeps = svc_->prompter.beeps;
+        Type("04/03/26");
+        QCOMPARE(Box(3)->text(), QString("01/04/26"));
+        QCOMPARE(svc_->prompter.beeps, beeps + 6);
+        Key(Qt::Key_Return);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Stored()[0].TrnDate(), DayFromDate(2026, 1, 4));
+
+        // Stepping January 30 to February is refused; the date stays.
+        Key(Qt::Key_Down);  // record 2
+        editDate();
+        Key(Qt::Key_Left);
+        QCOMPARE(Box(3)->selectedText(), QString("01"));
+        beeps = svc_->prompter.beeps;
+        Key(Qt::Key_Down);
+        QCOMPARE(Box(3)->text(), QString("01/30/26"));
+        QCOMPARE(svc_->prompter.beeps, beeps + 1);
+
+        // An unfinished date does not move on; Esc leaves the record as it was.
+        Key(Qt::Key_Right);
+        Type("0");
+        QCOMPARE(Box(3)->text(), QString("01/0/26"));
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Plus}) {
+            beeps = svc_->prompter.beeps;
+            Key(k);
+            QCOMPARE(svc_->prompter.beeps, beeps + 1);
+            QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+            QCOMPARE(Focus(), Box(3));
+        }
+        Key(Qt::Key_Escape);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        auto want = before;
+        want[0].SetTrnDate(DayFromDate(2026, 1, 4));
+        QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(want));
+    }
+
     void LookupByDescription()
     {
         Open({}, {}, 1);

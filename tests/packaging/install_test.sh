@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary folder and checks what a desktop finds there:
+# the program, the help book, the icons, a valid desktop entry and AppStream file, the
+# manual page, and no path of the build tree in the program.
+# install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
+usr="$tmp/root/usr"
+id=com.corvel.voze
+for f in bin/VOZE share/voze/help/contents.txt share/voze/help/help.css share/voze/help/1010.html \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+         share/icons/hicolor/256x256/apps/$id.png share/man/man1/VOZE.1.gz; do
+  [ -f "$usr/$f" ] || fail "$f is not installed"
+done
+[ -x "$usr/bin/VOZE" ] || fail "bin/VOZE is not executable"
+file "$usr/share/icons/hicolor/48x48/apps/$id.png" | grep -q "48 x 48" || fail "the 48 px icon is not 48 x 48"
+file "$usr/share/icons/hicolor/256x256/apps/$id.png" | grep -q "256 x 256" || fail "the 256 px icon is not 256 x 256"
+cmp -s "$usr/share/voze/help/1010.html" "$(dirname "$0")/../../help/1010.html" || fail "the help book differs from help/"
+
+desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -q "^Exec=VOZE" "$usr/share/applications/$id.desktop" || fail "the menu entry does not start VOZE from the PATH"
+grep -q "^Icon=$id$" "$usr/share/applications/$id.desktop" || fail "the menu entry names another icon"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+
+# The manual page renders without a warning and has its sections.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/VOZE.1.gz" 2>&1 >/dev/null || true)
+[ -z "$warnings" ] || fail "man: $warnings"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/man1/VOZE.1.gz" 2>/dev/null)
+for s in NAME SYNOPSIS OPTIONS "EXIT STATUS" ENVIRONMENT FILES VOZE_CLIENTS_DIR -- --print --export --check; do
+  grep -q -- "$s" <<<"$page" || fail "the manual page lacks $s"
+done
+
+# The installed program knows no folder of the build tree: its constant data names the
+# build folder only in source file names (the sanitizers' and assertions' notes).
+objcopy -O binary --only-section=.rodata "$usr/bin/VOZE" "$tmp/rodata"
+builddir=$(cd "$build" && pwd)
+found=$(grep -aoF "$builddir" "$tmp/rodata" | wc -l)
+sources=$(grep -aoE "$builddir[^[:cntrl:]\"]*\.(cpp|h)" "$tmp/rodata" | wc -l)
+[ "$found" -eq "$sources" ] || fail "bin/VOZE holds a path of the build folder $builddir"
+QT_QPA_PLATFORM=offscreen "$usr/bin/VOZE" --help | grep -q "^Usage: VOZE --print" || fail "VOZE --help"
+echo "install layout OK"
