@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <csignal>
 
 #include "app/commandline.h"
 #include "app/openfrm.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A write past the file-size limit then fails with its error instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const QStringList args = [&] {
         QStringList a;
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);

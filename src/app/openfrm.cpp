@@ -256,7 +256,10 @@ void OpenFrm::RefreshFileMenu()
         QApplication::beep();
         return;
     }
-    (void)ledger::SaveCfg(ledger_);
+    if (auto s = ledger::SaveCfg(ledger_); !s) {
+        QApplication::beep();
+        prompter_->MsgFn(ledger::SaveCfgErrorText(s.error(), "RefreshFileMenu"), false, 2);
+    }
     const auto& cfg = ledger_.Cfg;
     const int cp = cfg.CurrentPeriod();
     actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File("PRKVGL.TRN")));
@@ -298,7 +301,7 @@ bool OpenFrm::LoadLedger()
 bool OpenFrm::SaveAndReload()
 {
     if (auto s = ledger::SaveAll(ledger_); !s) {
-        Fatal(ledger::SaveCoaErrorText(s.error()));
+        Fatal(ledger::SaveAllErrorText(s.error()));
         return false;
     }
     return LoadLedger();
@@ -307,7 +310,7 @@ bool OpenFrm::SaveAndReload()
 bool OpenFrm::SwitchDataDirectory(const QString& dir)
 {
     if (auto s = ledger::SaveAll(ledger_); !s) {
-        Fatal(ledger::SaveCoaErrorText(s.error()));
+        Fatal(ledger::SaveAllErrorText(s.error()));
         return false;
     }
     bool entered = QDir::setCurrent(dir);
@@ -420,7 +423,7 @@ void OpenFrm::closeEvent(QCloseEvent* event)
     CloseChildForm();
     if (auto s = ledger::SaveAll(ledger_); !s) {
         QApplication::restoreOverrideCursor();
-        prompter_->MsgFn(ledger::SaveCoaErrorText(s.error()), false, 2);
+        prompter_->MsgFn(ledger::SaveAllErrorText(s.error()), false, 2);
     }
     help_->close();
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "changeunit.h"
 #include "fileops.h"
 #include "yearrecovery.h"
 
@@ -28,8 +29,13 @@ Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len)
     return RecordFile::Open(p, len, false);
 }
 
-Status CheckPeriodTable(const Ledger& l, std::int64_t trnRecords, std::vector<std::string>& notices)
+// firstBreak: PeriodBreak(0) as the file held it (the ledger holds it at 0).
+Status CheckPeriodTable(const Ledger& l, int firstBreak, std::int64_t trnRecords, std::vector<std::string>& notices)
 {
+    if (firstBreak != 0) {
+        notices.push_back("The period table in VOZE.CFG does not start at record 0 (it reads " +
+                          std::to_string(firstBreak) + "). The year is taken to start at transaction 1.");
+    }
     const int cp = l.Cfg.CurrentPeriod();
     if (cp < 1 || cp > kMaxPeriods) {
         notices.push_back("The current period in VOZE.CFG is " + std::to_string(cp) +
@@ -85,6 +91,13 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
         if (!recovered) return std::unexpected(InReadData(recovered.error()));
         out.Notices = std::move(*recovered);
     }
+    // So is a change of the books (an entry whose records moved while the period table
+    // had not yet): its journal is taken back, or finished when it was committed.
+    {
+        auto recovered = RecoverChanges(l.Dir);
+        if (!recovered) return std::unexpected(InReadData(recovered.error()));
+        out.Notices.insert(out.Notices.end(), recovered->begin(), recovered->end());
+    }
 
     // Everything is read and checked before anything is created, renamed or written,
     // so that a load that fails leaves the directory as it was.
@@ -105,6 +118,14 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
             cfg = *rec;
             cfgIsNew = false;
         }
+    }
+    // Only the configuration says which transactions are in use: without it the first
+    // entry would overwrite transaction 1. Defaults are for a new ledger (or a chart
+    // copied in to start a client), never for one that holds transactions.
+    if (cfgIsNew && trn->IsOpen()) {
+        auto len = trn->LengthBytes();
+        if (!len) return std::unexpected(InReadData(len.error()));
+        if (*len > 0) return std::unexpected(InReadData(Damaged(kCfgFile)));
     }
 
     // A chart save interrupted by a power loss leaves the previous chart as KVGLCOA.TMP
@@ -169,6 +190,9 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
     l.TrnCount = 0;
     l.TrnFile = std::move(*trn);
     l.Cfg = cfg;
+    // The first period always starts after record 0, whatever the file said.
+    const int firstBreak = l.Cfg.PeriodBreak(0);
+    l.Cfg.SetPeriodBreak(0, 0);
     l.AcctCount = static_cast<int>(accounts.size());
     l.CoaCapacity = l.AcctCount + 50;
     l.Coa.assign(static_cast<std::size_t>(l.CoaCapacity) + 1, AccountRecord{});
@@ -182,12 +206,12 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
             if (idx < fonts->size()) l.Cfg.SetFontName((*fonts)[idx]);
             l.Cfg.SetLegacyFontIndex(-1);
         }
-        if (auto s = SetupPrinterFont(l, *printer); !s) return std::unexpected(s.error());
+        if (auto s = SetupPrinterFont(l, *printer, &out.Notices); !s) return std::unexpected(s.error());
     }
 
     auto trnRecords = l.TrnFile.Records();
     if (!trnRecords) return std::unexpected(InReadData(trnRecords.error()));
-    CheckPeriodTable(l, *trnRecords, out.Notices);
+    CheckPeriodTable(l, firstBreak, *trnRecords, out.Notices);
     // Keep every later index inside the period table, whatever the file said.
     const int cp = l.Cfg.CurrentPeriod();
     if (cp < 1 || cp > kMaxPeriods) l.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
@@ -210,6 +234,19 @@ Status SaveCfg(Ledger& l)
 std::string SaveCoaErrorText(const FileError& e)
 {
     return "Error saving COA file, restoring previous COA and exiting.  " + e.Message();
+}
+
+std::string SaveCfgErrorText(const FileError& e, const std::string& operation)
+{
+    return e.Message() + " (" + (e.Where.empty() ? std::string(kCfgFile) : e.Where) + ") in " + operation + ".";
+}
+
+std::string SaveAllErrorText(const FileError& e)
+{
+    // SaveCfg and the transaction file name themselves; everything else is the chart's save.
+    if (e.Where == kCfgFile) return "Error saving configuration file VOZE.CFG, exiting.  " + e.Message();
+    if (e.Where == kTrnFile) return "Error saving transaction file VOZE.TRN, exiting.  " + e.Message();
+    return SaveCoaErrorText(e);
 }
 
 Status SaveCoa(Ledger& l)
@@ -299,7 +336,7 @@ std::string PrinterErrorText()
            "setting up the default printer. Closing VOZE";
 }
 
-Status SetupPrinterFont(Ledger& l, PageDevice& printer)
+Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>* notices)
 {
     auto fonts = printer.FontList();
     if (!fonts) return std::unexpected(fonts.error());
@@ -312,7 +349,8 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer)
     if (wanted.empty() || !printer.SetFontName(wanted)) {
         if (!printer.SetFontName("Arial") && !fonts->empty()) printer.SetFontName(fonts->front());
         l.Cfg.SetFontName(printer.FontName());
-        (void)SaveCfg(l);
+        // The name stays in Cfg and goes with the next save when this one fails.
+        if (auto s = SaveCfg(l); !s && notices) notices->push_back(SaveCfgErrorText(s.error(), "SetupPrinterFont"));
     }
     const std::string first = fonts->empty() ? std::string{} : fonts->front();
     if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {

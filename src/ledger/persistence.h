@@ -34,8 +34,14 @@ Status SaveCfg(Ledger& ledger);
 // restored as "VOZE.COA" and the error returned; the caller shows SaveCoaErrorText and ends.
 Status SaveCoa(Ledger& ledger);
 std::string SaveCoaErrorText(const FileError& e);
+// "61 - Disk full (VOZE.CFG) in RefreshFileMenu."
+std::string SaveCfgErrorText(const FileError& e, const std::string& operation);
 // SaveCfg, SaveCoa, then closes the transaction file.
 Status SaveAll(Ledger& ledger);
+// The message for a failed SaveAll, naming the file that failed: the chart's own
+// message for VOZE.COA, "Error saving configuration file VOZE.CFG, exiting.  61 - Disk
+// full" for the configuration, the same for the transaction file.
+std::string SaveAllErrorText(const FileError& e);
 
 // Stores CoaRec (action 2 = an existing account whose number changed, entry index removed
 // first). With resort the record is inserted in order and the chart saved; otherwise it
@@ -43,8 +49,9 @@ Status SaveAll(Ledger& ledger);
 Result<int> PostAccount(Ledger& ledger, int index, int action, bool resort);
 
 // Sets the printer to the configured font (falls back to Arial, then the first font).
-// An error means the printer does not answer at all.
-Status SetupPrinterFont(Ledger& ledger, PageDevice& printer);
+// An error means the printer does not answer at all. A fallback is stored in Cfg and
+// saved at once; when that save fails the message for the user is added to notices.
+Status SetupPrinterFont(Ledger& ledger, PageDevice& printer, std::vector<std::string>* notices = nullptr);
 void GetPrinterOffsets(Ledger& ledger, PageDevice& printer);
 std::string PrinterErrorText();
 

@@ -5,6 +5,7 @@
 
 #include "ledger/day.h"
 #include "ledger/format.h"
+#include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "periods/periodrollover.h"
 
@@ -52,6 +53,17 @@ std::string BreakEditor::StatusText() const
 
 bool BreakEditor::Save(const ledger::ConfigRecord& before, int trnBefore)
 {
+    if (auto ok = ledger::ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok) {
+        // The table as it was, the same transaction highlighted.
+        const int at = currentRecord_;
+        l_.Cfg = before;
+        l_.TrnCount = trnBefore;
+        Open();
+        MoveTo(at);
+        prompt_.Hourglass(false);
+        prompt_.MsgFn(ok.error() + " The period breaks were not changed.", false, 2);
+        return false;
+    }
     if (auto s = ledger::SaveCfg(l_); !s) {
         l_.Cfg = before;
         l_.TrnCount = trnBefore;

@@ -7,56 +7,78 @@
 namespace periods {
 namespace {
 
-// The frame every period and year command shares: the open window closes first (it
-// saves what it owns, the transaction editor its period table), the resume positions of
-// the editors are forgotten, and the command runs busy under the hourglass.
-void Begin(app::MainServices& s)
-{
-    s.CloseChildForm();
-    s.SetTag(app::Command::ChartOfAcct, QString());
-    s.SetTag(app::Command::Transactions, QString());
-    s.SetBusy(true);
-    s.Prompt().Hourglass(true);
-}
+// The frame every period and year command shares. Its questions come first; only then
+// does the open window close (it saves what it owns, the transaction editor its period
+// table), are the resume positions of the editors forgotten, and does the command run
+// busy under the hourglass. A window that refuses to close (an entry it cannot save)
+// stops the command.
+class Frame {
+public:
+    explicit Frame(app::MainServices& s) : s_(s) {}
 
-void End(app::MainServices& s)
-{
-    s.Prompt().Hourglass(false);
-    s.ShowWhereAmI();
-    s.Prompt().LetEventsRun();
-    s.SetBusy(false);
-}
+    bool Begin()
+    {
+        begun_ = true;
+        s_.CloseChildForm();
+        if (s_.ChildWindow()) return false;
+        s_.SetTag(app::Command::ChartOfAcct, QString());
+        s_.SetTag(app::Command::Transactions, QString());
+        s_.SetBusy(true);
+        s_.Prompt().Hourglass(true);
+        return true;
+    }
+
+    // "Where am I?" only when the command was carried out.
+    void End(bool done)
+    {
+        if (begun_) s_.Prompt().Hourglass(false);
+        if (done) s_.ShowWhereAmI();
+        s_.Prompt().LetEventsRun();
+        s_.SetBusy(false);
+    }
+
+private:
+    app::MainServices& s_;
+    bool begun_ = false;
+};
 
 }  // namespace
 
 void NewPeriodCommand(app::MainServices& services)
 {
-    Begin(services);
-    StartNewPeriod(services.Data(), services.Prompt());
-    End(services);
+    Frame frame(services);
+    const bool done = frame.Begin() && StartNewPeriod(services.Data(), services.Prompt());
+    frame.End(done);
 }
 
 void PriorPeriodCommand(app::MainServices& services)
 {
-    Begin(services);
-    GoBackPriorPeriod(services.Data(), services.Prompt());
-    End(services);
+    Frame frame(services);
+    const bool done = frame.Begin() && GoBackPriorPeriod(services.Data(), services.Prompt());
+    frame.End(done);
 }
 
 void NewYearCommand(app::MainServices& services)
 {
-    Begin(services);
+    Frame frame(services);
+    YearCloseOptions options;
+    options.BeforeChange = [&] { return frame.Begin(); };
     // A failed close has left the files and the ledger as they were: nothing to save.
-    if (StartNewYear(services.Data(), services.Prompt()) == Outcome::Done) services.SaveAndReload();
-    End(services);
+    const bool done = StartNewYear(services.Data(), services.Prompt(), options) == Outcome::Done &&
+                      services.SaveAndReload();
+    frame.End(done);
 }
 
 void PriorYearCommand(app::MainServices& services)
 {
-    Begin(services);
+    Frame frame(services);
+    PriorYearOptions options;
+    options.BeforeChange = [&] { return frame.Begin(); };
+    options.Fatal = [&](const std::string& message) { services.Fatal(message); };
     // Loading once more lets the main window follow the other year (caption, notices).
-    if (GoBackPriorYear(services.Data(), services.Prompt()) == Outcome::Done) services.SaveAndReload();
-    End(services);
+    const bool done = GoBackPriorYear(services.Data(), services.Prompt(), options) == Outcome::Done &&
+                      services.SaveAndReload();
+    frame.End(done);
 }
 
 }  // namespace periods

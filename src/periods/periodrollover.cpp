@@ -1,5 +1,6 @@
 #include "periods/periodrollover.h"
 
+#include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "periods/recurring.h"
 
@@ -22,6 +23,17 @@ bool Fail(ledger::Ledger& l, ledger::Prompter& prompt, const ledger::ConfigRecor
     l.TrnCount = trnCount;
     prompt.Hourglass(false);
     prompt.MsgFn(ErrorText(e, operation), false, 2);
+    return false;
+}
+
+// Refuses a period table that must not be written (nothing has been written yet).
+bool Refuse(ledger::Ledger& l, ledger::Prompter& prompt, const ledger::ConfigRecord& cfg, int trnCount,
+            const std::string& why)
+{
+    l.Cfg = cfg;
+    l.TrnCount = trnCount;
+    prompt.Hourglass(false);
+    prompt.MsgFn(why + " Use Change Period Breaks to repair it. The period was not changed.", false, 2);
     return false;
 }
 
@@ -52,6 +64,14 @@ bool StartNewPeriod(ledger::Ledger& l, ledger::Prompter& prompt)
                          std::to_string(all) + " recurring transactions were copied.",
                      false, 2);
     }
+    // The table as it will be written, checked before the copies go into the file.
+    {
+        ledger::ConfigRecord planned = l.Cfg;
+        const int count = l.TrnCount + static_cast<int>(recurring.size());
+        if (!recurring.empty()) planned.SetPeriodBreak(cp + 1, static_cast<std::int16_t>(count));
+        if (auto ok = ledger::ValidatePeriodTable(planned, count); !ok)
+            return Refuse(l, prompt, before, trnBefore, ok.error());
+    }
     if (auto s = PostRecurring(l, recurring); !s) return Fail(l, prompt, before, trnBefore, s.error(), "StartNewPeriod");
     if (auto s = ledger::SaveCfg(l); !s) return Fail(l, prompt, before, trnBefore, s.error(), "StartNewPeriod");
     return true;
@@ -63,7 +83,13 @@ bool GoBackPriorPeriod(ledger::Ledger& l, ledger::Prompter& prompt)
     const int cp = l.CurrentPeriod();
     if (cp <= 1) return false;  // the menu offers it only from period 2 on
     l.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(cp - 1));
-    if (l.Cfg.PeriodBreak(cp) == l.Cfg.PeriodBreak(cp - 1)) l.Cfg.SetPeriodBreak(cp, 0);
+    // An empty period left ceases to exist only when it is the last one; one that later
+    // periods follow stays (empty), so that the periods after it keep their records.
+    const bool empty = l.Cfg.PeriodBreak(cp) == l.Cfg.PeriodBreak(cp - 1);
+    const bool last = cp == ledger::kMaxPeriods || l.Cfg.PeriodBreak(cp + 1) == 0;
+    if (empty && last) l.Cfg.SetPeriodBreak(cp, 0);
+    if (auto ok = ledger::ValidatePeriodTable(l.Cfg, l.TrnCount); !ok)
+        return Refuse(l, prompt, before, l.TrnCount, ok.error());
     if (auto s = ledger::SaveCfg(l); !s) return Fail(l, prompt, before, l.TrnCount, s.error(), "GoBackPriorPeriod");
     // TrnCount stays: the records of later periods remain in use.
     return true;

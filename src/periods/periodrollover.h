@@ -18,7 +18,9 @@ std::string ErrorText(const ledger::FileError& e, const std::string& operation);
 // false when a file error stopped it (told to the user; ledger and files as before).
 bool StartNewPeriod(ledger::Ledger& l, ledger::Prompter& prompt);
 
-// "Go back to Prior Period". The period left is dropped when it is empty.
+// "Go back to Prior Period". The period left is dropped when it is empty and the last
+// one; an empty period that later periods follow is kept. Both refuse (telling the user,
+// writing nothing) to write a period table that ValidatePeriodTable rejects.
 bool GoBackPriorPeriod(ledger::Ledger& l, ledger::Prompter& prompt);
 
 }  // namespace periods

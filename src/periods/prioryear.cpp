@@ -151,50 +151,54 @@ std::string MissingFrom(const ledger::Ledger& l, const char* trn, const char* co
 
 }  // namespace
 
-Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt)
+Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt, const PriorYearOptions& options)
 {
     if (!prompt.MsgFn(kGoBackQuestion, true, 2)) return Outcome::Cancelled;
+    if (options.BeforeChange && !options.BeforeChange()) return Outcome::Cancelled;
     auto tell = [&](const std::string& text) {
         prompt.Hourglass(false);
         prompt.MsgFn(text, false, 2);
         return Outcome::Failed;
+    };
+    // The ledger could not be loaded again: the program cannot go on.
+    auto unloaded = [&](const std::string& text) {
+        prompt.Hourglass(false);
+        if (options.Fatal) options.Fatal(text);
+        else prompt.MsgFn(text, false, 2);
+        return Outcome::Failed;
+    };
+    // After the ledger was saved and closed, the files are unchanged: load them again and
+    // say so only when that worked.
+    auto reloadSame = [&](const std::string& text) {
+        if (auto r = ledger::ReadData(l, nullptr); !r) return unloaded(text + " " + ledger::ReadDataErrorText(r.error()));
+        return tell(text + " Nothing was changed.");
     };
 
     // Every file of both sets must be there before the first rename.
     if (auto why = MissingFrom(l, kPriorTrn, kPriorCoa, kPriorCfg); !why.empty())
         return tell("The prior year cannot be made current: " + why + ". Nothing was changed.");
 
-    if (auto s = ledger::SaveAll(l); !s) {
-        (void)ledger::ReadData(l, nullptr);
-        return tell(ErrorText(s.error(), kOperation) + " Nothing was changed.");
-    }
-    if (auto why = MissingFrom(l, ledger::kTrnFile, ledger::kCoaFile, ledger::kCfgFile); !why.empty()) {
-        (void)ledger::ReadData(l, nullptr);
-        return tell("The prior year cannot be made current: " + why + ". Nothing was changed.");
-    }
+    if (auto s = ledger::SaveAll(l); !s) return reloadSame(ErrorText(s.error(), kOperation));
+    if (auto why = MissingFrom(l, ledger::kTrnFile, ledger::kCoaFile, ledger::kCfgFile); !why.empty())
+        return reloadSame("The prior year cannot be made current: " + why + ".");
 
     // Both charts as they are on the disk now, before the first change.
     auto priorChart = fileops::ReadAll(l.File(kPriorCoa));
-    if (!priorChart) {
-        (void)ledger::ReadData(l, nullptr);
-        return tell(ErrorText(priorChart.error(), kOperation) + " Nothing was changed.");
-    }
+    if (!priorChart) return reloadSame(ErrorText(priorChart.error(), kOperation));
     auto laterChart = fileops::ReadAll(l.File(ledger::kCoaFile));
-    if (!laterChart) {
-        (void)ledger::ReadData(l, nullptr);
-        return tell(ErrorText(laterChart.error(), kOperation) + " Nothing was changed.");
-    }
+    if (!laterChart) return reloadSame(ErrorText(laterChart.error(), kOperation));
 
     Exchange exchange(l);
     auto reloadOld = [&](const std::string& text) {
         const bool undone = exchange.Undo(*priorChart);
-        auto r = ledger::ReadData(l, nullptr);
-        if (!undone)
-            return tell(text + " Not every file could be put back: the current year's files may be named NKVGL.* "
-                               "and the prior year's VOZE.* or PRKVGL.*. Do not work in this data directory before "
-                               "they are restored.");
-        if (!r) return tell(text + " " + ledger::ReadDataErrorText(r.error()));
-        return tell(text + " Nothing was changed.");
+        if (!undone) {
+            const std::string why = text + " Not every file could be put back: the current year's files may be "
+                                           "named NKVGL.* and the prior year's VOZE.* or PRKVGL.*. Do not work in "
+                                           "this data directory before they are restored.";
+            if (auto r = ledger::ReadData(l, nullptr); !r) return unloaded(why + " " + ledger::ReadDataErrorText(r.error()));
+            return tell(why);
+        }
+        return reloadSame(text);
     };
     if (auto s = exchange.Run(MergedChart(*priorChart, *laterChart)); !s)
         return reloadOld(ErrorText(s.error(), kOperation));

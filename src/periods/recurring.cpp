@@ -1,5 +1,7 @@
 #include "periods/recurring.h"
 
+#include "ledger/books.h"
+
 namespace periods {
 
 using ledger::TransactionRecord;
@@ -17,11 +19,9 @@ ledger::Result<std::vector<TransactionRecord>> CollectRecurring(const ledger::Le
     const int cp = l.CurrentPeriod();
     const int first = l.PeriodFirst(cp), last = l.PeriodLast(cp);
     if (last < first) return out;
-    const int count = last - first + 1;
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
-    if (auto s = l.TrnFile.ReadRecords(first, count, buf.data()); !s) return std::unexpected(s.error());
-    for (int i = 0; i < count; ++i) {
-        const auto r = TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * TransactionRecord::kSize]);
+    auto period = ledger::ReadTransactions(l, first, last - first + 1);
+    if (!period) return std::unexpected(period.error());
+    for (const auto& r : *period) {
         if (!r.IsRecurring()) continue;
         out.push_back(r);
         if (static_cast<int>(out.size()) == kMaxRecurring) {
@@ -49,13 +49,8 @@ std::vector<std::uint8_t> RecordImage(const std::vector<TransactionRecord>& reco
 
 ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<TransactionRecord>& recurring)
 {
-    if (recurring.empty()) return {};
-    const auto buf = RecordImage(ShiftedOneMonth(recurring));
-    const int n = static_cast<int>(recurring.size());
-    if (auto s = l.TrnFile.WriteRecords(l.TrnCount + 1, n, buf.data()); !s) return s;
-    l.TrnCount += n;
-    l.Cfg.SetPeriodBreak(l.CurrentPeriod(), static_cast<std::int16_t>(l.TrnCount));
-    return {};
+    // The copies and the configuration (with the new period's break) as one change.
+    return ledger::Books(l).AppendTransactions(ShiftedOneMonth(recurring));
 }
 
 }  // namespace periods

@@ -28,8 +28,9 @@ ledger::Result<std::vector<ledger::TransactionRecord>> CollectRecurring(const le
 std::vector<ledger::TransactionRecord> ShiftedOneMonth(std::vector<ledger::TransactionRecord> recurring);
 
 // Appends the copies (one month later) to the open transaction file as the end of the
-// current period: TrnCount and PeriodBreak(CurrentPeriod) grow. The records are written
-// in one block before the period table changes in memory.
+// current period: TrnCount and PeriodBreak(CurrentPeriod) grow. The records and the
+// configuration record (with every change made to Cfg so far) reach the disk as one
+// change of the books; on an error neither the files nor the ledger in memory change.
 ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<ledger::TransactionRecord>& recurring);
 
 // Bytes of records laid end to end, as the file holds them.

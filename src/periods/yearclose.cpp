@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ledger/fileops.h"
+#include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
@@ -185,26 +186,59 @@ public:
     Outcome Run()
     {
         if (auto why = Check(); !why.empty()) return Refuse(why);
+        // The empty current period is dropped before the questions and stays dropped when
+        // the close is cancelled; the open window closes first, since it works on the
+        // period table. Otherwise the window closes only once everything is answered.
         if (dropEmpty_) {
-            const ConfigRecord before = l_.Cfg;
-            l_.Cfg = cfg1_;
-            if (auto s = ledger::SaveCfg(l_); !s) {
-                l_.Cfg = before;
-                return Refuse(ErrorText(s.error(), kOperation));
+            if (auto stop = Begin()) return *stop;
+            if (dropEmpty_) {
+                const ConfigRecord before = l_.Cfg;
+                l_.Cfg = cfg1_;
+                if (auto s = ledger::SaveCfg(l_); !s) {
+                    l_.Cfg = before;
+                    return Refuse(ErrorText(s.error(), kOperation));
+                }
             }
         }
         if (Break(c_ + 1) > 0) {
             prompt_.Beep();
             if (!prompt_.MsgFn(kNotLastPeriodText, true, 1)) return Outcome::Cancelled;
         }
-        const int profit = AskProfitAccount();
-        if (profit == 0) return Outcome::Cancelled;
+        const std::string profitAcct = AskProfitAccount();
+        if (profitAcct.empty()) return Outcome::Cancelled;
+        if (!begun_) {
+            if (auto stop = Begin()) return *stop;
+        }
+        const int profit = EntryAccount(profitAcct);
+        if (profit == 0) return Refuse(std::string(kInvalidAccountText) + " The year was not closed.");
         if (auto why = Build(profit); !why.empty()) return Refuse(why);
         return PutInPlace();
     }
 
 private:
     int Break(int p) const { return cfg1_.PeriodBreak(p); }
+
+    // Before the first change: the caller closes its open window, whose closing logic may
+    // change the ledger, so everything is checked again. How the close ended when it does
+    // not go on.
+    std::optional<Outcome> Begin()
+    {
+        begun_ = true;
+        if (!options_.BeforeChange) return std::nullopt;
+        if (!options_.BeforeChange()) return Outcome::Cancelled;
+        if (auto why = Check(); !why.empty()) return Refuse(why);
+        return std::nullopt;
+    }
+
+    // The index of the entry account with this padded number, or 0.
+    int EntryAccount(const std::string& padded) const
+    {
+        for (int j = 1; j <= l_.AcctCount; ++j) {
+            const auto& a = l_.Coa[static_cast<std::size_t>(j)];
+            if (a.AcctNoPadded() == padded) return a.IsEntryAccount() ? j : 0;
+        }
+        return 0;
+    }
 
     Outcome Refuse(const std::string& text)
     {
@@ -219,6 +253,10 @@ private:
     {
         // An empty current period is not closed: the year ends with the period before it.
         // Later periods (reached by going back) keep their place behind it.
+        // A damaged table is refused before anything changes: a gap would leave the
+        // periods after it out of the new year.
+        if (auto ok = ledger::ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+            return ok.error() + " Use Change Period Breaks to repair it. The year was not closed.";
         cfg1_ = l_.Cfg;
         c_ = l_.CurrentPeriod();
         dropEmpty_ = c_ > 1 && Break(c_) == Break(c_ - 1);
@@ -291,22 +329,17 @@ private:
     }
 
     // The account that takes the year's profit or loss: an entry account of the chart,
-    // asked until one is given; 0 when the answer is blank.
-    int AskProfitAccount()
+    // asked until one is given; its padded number, or "" when the answer is blank.
+    std::string AskProfitAccount()
     {
         std::string def = DefaultProfitAccount(l_);
         for (;;) {
             prompt_.Hourglass(false);
             const std::string answer = Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
-            if (answer.empty()) return 0;
-            prompt_.Hourglass(true);
+            if (answer.empty()) return {};
+            if (begun_) prompt_.Hourglass(true);
             const std::string key = ledger::PadAcct(answer);
-            for (int j = 1; j <= l_.AcctCount; ++j) {
-                const auto& a = l_.Coa[static_cast<std::size_t>(j)];
-                if (a.AcctNoPadded() != key) continue;
-                if (a.IsEntryAccount()) return j;
-                break;
-            }
+            if (EntryAccount(key) != 0) return key;
             prompt_.Hourglass(false);
             prompt_.Beep();
             prompt_.MsgFn(kInvalidAccountText, false, 0);
@@ -384,6 +417,11 @@ private:
             cfg_.SetPeriodBreak(current, I16(static_cast<int>(newTrn_.size())));
         }
         cfg_.SetCurrentPeriod(I16(current));
+        // Both tables written must be sound: the closed year's up to the closed period,
+        // the new year's over its own transactions.
+        if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
+        if (auto ok = ledger::ValidatePeriodTable(cfg_, static_cast<int>(newTrn_.size())); !ok)
+            return ok.error() + " The year was not closed.";
         for (const auto& rec : newTrn_) Append(img_.Trn, rec);
         Append(img_.Cfg, cfg_);
         return {};
@@ -530,6 +568,7 @@ private:
     ConfigRecord cfg1_;  // the table after the empty-period rule
     int c_ = 0, n_ = 0;  // the period closed, the periods of the year
     bool dropEmpty_ = false;
+    bool begun_ = false;  // BeforeChange has run
     NextYear next_;
     int movedRecords_ = 0, fileRecords_ = 0;
     Images img_;

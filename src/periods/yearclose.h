@@ -28,6 +28,10 @@ inline constexpr const char* kInvalidAccountText = "Invalid or title (non-entry)
 struct YearCloseOptions {
     // Bytes free in the data directory; unset asks the file system. nullopt: unknown.
     std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)> FreeSpace;
+    // Runs once, after the questions and before the first change (the main window closes
+    // its open window here); false stops the close as cancelled. The one change made
+    // before the questions, dropping an empty current period, comes after it.
+    std::function<bool()> BeforeChange;
 };
 
 // The percentage x / base (both amounts) with the four decimals of an amount, rounded

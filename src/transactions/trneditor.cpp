@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "ledger/books.h"
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
@@ -97,13 +98,11 @@ bool TrnEditor::Open(const std::function<bool()>& payablesRunning)
     HasYtdEntries = false;
     if (ledger_.TrnCount > 0 && last_ >= first_) {
         // One block read of the period: the posting total and whether the legend shows.
-        const int n = last_ - first_ + 1;
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(n) * TransactionRecord::kSize);
-        if (auto s = ledger_.TrnFile.ReadRecords(first_, n, buf.data()); !s) {
-            Report(s.error());
+        auto period = ledger::Books(ledger_).ReadTransactions(first_, last_ - first_ + 1);
+        if (!period) {
+            Report(period.error());
         } else {
-            for (int i = 0; i < n; ++i) {
-                const auto t = TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * TransactionRecord::kSize]);
+            for (const auto& t : *period) {
                 PostTotal += t.Amount();
                 if (t.YtdEntry()) HasYtdEntries = true;
             }
@@ -259,42 +258,15 @@ bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
     DateSegment = 0;
     SaveFields(f);
 
-    // Records p .. TrnCount move up by one in one block (the same file as moving them one
-    // by one from the end), then the new record goes into the freed place.
-    const int n = ledger_.TrnCount;
-    const int count = p <= n ? n - p + 1 : 0;
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
-    if (count > 0) {
-        if (auto s = ledger_.TrnFile.ReadRecords(p, count, buf.data()); !s) {
-            Report(s.error());
-            return false;
-        }
-        if (auto s = ledger_.TrnFile.WriteRecords(p + 1, count, buf.data()); !s) {
-            // Put back what may have moved: the period table still describes the old file.
-            (void)ledger_.TrnFile.WriteRecords(p, count, buf.data());
-            Report(s.error());
-            return false;
-        }
-    }
-    if (auto s = ledger_.WriteTrn(p, TrnBuf); !s) {
-        if (count > 0) (void)ledger_.TrnFile.WriteRecords(p, count, buf.data());
+    // Records p .. TrnCount move up by one and the new record goes into the freed place;
+    // the period table grows with them. Records and table reach the disk together, or
+    // neither does.
+    if (auto s = ledger::Books(ledger_).InsertTransaction(ledger_.CurrentPeriod(), p, TrnBuf); !s) {
         Report(s.error());
         return false;
     }
     PostTotal += TrnBuf.Amount();
-    auto& cfg = ledger_.Cfg;
-    const int cp = ledger_.CurrentPeriod();
-    for (int i = cp; i <= ledger::kMaxPeriods; ++i) {
-        if (cfg.PeriodBreak(i) > 0 || i == cp)
-            cfg.SetPeriodBreak(i, static_cast<std::int16_t>(cfg.PeriodBreak(i) + 1));
-        else
-            break;
-    }
-    ledger_.TrnCount += 1;
     UpdateRange();
-    // The period table goes to the disk at once, so that "VOZE.CFG" always describes the
-    // transaction file as it now is.
-    if (auto s = ledger::SaveCfg(ledger_); !s) Report(s.error());
     screen_.ShowTotals();
     return true;
 }
@@ -306,7 +278,7 @@ bool TrnEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
     if (CoaLst.Selected() >= 0 && (field == kAcctField || field == kLookupField)) f[kAcctField] = CoaLst.Copy(4);
     const TransactionRecord before = TrnBuf;
     SaveFields(f);
-    if (auto s = ledger_.WriteTrn(record, TrnBuf); !s) {
+    if (auto s = ledger::Books(ledger_).RewriteTransaction(record, TrnBuf); !s) {
         // Not stored: the record and the totals stay as they were.
         Report(s.error());
         TrnBuf = before;
@@ -360,32 +332,15 @@ bool TrnEditor::DeleteRecord(int p, grid::FieldTexts& /*f*/)
 {
     if (!prompter_.MsgFn("Delete this transaction?", true, 0)) return false;
     screen_.SetBusy(true);
-    const int n = ledger_.TrnCount;
-    TransactionRecord last = TrnBuf;
+    // Records p+1 .. TrnCount move down by one, the freed last record is marked "dEL "
+    // and the period table shrinks, all in one change.
     bool ok = true;
-    if (p < n) {
-        // Records p+1 .. TrnCount move down by one in one block.
-        const int count = n - p;
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * TransactionRecord::kSize);
-        auto s = ledger_.TrnFile.ReadRecords(p + 1, count, buf.data());
-        if (s) s = ledger_.TrnFile.WriteRecords(p, count, buf.data());
-        if (!s) {
-            Report(s.error());
-            ok = false;
-        } else {
-            last = TransactionRecord::Decode(&buf[static_cast<std::size_t>(count - 1) * TransactionRecord::kSize]);
-        }
-    }
-    if (ok) {
-        last.SetAcctNo(ledger::kDeletedAcct);
-        if (auto s = ledger_.WriteTrn(n, last); !s) Report(s.error());
+    if (auto s = ledger::Books(ledger_).DeleteTransaction(ledger_.CurrentPeriod(), p); !s) {
+        Report(s.error());
+        ok = false;
+    } else {
         PostTotal -= TrnBuf.Amount();
-        ledger_.TrnCount -= 1;
-        auto& cfg = ledger_.Cfg;
-        for (int i = ledger_.CurrentPeriod(); i <= ledger::kMaxPeriods; ++i)
-            if (cfg.PeriodBreak(i) > 0) cfg.SetPeriodBreak(i, static_cast<std::int16_t>(cfg.PeriodBreak(i) - 1));
         UpdateRange();
-        if (auto s = ledger::SaveCfg(ledger_); !s) Report(s.error());
     }
     screen_.SetBusy(false);
     screen_.ShowTotals();

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QPointer>
+#include <cerrno>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -13,8 +15,12 @@
 #include "app/commandline.h"
 #include "app/openfrm.h"
 #include "app/openscre.h"
+#include "dialogs/inputfrm.h"
 #include "dialogs/msgfrm.h"
+#include "ledger/recordfile.h"
 #include "ledger/persistence.h"
+#include "periods/prioryear.h"
+#include "periods/yearclose.h"
 #include "ledgerbuilder.h"
 #include "platform/helpviewer.h"
 #include "platform/instancelock.h"
@@ -51,6 +57,49 @@ QString NextMessage(std::function<void()> trigger)
     });
     trigger();
     return text;
+}
+
+// Answers the program's modal windows while a test drives the main window with keys:
+// every message is recorded; notices get Continue, questions the next scripted answer
+// (No when none is left), input prompts Esc (a blank answer).
+class Modals : public QObject {
+public:
+    Modals()
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("answered").toBool()) return;
+            w->setProperty("answered", true);
+            if (auto* msg = qobject_cast<MsgFrm*>(w)) {
+                seen << msg->MsgLbl()->text();
+                if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
+                const bool yes = !yes_.isEmpty() && yes_.takeFirst();
+                QTest::keyClick(msg, yes ? Qt::Key_Y : Qt::Key_N);
+            } else if (auto* input = qobject_cast<InputFrm*>(w)) {
+                seen << input->InputLbl()->text();
+                QTest::keyClick(input->InputTxt(), Qt::Key_Escape);
+            }
+        });
+        timer_.start();
+    }
+    void Yes(bool yes) { yes_ << yes; }
+    QStringList seen;
+
+private:
+    QTimer timer_;
+    QList<bool> yes_;
+};
+
+// Opens the File menu with Alt+F and chooses the item by its access key.
+void FileMenuKey(OpenFrm& frm, Qt::Key key)
+{
+    frm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frm));
+    QTest::keyClick(&frm, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(frm.FileMenu()->isVisible());
+    QTest::keyClick(frm.FileMenu(), key);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -321,6 +370,88 @@ private slots:
         QTest::keyClick(date, Qt::Key_H, Qt::AltModifier);
         QTest::keyClick(date, Qt::Key_X);
         QCOMPARE(date->text(), QString("31 Marchx"));
+    }
+
+    // Going back from the empty period 3 of 4 (breaks 4, 8, 8, 10) by the keys of the File
+    // menu keeps period 3: period 4 stays visible and keeps its records, and the files
+    // written at the end describe the same four periods.
+    void priorPeriodFromAnEmptyPeriodKeepsTheLaterOnes()
+    {
+        WriteLedger(dir_.path(), {4, 8, 8, 10}, 3, 10);
+        const std::string trn = testsupport::ReadBytes(dir_.filePath("VOZE.TRN").toStdString());
+        const std::string coa = testsupport::ReadBytes(dir_.filePath("VOZE.COA").toStdString());
+        Modals modals;
+        std::string expectCfg;
+        {
+            OpenFrm frm;
+            QVERIFY(frm.LoadLedger());
+            auto cfg = ledger::ConfigRecord::Decode(reinterpret_cast<const std::uint8_t*>(
+                testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()).data()));
+            cfg.SetCurrentPeriod(2);
+            expectCfg.assign(reinterpret_cast<const char*>(cfg.Bytes().data()), ledger::ConfigRecord::kSize);
+            frm.show();
+            FileMenuKey(frm, Qt::Key_P);  // Go back to &Prior Period
+            QTRY_COMPARE(modals.seen.size(), 1);
+            QVERIFY2(modals.seen[0].startsWith("Accounting Period 2 of 4\n          4 Transactions"), qPrintable(modals.seen[0]));
+            QCOMPARE(testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()), expectCfg);
+            FileMenuKey(frm, Qt::Key_X);  // Save and E&xit
+            QVERIFY(!frm.isVisible());
+        }
+        QCOMPARE(modals.seen.size(), 1);
+        QCOMPARE(testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()), expectCfg);
+        QCOMPARE(testsupport::ReadBytes(dir_.filePath("VOZE.TRN").toStdString()), trn);
+        QCOMPARE(testsupport::ReadBytes(dir_.filePath("VOZE.COA").toStdString()), coa);
+        ledger::Ledger l;
+        testsupport::Load(l, dir_.path().toStdString());
+        QCOMPARE(l.PeriodCount(), 4);
+        QCOMPARE(l.TrnCount, 10);
+    }
+
+    // The year commands ask first: a blank profit account or a No leaves the open
+    // transaction editor open, and "Where am I?" is not shown.
+    void yearCommandsAskBeforeClosingTheWindow()
+    {
+        WriteLedger(dir_.path(), {4, 8}, 2, 8);
+        for (const char* ext : {"CFG", "COA", "TRN"})
+            QVERIFY(QFile::copy(dir_.filePath(QString("VOZE.") + ext), dir_.filePath(QString("PRKVGL.") + ext)));
+        Modals modals;
+        OpenFrm frm;
+        QVERIFY(frm.LoadLedger());
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        frm.Action(Command::Transactions)->trigger();
+        QPointer<QWidget> editor = frm.ChildWindow();
+        QVERIFY(editor);
+        const std::string cfg = testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString());
+        QMenu* file = frm.FileMenu();
+        for (Qt::Key key : {Qt::Key_Y, Qt::Key_G}) {  // Start a New &Year, &Go back to Prior Year
+            file->popup(frm.mapToGlobal(QPoint(0, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            QTest::keyClick(file, key);
+            QTRY_VERIFY(!modals.seen.isEmpty());
+            QCoreApplication::processEvents();
+            QCOMPARE(frm.ChildWindow(), editor.data());
+        }
+        QCOMPARE(modals.seen, QStringList({QString::fromLatin1(periods::kProfitAccountPrompt),
+                                           QString::fromLatin1(periods::kGoBackQuestion)}));
+        QVERIFY(!frm.Busy());
+        QCOMPARE(testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()), cfg);
+        QVERIFY(!QFile::exists(dir_.filePath("NKVGL.TRN")));
+    }
+
+    // Configuration saves that fail are told in the program's form and name the file.
+    void failedSavesAreToldWithTheirFile()
+    {
+        WriteLedger(dir_.path(), {3}, 1, 3);
+        OpenFrm frm;
+        std::vector<std::string> fatal;
+        frm.SetFatalHandler([&](const std::string& m) { fatal.push_back(m); });
+        QVERIFY(frm.LoadLedger());
+        ledger::faults::FailWritesAfter(0, ENOSPC);
+        QCOMPARE(NextMessage([&] { frm.RefreshFileMenu(); }), QString("61 - Disk full (VOZE.CFG) in RefreshFileMenu."));
+        frm.Action(Command::Save)->trigger();
+        ledger::faults::Clear();
+        QCOMPARE(fatal, std::vector<std::string>{"Error saving configuration file VOZE.CFG, exiting.  61 - Disk full"});
     }
 
     void everyContextNumberHasATopic()

@@ -350,3 +350,115 @@ TEST_F(PersistenceTest, InterruptedYearCloseIsReported)
         EXPECT_EQ(led.AcctCount, 1);
     }
 }
+
+// PeriodBreak(0) of the file is reported like other damage of the period table and held
+// at 0: the first period starts at transaction 1, and the next save writes 0.
+TEST_F(PersistenceTest, FirstBreakNotZeroIsReportedAndHeldAtZero)
+{
+    for (int first : {10, -32768}) {
+        SCOPED_TRACE(first);
+        ConfigRecord cfg = ConfigRecord::Defaults();
+        cfg.SetPeriodBreak(0, static_cast<std::int16_t>(first));
+        WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(20), {12, 20}, 2, cfg);
+        Ledger one;
+        one.Dir = dir.Path();
+        auto r = ReadData(one, nullptr);
+        ASSERT_TRUE(r) << r.error().Message();
+        ASSERT_EQ(r->Notices.size(), 1u);
+        EXPECT_EQ(r->Notices[0], "The period table in VOZE.CFG does not start at record 0 (it reads " +
+                                     std::to_string(first) + "). The year is taken to start at transaction 1.");
+        EXPECT_EQ(one.Cfg.PeriodBreak(0), 0);
+        EXPECT_EQ(one.PeriodFirst(1), 1);
+        EXPECT_EQ(one.TrnCount, 20);
+        ASSERT_TRUE(SaveAll(one));
+        EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), std::string(reinterpret_cast<const char*>(one.Cfg.Bytes().data()), 520));
+        Ledger again;
+        again.Dir = dir.Path();
+        auto r2 = ReadData(again, nullptr);
+        ASSERT_TRUE(r2);
+        EXPECT_TRUE(r2->Notices.empty());
+        (void)SaveAll(again);
+    }
+}
+
+struct MissingCfgCase {
+    const char* name;
+    bool cfgPresent;   // false: no VOZE.CFG; true: an empty one
+    int trnRecords;    // -1: no VOZE.TRN
+    bool refused;
+};
+
+class MissingConfigTest : public PersistenceTest, public ::testing::WithParamInterface<MissingCfgCase> {};
+
+// Without its configuration a transaction file cannot be read safely (the table of
+// periods says which records are in use); a chart alone starts a new ledger.
+TEST_P(MissingConfigTest, RefusedBesideTransactionsCreatedBesideAChart)
+{
+    const auto& c = GetParam();
+    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), Trns(std::max(c.trnRecords, 0)), {std::max(c.trnRecords, 0)}, 1);
+    if (c.trnRecords < 0) std::filesystem::remove(dir / "VOZE.TRN");
+    if (c.cfgPresent) WriteBytes(dir / "VOZE.CFG", "");
+    else std::filesystem::remove(dir / "VOZE.CFG");
+    const auto before = Snapshot(dir.Path());
+    l.Dir = dir.Path();
+    auto r = ReadData(l, nullptr);
+    if (c.refused) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(ReadDataErrorText(r.error()), "59 - Bad record length (VOZE.CFG) in ReadData.");
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+        return;
+    }
+    ASSERT_TRUE(r) << r.error().Message();
+    EXPECT_EQ(l.AcctCount, 2);
+    EXPECT_EQ(l.TrnCount, 0);
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"),
+              std::string(reinterpret_cast<const char*>(ConfigRecord::Defaults().Bytes().data()), ConfigRecord::kSize));
+    (void)SaveAll(l);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingConfigTest,
+                         ::testing::Values(MissingCfgCase{"MissingBesideTransactions", false, 3, true},
+                                           MissingCfgCase{"EmptyBesideTransactions", true, 1, true},
+                                           MissingCfgCase{"MissingBesideChartAlone", false, -1, false},
+                                           MissingCfgCase{"EmptyBesideEmptyTransactions", true, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each failed save names its own file: the configuration, the chart, the transaction file.
+TEST_F(PersistenceTest, SaveAllFailureNamesTheFileThatFailed)
+{
+    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), Trns(3), {3}, 1);
+    Load(l, dir.Path());
+    faults::FailWritesAfter(0, ENOSPC);  // the first write is the configuration's
+    auto s = SaveAll(l);
+    faults::Clear();
+    ASSERT_FALSE(s);
+    EXPECT_EQ(SaveAllErrorText(s.error()), "Error saving configuration file VOZE.CFG, exiting.  61 - Disk full");
+
+    Load(l, dir.Path());
+    faults::FailWritesAfter(1, ENOSPC);  // the configuration is written, the chart is not
+    s = SaveAll(l);
+    faults::Clear();
+    ASSERT_FALSE(s);
+    EXPECT_EQ(SaveAllErrorText(s.error()), "Error saving COA file, restoring previous COA and exiting.  61 - Disk full");
+
+    EXPECT_EQ(SaveAllErrorText(FileError::FromErrno(EIO, "VOZE.TRN")),
+              "Error saving transaction file VOZE.TRN, exiting.  57 - Device I/O error");
+}
+
+// A fallback font that cannot be stored is told once the load is done.
+TEST_F(PersistenceTest, PrinterFontFallbackThatCannotBeSavedIsANotice)
+{
+    ConfigRecord cfg = ConfigRecord::Defaults();
+    cfg.SetFontName("No Such Font");
+    WriteLedgerFiles(dir.Path(), {}, {}, {}, 1, cfg);
+    const std::string before = ReadBytes(dir / "VOZE.CFG");
+    FixedPageDevice printer;
+    l.Dir = dir.Path();
+    faults::FailWritesAfter(0, ENOSPC);
+    auto r = ReadData(l, &printer);
+    faults::Clear();
+    ASSERT_TRUE(r) << r.error().Message();
+    EXPECT_EQ(r->Notices, std::vector<std::string>{"61 - Disk full (VOZE.CFG) in SetupPrinterFont."});
+    EXPECT_EQ(l.Cfg.FontName(), "Arial");  // kept for the next save
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), before);
+}

@@ -290,3 +290,40 @@ TEST_F(BreakEditorTest, AutoResetNoAndFailedSaveKeepTheTable)
     ExpectSaved({2}, 1);
     EXPECT_EQ(e.StatusText(), "Period 1 of 1\nTransaction No. 2");
 }
+
+// A table loaded with a gap (period 2 missing between 1 and 3): a split or a combine that
+// would write a gap again is refused with the table, the file and the highlighted record
+// as they were; the auto reset repairs it.
+TEST_F(BreakEditorTest, ChangeThatLeavesAGapIsRefusedAndAutoResetRepairs)
+{
+    Write(30, {10, 0, 30}, 3);
+    const auto cfg = testsupport::ReadBytes(dir / "VOZE.CFG");
+    struct Step {
+        int record;
+        bool split;  // else combine with the next period
+        std::string why;
+    };
+    const Step steps[] = {
+        {5, false, "The period table has a gap: period 1 does not exist but period 2 does."},
+        {25, true, "The period table has a gap: period 2 does not exist but period 3 does."},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.record);
+        prompt = {};
+        BreakEditor e(l, prompt);
+        e.Open();
+        e.MoveTo(s.record);
+        EXPECT_FALSE(s.split ? e.StartNewPeriodHere() : e.CombineWithNext());
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{s.why + " The period breaks were not changed."});
+        EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), cfg);
+        EXPECT_EQ(Breaks(l.Cfg), (std::vector<int>{10, 0, 30}));
+        EXPECT_EQ(e.CurrentRecord(), s.record);
+        EXPECT_EQ(e.PeriodCount(), 3);
+    }
+    prompt = {};
+    prompt.AnswerYes();
+    BreakEditor e(l, prompt);
+    e.Open();
+    EXPECT_EQ(e.AutoReset(), BreakEditor::Reset::Done);
+    ExpectSaved({30}, 1);
+}

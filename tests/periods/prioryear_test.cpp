@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "ledger/recordfile.h"
 #include "periodfixture.h"
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
@@ -177,4 +179,46 @@ TEST_F(PriorYearTest, PeriodsMovedAgainComeBeforeTheLaterYear)
     const auto prior = testsupport::ReadTransactions(dir / "PRKVGL.TRN");
     ASSERT_EQ(prior.size(), 8u);
     for (std::size_t i = 2; i < 8; ++i) EXPECT_EQ(prior[i].AcctNo(), "dEL") << i;
+}
+
+// The ledger is saved first; when that fails, it is loaded again from the unchanged
+// files. Only a load that worked is followed by "Nothing was changed."; one that failed
+// ends the program with both errors. The open window closes only after the question.
+TEST_F(PriorYearTest, FailedSaveIsReportedWithTheReloadsOwnResult)
+{
+    for (bool chartDamaged : {false, true}) {
+        SCOPED_TRACE(chartDamaged);
+        testsupport::TempDir fresh;
+        testsupport::WriteLedgerFiles(fresh.Path(), SmallChart(), Pairs(2, 1, "x"), {4}, 1);
+        for (const char* name : {"CFG", "COA", "TRN"})
+            testsupport::WriteBytes(fresh / (std::string("PRKVGL.") + name),
+                                    testsupport::ReadBytes(fresh / (std::string("VOZE.") + name)));
+        ledger::Ledger led;
+        testsupport::Load(led, fresh.Path());
+        if (chartDamaged) testsupport::WriteBytes(fresh / "VOZE.COA", testsupport::ReadBytes(fresh / "VOZE.COA") + "xx");
+        testsupport::ScriptedPrompter p;
+        p.AnswerYes();
+        std::vector<std::size_t> shownAtBegin;
+        std::vector<std::string> fatal;
+        periods::PriorYearOptions options;
+        options.BeforeChange = [&] {
+            shownAtBegin.push_back(p.shown.size());
+            return true;
+        };
+        options.Fatal = [&](const std::string& m) { fatal.push_back(m); };
+        ledger::faults::FailWritesAfter(0, ENOSPC);
+        EXPECT_EQ(periods::GoBackPriorYear(led, p, options), Outcome::Failed);
+        ledger::faults::Clear();
+        EXPECT_EQ(shownAtBegin, std::vector<std::size_t>{1});  // after the question only
+        const std::string saveFailed = "61 - Disk full (VOZE.CFG) in GoBackPriorYear.";
+        if (chartDamaged) {
+            EXPECT_EQ(fatal, std::vector<std::string>{saveFailed + " 59 - Bad record length (VOZE.COA) in ReadData."});
+            EXPECT_EQ(p.Texts(), std::vector<std::string>{periods::kGoBackQuestion});
+        } else {
+            EXPECT_TRUE(fatal.empty());
+            EXPECT_EQ(p.Texts(), (std::vector<std::string>{periods::kGoBackQuestion, saveFailed + " Nothing was changed."}));
+            EXPECT_TRUE(led.TrnFile.IsOpen());
+        }
+        EXPECT_FALSE(ledger::fileops::Exists(fresh / "NKVGL.TRN"));
+    }
 }

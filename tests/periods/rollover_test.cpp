@@ -139,7 +139,7 @@ struct BackCase {
 };
 class PriorPeriodTest : public NewPeriodTest, public ::testing::WithParamInterface<BackCase> {};
 
-TEST_P(PriorPeriodTest, EmptyPeriodLeftIsDropped)
+TEST_P(PriorPeriodTest, EmptyPeriodLeftIsDroppedOnlyWhenLast)
 {
     const auto c = GetParam();
     Write(Join(Pairs(2, 1, "a"), Pairs(2, 2, "b")), c.breaks, c.current);
@@ -151,4 +151,44 @@ TEST_P(PriorPeriodTest, EmptyPeriodLeftIsDropped)
 INSTANTIATE_TEST_SUITE_P(Periods, PriorPeriodTest,
                          ::testing::Values(BackCase{{4, 8, 8}, 3, {4, 8}},      // empty period 3 goes
                                            BackCase{{4, 8}, 2, {4, 8}},         // period 2 has records: kept
-                                           BackCase{{4, 6, 8, 8}, 3, {4, 6, 8, 8}}));  // later empty period untouched
+                                           BackCase{{4, 6, 8, 8}, 3, {4, 6, 8, 8}},   // later empty period untouched
+                                           // An empty period that a later one follows stays: period 4 keeps its records.
+                                           BackCase{{4, 6, 6, 8}, 3, {4, 6, 6, 8}},
+                                           BackCase{{4, 4, 4, 8}, 2, {4, 4, 4, 8}}));
+
+struct RefuseCase {
+    const char* name;
+    bool newPeriod;  // Start a New Period, else Go back to Prior Period
+    std::vector<int> breaks;
+    int current;
+    std::string why;
+};
+class DamagedTableTest : public NewPeriodTest, public ::testing::WithParamInterface<RefuseCase> {};
+
+// A table loaded with damage is never written back damaged: the command says why and
+// leaves the files and the ledger as they were.
+TEST_P(DamagedTableTest, IsRefusedAndNothingIsWritten)
+{
+    const auto& c = GetParam();
+    auto trn = Join(Pairs(2, 1, "a"), Pairs(2, 2, "b"));
+    trn[1].SetCheckNo(">");  // a recurring record in period 1
+    Write(trn, c.breaks, c.current);
+    const ledger::ConfigRecord cfg = l.Cfg;
+    const int trnCount = l.TrnCount;
+    const auto before = Snapshot(dir.Path());
+    EXPECT_FALSE(c.newPeriod ? periods::StartNewPeriod(l, prompt) : periods::GoBackPriorPeriod(l, prompt));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].Text, c.why + " Use Change Period Breaks to repair it. The period was not changed.");
+    EXPECT_EQ(l.Cfg.Bytes(), cfg.Bytes());
+    EXPECT_EQ(l.TrnCount, trnCount);
+    l.TrnFile.Close();
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, DamagedTableTest,
+    ::testing::Values(
+        RefuseCase{"BackOverAGap", false, {4, 8, 0, 8}, 2, "The period table has a gap: period 3 does not exist but period 4 does."},
+        RefuseCase{"BackOverABackwardsRun", false, {4, 8, 6, 8}, 3, "The period table runs backwards at period 3."},
+        RefuseCase{"NewIntoABackwardsRun", true, {4, 8, 6, 8}, 1, "The period table runs backwards at period 3."}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -168,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
                       // Period 4 after the empty period 3 keeps its records: it moves down a place.
                       EmptyCase{{2, 6, 6, 8}, 3, true, {2, 6, 8}, 2}));
 
+struct GapCase {
+    std::vector<int> breaks;
+    int current;
+    std::string why;
+};
+class TableWithAGap : public YearCloseTest, public ::testing::WithParamInterface<GapCase> {};
+
+// A gap in the table would leave the periods after it out of the new year: the close is
+// refused before it asks or changes anything (also before dropping an empty period).
+TEST_P(TableWithAGap, IsRefusedBeforeAnyChange)
+{
+    const auto& c = GetParam();
+    Write(SmallChart(), SmallYear(), c.breaks, c.current);
+    const auto before = Snapshot(dir.Path());
+    EXPECT_EQ(periods::StartNewYear(l, prompt), Outcome::Failed);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.why + " Use Change Period Breaks to repair it. The year was not closed."});
+    EXPECT_TRUE(prompt.defaults.empty());  // the profit account was not asked
+    EXPECT_EQ(Breaks(l.Cfg), c.breaks);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, TableWithAGap,
+    ::testing::Values(GapCase{{2, 6, 0, 8}, 2, "The period table has a gap: period 3 does not exist but period 4 does."},
+                      GapCase{{2, 6, 6, 0, 8}, 3, "The period table has a gap: period 4 does not exist but period 5 does."}));
+
 TEST_F(YearCloseTest, ProfitAccountMustBeAnEntryAccountOfTheChart)
 {
     auto chart = SmallChart();

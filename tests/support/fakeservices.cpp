@@ -51,7 +51,8 @@ void FakeServices::ShowChildForm(QWidget* form)
 
 void FakeServices::CloseChildForm()
 {
-    if (child) child->close();
+    // As the main window: a form that refuses to close stays the open one.
+    if (child && child->close()) child = nullptr;
 }
 
 bool FakeServices::IsPayablesRunning()

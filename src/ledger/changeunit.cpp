@@ -1,0 +1,644 @@
+#include "changeunit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileops.h"
+#include "recordfile.h"
+
+namespace ledger {
+namespace {
+
+ChangeHooks g_hooks;
+
+constexpr char kMagic[8] = {'V', 'O', 'Z', 'E', 'C', 'H', 'G', '1'};
+constexpr std::size_t kStateAt = 8;
+constexpr char kStarted = 'S';
+constexpr char kCommitted = 'C';
+constexpr std::size_t kTrailer = 16;  // total length, checksum
+
+constexpr const char* kTakenBackText =
+    "A change to the books was interrupted before it was complete and has been taken back: ";
+constexpr const char* kFinishedText = "A change to the books was interrupted while it was being completed; it is now complete: ";
+
+// What the journal records of one file (rule 2).
+struct JournalFile {
+    bool Whole = false;  // replaced (true) or written in place
+    std::string Name;
+    bool Existed = false;
+    std::int64_t OldLength = 0;  // in place only
+    struct Saved {
+        std::int64_t Offset = 0, Length = 0;
+        std::string Old;  // the old bytes inside the old length
+    };
+    std::vector<Saved> Ranges;
+};
+
+struct Journal {
+    bool Committed = false;
+    std::vector<JournalFile> Files;
+};
+
+// ---- encoding
+
+void Put64(std::string& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void Put32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutName(std::string& out, const std::string& name)
+{
+    Put32(out, static_cast<std::uint32_t>(name.size()));
+    out += name;
+}
+
+// The journal's checksum: 64-bit words mixed in the manner of FNV, the state byte read as
+// "started" so that marking the journal committed does not change it. The journal never
+// leaves the machine that wrote it, so the words are read in its own byte order.
+std::uint64_t Checksum(std::string_view bytes)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 1099511628211ULL;
+        h ^= h >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        unsigned char word[8];
+        std::memcpy(word, bytes.data() + i, 8);
+        if (i == kStateAt) word[0] = static_cast<unsigned char>(kStarted);
+        std::uint64_t w = 0;
+        std::memcpy(&w, word, 8);
+        mix(w);
+    }
+    for (; i < bytes.size(); ++i) mix(static_cast<unsigned char>(i == kStateAt ? kStarted : bytes[i]));
+    mix(bytes.size());
+    return h;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    bool Get64(std::uint64_t& v)
+    {
+        if (b_.size() - at_ < 8) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+        at_ += 8;
+        return true;
+    }
+    bool Get32(std::uint32_t& v)
+    {
+        if (b_.size() - at_ < 4) return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+        at_ += 4;
+        return true;
+    }
+    bool GetByte(char& c)
+    {
+        if (at_ >= b_.size()) return false;
+        c = b_[at_++];
+        return true;
+    }
+    bool GetBytes(std::uint64_t n, std::string& out)
+    {
+        if (b_.size() - at_ < n) return false;
+        out.assign(b_.substr(at_, static_cast<std::size_t>(n)));
+        at_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    std::size_t At() const { return at_; }
+
+private:
+    std::string_view b_;
+    std::size_t at_ = 0;
+};
+
+// nullopt: the journal is torn (cut off while it was written) or is no journal at all.
+std::optional<Journal> Parse(std::string_view bytes)
+{
+    if (bytes.size() < sizeof kMagic + 1 + 4 + kTrailer) return std::nullopt;
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+    Reader tail(bytes.substr(bytes.size() - kTrailer));
+    std::uint64_t length = 0, sum = 0;
+    tail.Get64(length);
+    tail.Get64(sum);
+    if (length != bytes.size() || sum != Checksum(bytes.substr(0, bytes.size() - 8))) return std::nullopt;
+    Journal j;
+    const char state = bytes[kStateAt];
+    if (state != kStarted && state != kCommitted) return std::nullopt;
+    j.Committed = state == kCommitted;
+    Reader r(bytes.substr(0, bytes.size() - kTrailer));
+    char c = 0;
+    r.GetByte(c);
+    for (std::size_t i = 0; i < sizeof kMagic; ++i) r.GetByte(c);
+    std::uint32_t files = 0;
+    if (!r.Get32(files)) return std::nullopt;
+    for (std::uint32_t i = 0; i < files; ++i) {
+        JournalFile f;
+        char kind = 0, existed = 0;
+        std::uint32_t nameLen = 0, ranges = 0;
+        std::uint64_t oldLen = 0;
+        if (!r.GetByte(kind) || (kind != 'W' && kind != 'P')) return std::nullopt;
+        f.Whole = kind == 'W';
+        if (!r.Get32(nameLen) || nameLen == 0 || nameLen > 255 || !r.GetBytes(nameLen, f.Name)) return std::nullopt;
+        if (f.Name.find('/') != std::string::npos || f.Name == "." || f.Name == "..") return std::nullopt;
+        if (!r.GetByte(existed) || !r.Get64(oldLen) || !r.Get32(ranges)) return std::nullopt;
+        f.Existed = existed != 0;
+        f.OldLength = static_cast<std::int64_t>(oldLen);
+        if (f.OldLength < 0) return std::nullopt;
+        for (std::uint32_t k = 0; k < ranges; ++k) {
+            JournalFile::Saved s;
+            std::uint64_t off = 0, len = 0, saved = 0;
+            if (!r.Get64(off) || !r.Get64(len) || !r.Get64(saved) || !r.GetBytes(saved, s.Old)) return std::nullopt;
+            s.Offset = static_cast<std::int64_t>(off);
+            s.Length = static_cast<std::int64_t>(len);
+            if (s.Offset < 0 || s.Length < 0 || saved > len) return std::nullopt;
+            f.Ranges.push_back(std::move(s));
+        }
+        j.Files.push_back(std::move(f));
+    }
+    if (r.At() != bytes.size() - kTrailer) return std::nullopt;
+    return j;
+}
+
+// ---- the unit's calls on the file system, counted for the hooks
+
+FileError Errno(int e, const std::string& name) { return FileError::FromErrno(e, name); }
+
+class Runner {
+public:
+    Runner(std::filesystem::path dir, bool forward) : dir_(std::move(dir)), forward_(forward) {}
+
+    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+    const std::filesystem::path& Dir() const { return dir_; }
+    bool Stopped() const { return stopped_; }
+
+    // After an action: true to go on.
+    bool Step(const std::string& what)
+    {
+        if (!forward_ || !g_hooks.AfterStep) return true;
+        ++step_;
+        if (!g_hooks.AfterStep(step_, what)) stopped_ = true;
+        return !stopped_;
+    }
+
+    // A write-type call that the hooks may fail. Taking back is never failed on purpose:
+    // it only overwrites bytes that are there and shortens files.
+    bool Fails(bool dataWrite, int& e)
+    {
+        if (!forward_) return false;
+        ++call_;
+        if (g_hooks.FailCall > 0 && call_ == g_hooks.FailCall) {
+            e = g_hooks.FailErrno != 0 ? g_hooks.FailErrno : ENOSPC;
+            return true;
+        }
+        if (dataWrite && faults::WriteShouldFail()) {
+            e = errno;
+            return true;
+        }
+        return false;
+    }
+
+    Result<int> Open(const std::string& name, int flags)
+    {
+        const int fd = ::open(Path(name).c_str(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) return std::unexpected(Errno(errno, name));
+        return fd;
+    }
+
+    Status WriteAt(int fd, const std::string& name, std::int64_t offset, std::string_view bytes)
+    {
+        int e = 0;
+        if (Fails(true, e)) return std::unexpected(Errno(e, name));
+        const char* p = bytes.data();
+        std::size_t left = bytes.size();
+        off_t pos = static_cast<off_t>(offset);
+        while (left > 0) {
+            const ssize_t put = ::pwrite(fd, p, left, pos);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(Errno(errno, name));
+            }
+            p += put;
+            pos += put;
+            left -= static_cast<std::size_t>(put);
+        }
+        return {};
+    }
+
+    Status Sync(int fd, const std::string& name)
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, name));
+        if (::fdatasync(fd) != 0) return std::unexpected(Errno(errno, name));
+        if (g_hooks.Flushed) g_hooks.Flushed(Path(name));
+        return {};
+    }
+
+    Status SyncDir()
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, dir_.string()));
+        if (auto s = fileops::SyncDirectory(dir_); !s) return s;
+        if (g_hooks.Flushed) g_hooks.Flushed(dir_);
+        return {};
+    }
+
+    Status Truncate(int fd, const std::string& name, std::int64_t length)
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, name));
+        if (::ftruncate(fd, static_cast<off_t>(length)) != 0) return std::unexpected(Errno(errno, name));
+        return {};
+    }
+
+    Status Link(const std::string& from, const std::string& to)
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, from));
+        if (::link(Path(from).c_str(), Path(to).c_str()) != 0) return std::unexpected(Errno(errno, from));
+        return {};
+    }
+
+    Status Rename(const std::string& from, const std::string& to)
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, to));
+        if (::rename(Path(from).c_str(), Path(to).c_str()) != 0) return std::unexpected(Errno(errno, to));
+        return {};
+    }
+
+    Status Remove(const std::string& name)
+    {
+        int e = 0;
+        if (Fails(false, e)) return std::unexpected(Errno(e, name));
+        if (::unlink(Path(name).c_str()) != 0 && errno != ENOENT) return std::unexpected(Errno(errno, name));
+        return {};
+    }
+
+    bool Has(const std::string& name) const { return fileops::Exists(Path(name)); }
+
+private:
+    std::filesystem::path dir_;
+    bool forward_;
+    int step_ = 0;
+    int call_ = 0;
+    bool stopped_ = false;
+};
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Writes a whole new file and flushes it.
+Status WriteWhole(Runner& run, const std::string& name, std::string_view bytes)
+{
+    auto fd = run.Open(name, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!fd) return std::unexpected(fd.error());
+    Fd f(*fd);
+    if (auto s = run.WriteAt(f.fd, name, 0, bytes); !s) return s;
+    return run.Sync(f.fd, name);
+}
+
+std::string Staged(const std::string& name) { return name + kChangeStagedSuffix; }
+std::string Kept(const std::string& name) { return name + kChangeKeptSuffix; }
+
+// Rule 6, not committed: every file back as the journal describes it. Each action can be
+// repeated, so a cut-off run is taken up again by the next.
+Status TakeBack(Runner& run, const Journal& j)
+{
+    bool renamed = false;
+    for (auto it = j.Files.rbegin(); it != j.Files.rend(); ++it) {
+        const JournalFile& f = *it;
+        if (f.Whole) {
+            const std::string staged = Staged(f.Name), kept = Kept(f.Name);
+            if (run.Has(staged)) {
+                // Not renamed yet: the name is untouched.
+                if (auto s = run.Remove(staged); !s) return s;
+                if (auto s = run.Remove(kept); !s) return s;
+            } else if (run.Has(kept)) {
+                if (auto s = run.Rename(kept, f.Name); !s) return s;
+            } else if (!f.Existed) {
+                if (auto s = run.Remove(f.Name); !s) return s;
+            }
+            renamed = true;
+            continue;
+        }
+        if (!f.Existed) {
+            if (auto s = run.Remove(f.Name); !s) return s;
+            renamed = true;
+            continue;
+        }
+        auto fd = run.Open(f.Name, O_RDWR);
+        if (!fd) return std::unexpected(fd.error());
+        Fd file(*fd);
+        for (auto r = f.Ranges.rbegin(); r != f.Ranges.rend(); ++r)
+            if (auto s = run.WriteAt(file.fd, f.Name, r->Offset, r->Old); !s) return s;
+        if (auto s = run.Truncate(file.fd, f.Name, f.OldLength); !s) return s;
+        if (auto s = run.Sync(file.fd, f.Name); !s) return s;
+    }
+    if (renamed)
+        if (auto s = run.SyncDir(); !s) return s;
+    return {};
+}
+
+// Rule 6, committed: only the clean-up of rule 5 is left.
+Status Finish(Runner& run, const Journal& j)
+{
+    for (const auto& f : j.Files) {
+        if (!f.Whole) continue;
+        if (auto s = run.Remove(Kept(f.Name)); !s) return s;
+        if (auto s = run.Remove(Staged(f.Name)); !s) return s;
+    }
+    return {};
+}
+
+Status RemoveJournal(Runner& run)
+{
+    if (auto s = run.Remove(kChangeJournalFile); !s) return s;
+    return run.SyncDir();
+}
+
+std::string NameList(const Journal& j)
+{
+    std::string list;
+    for (const auto& f : j.Files) list += (list.empty() ? "" : ", ") + f.Name;
+    return list;
+}
+
+// Staged files with no journal beside them were never put in place (rule 1).
+Status RemoveStrays(Runner& run)
+{
+    std::error_code ec;
+    std::vector<std::string> strays;
+    for (const auto& e : std::filesystem::directory_iterator(run.Dir(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > std::strlen(kChangeStagedSuffix) && name.ends_with(kChangeStagedSuffix) && e.is_regular_file(ec))
+            strays.push_back(name);
+    }
+    // A directory that cannot be listed holds nothing to clear; the load reports it.
+    if (ec) return {};
+    for (const auto& s : strays)
+        if (auto r = run.Remove(s); !r) return r;
+    if (!strays.empty()) return run.SyncDir();
+    return {};
+}
+
+}  // namespace
+
+void SetChangeHooks(ChangeHooks hooks) { g_hooks = std::move(hooks); }
+void ClearChangeHooks() { g_hooks = ChangeHooks{}; }
+
+ChangeUnit::ChangeUnit(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+void ChangeUnit::Write(std::string name, std::int64_t offset, std::string bytes)
+{
+    for (auto& w : writes_)
+        if (w.Name == name) {
+            w.Ranges.push_back({offset, std::move(bytes)});
+            return;
+        }
+    writes_.push_back({std::move(name), {{offset, std::move(bytes)}}});
+}
+
+void ChangeUnit::Replace(std::string name, std::string bytes)
+{
+    for (auto& r : replaces_)
+        if (r.Name == name) {
+            r.Bytes = std::move(bytes);
+            return;
+        }
+    replaces_.push_back({std::move(name), std::move(bytes)});
+}
+
+Status ChangeUnit::Commit()
+{
+    if (Empty()) return {};
+    Runner run(dir_, true);
+    const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
+    if (run.Has(kChangeJournalFile))
+        return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
+
+    Journal j;
+    // The journal's image is as large as the ranges it saves (a whole transaction file for
+    // an insert before record 1); its buffer is kept from one unit to the next so that
+    // fresh pages are not faulted in for every entry.
+    static thread_local std::string scratch;
+    std::string image = std::move(scratch);
+    struct GiveBack {
+        std::string& from;
+        ~GiveBack() { scratch = std::move(from); }
+    } giveBack{image};
+    bool journalWritten = false;
+    // Rule 7: anything that fails from here on is taken back before the error is returned.
+    auto fail = [&](FileError e) -> Status {
+        if (run.Stopped()) return std::unexpected(stopped);
+        Runner back(dir_, false);
+        Status undone;
+        if (journalWritten) {
+            const auto written = Parse(image);
+            undone = written ? TakeBack(back, *written) : Status{};
+        }
+        if (undone) {
+            for (const auto& r : replaces_) (void)back.Remove(Staged(r.Name));
+            (void)RemoveJournal(back);
+        }
+        return std::unexpected(std::move(e));
+    };
+    auto stop = [&] { return std::unexpected(stopped); };
+
+    // Rule 1: the new whole files, staged and flushed.
+    for (const auto& r : replaces_) {
+        if (auto s = WriteWhole(run, Staged(r.Name), r.Bytes); !s) return fail(s.error());
+        if (!run.Step("staged " + r.Name)) return stop();
+    }
+
+    // Rule 2: the journal, from what is on the disk now. The old bytes are read straight
+    // into its image; j keeps what the later steps need to know of each file.
+    std::size_t estimate = 64;
+    for (const auto& w : writes_)
+        for (const auto& r : w.Ranges) estimate += r.Bytes.size() + 32 + w.Name.size();
+    image.reserve(estimate + 64 * replaces_.size());
+    image.assign(kMagic, sizeof kMagic);
+    image.push_back(kStarted);
+    Put32(image, static_cast<std::uint32_t>(writes_.size() + replaces_.size()));
+    for (const auto& w : writes_) {
+        JournalFile f;
+        f.Name = w.Name;
+        const auto path = run.Path(w.Name);
+        f.Existed = fileops::Exists(path);
+        Fd file;
+        if (f.Existed) {
+            auto size = fileops::Size(path);
+            if (!size) return fail(size.error());
+            f.OldLength = *size;
+            file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (file.fd < 0) return fail(Errno(errno, w.Name));
+        }
+        image.push_back('P');
+        PutName(image, f.Name);
+        image.push_back(f.Existed ? 1 : 0);
+        Put64(image, static_cast<std::uint64_t>(f.OldLength));
+        Put32(image, static_cast<std::uint32_t>(w.Ranges.size()));
+        for (const auto& r : w.Ranges) {
+            const auto length = static_cast<std::int64_t>(r.Bytes.size());
+            const std::int64_t saved = std::max<std::int64_t>(0, std::min(f.OldLength, r.Offset + length) - r.Offset);
+            Put64(image, static_cast<std::uint64_t>(r.Offset));
+            Put64(image, static_cast<std::uint64_t>(length));
+            Put64(image, static_cast<std::uint64_t>(saved));
+            std::size_t at = image.size();
+            image.resize_and_overwrite(at + static_cast<std::size_t>(saved), [](char*, std::size_t n) { return n; });
+            for (std::int64_t done = 0; done < saved;) {
+                const ssize_t n = ::pread(file.fd, image.data() + at, static_cast<std::size_t>(saved - done),
+                                          static_cast<off_t>(r.Offset + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return fail(Errno(n < 0 ? errno : EIO, w.Name));
+                done += n;
+                at += static_cast<std::size_t>(n);
+            }
+        }
+        j.Files.push_back(std::move(f));
+    }
+    for (const auto& r : replaces_) {
+        JournalFile f;
+        f.Whole = true;
+        f.Name = r.Name;
+        f.Existed = run.Has(r.Name);
+        image.push_back('W');
+        PutName(image, f.Name);
+        image.push_back(f.Existed ? 1 : 0);
+        Put64(image, 0);
+        Put32(image, 0);
+        j.Files.push_back(std::move(f));
+    }
+    Put64(image, image.size() + kTrailer);
+    Put64(image, Checksum(image));
+    {
+        auto fd = run.Open(kChangeJournalFile, O_WRONLY | O_CREAT | O_EXCL);
+        if (!fd) return fail(fd.error());
+        Fd file(*fd);
+        auto s = run.WriteAt(file.fd, kChangeJournalFile, 0, image);
+        if (s) s = run.Sync(file.fd, kChangeJournalFile);
+        if (!s) {
+            // Nothing was applied: the journal is no use.
+            (void)::unlink(run.Path(kChangeJournalFile).c_str());
+            return fail(s.error());
+        }
+    }
+    if (!run.Step("journal written")) return stop();
+    journalWritten = true;
+    if (auto s = run.SyncDir(); !s) return fail(s.error());
+    if (!run.Step("journal in the directory")) return stop();
+
+    // Rule 3: apply.
+    bool names = !replaces_.empty();
+    std::vector<std::pair<std::string, std::unique_ptr<Fd>>> open;
+    for (const auto& w : writes_) {
+        if (!fileops::Exists(run.Path(w.Name))) names = true;
+        auto fd = run.Open(w.Name, O_WRONLY | O_CREAT);
+        if (!fd) return fail(fd.error());
+        open.emplace_back(w.Name, std::make_unique<Fd>(*fd));
+        for (const auto& r : w.Ranges) {
+            if (auto s = run.WriteAt(open.back().second->fd, w.Name, r.Offset, r.Bytes); !s) return fail(s.error());
+            if (!run.Step("wrote " + w.Name)) return stop();
+        }
+    }
+    for (std::size_t i = 0; i < replaces_.size(); ++i) {
+        const auto& r = replaces_[i];
+        if (j.Files[writes_.size() + i].Existed) {
+            if (auto s = run.Link(r.Name, Kept(r.Name)); !s) return fail(s.error());
+            if (!run.Step("kept " + r.Name)) return stop();
+        }
+        if (auto s = run.Rename(Staged(r.Name), r.Name); !s) return fail(s.error());
+        if (!run.Step("replaced " + r.Name)) return stop();
+    }
+
+    // Rule 4: every changed file on the disk.
+    for (auto& [name, fd] : open) {
+        if (auto s = run.Sync(fd->fd, name); !s) return fail(s.error());
+        if (!run.Step("flushed " + name)) return stop();
+    }
+    open.clear();
+    if (names) {
+        if (auto s = run.SyncDir(); !s) return fail(s.error());
+        if (!run.Step("directory flushed")) return stop();
+    }
+
+    // Rule 5: commit.
+    if (!replaces_.empty()) {
+        auto fd = run.Open(kChangeJournalFile, O_WRONLY);
+        if (!fd) return fail(fd.error());
+        Fd file(*fd);
+        const char mark = kCommitted;
+        if (auto s = run.WriteAt(file.fd, kChangeJournalFile, kStateAt, std::string_view(&mark, 1)); !s)
+            return fail(s.error());
+        if (auto s = run.Sync(file.fd, kChangeJournalFile); !s) return fail(s.error());
+        if (!run.Step("committed")) return stop();
+        // From here the change stands: what cannot be cleaned up now is left to the next
+        // load, which finishes a committed journal.
+        for (const auto& r : replaces_) {
+            if (auto s = run.Remove(Kept(r.Name)); !s) return {};
+            if (!run.Step("removed " + Kept(r.Name))) return stop();
+        }
+        if (auto s = run.Remove(kChangeJournalFile); !s) return {};
+    } else {
+        // Removing the journal is the commit: a failure to remove it is taken back.
+        if (auto s = run.Remove(kChangeJournalFile); !s) return fail(s.error());
+    }
+    if (!run.Step("journal removed")) return stop();
+    // The change stands once the journal is gone; flushing the directory makes it last.
+    (void)run.SyncDir();
+    if (!run.Step("done")) return stop();
+    return {};
+}
+
+Result<std::vector<std::string>> RecoverChanges(const std::filesystem::path& dir)
+{
+    Runner run(dir, false);
+    std::vector<std::string> notices;
+    if (!run.Has(kChangeJournalFile)) {
+        if (auto s = RemoveStrays(run); !s) return std::unexpected(s.error());
+        return notices;
+    }
+    auto bytes = fileops::ReadAll(run.Path(kChangeJournalFile));
+    if (!bytes) return std::unexpected(bytes.error());
+    const auto j = Parse(*bytes);
+    if (!j) {
+        // Torn: it was cut off before it was complete, so nothing was applied (rule 2).
+        if (auto s = RemoveJournal(run); !s) return std::unexpected(s.error());
+        if (auto s = RemoveStrays(run); !s) return std::unexpected(s.error());
+        return notices;
+    }
+    if (j->Committed) {
+        if (auto s = Finish(run, *j); !s) return std::unexpected(s.error());
+        notices.push_back(kFinishedText + NameList(*j) + ".");
+    } else {
+        if (auto s = TakeBack(run, *j); !s) return std::unexpected(s.error());
+        notices.push_back(kTakenBackText + NameList(*j) + " are as they were before it.");
+    }
+    if (auto s = RemoveJournal(run); !s) return std::unexpected(s.error());
+    if (auto s = RemoveStrays(run); !s) return std::unexpected(s.error());
+    return notices;
+}
+
+}  // namespace ledger

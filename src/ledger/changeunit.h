@@ -1,0 +1,132 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileerror.h"
+
+// One change of the books that touches more than one place on the disk - a transaction
+// inserted (records of VOZE.TRN moved, the period table of VOZE.CFG shifted), a chart
+// saved, a year closed - is made as one change unit, so that an interruption at any
+// moment (a kill, a power cut, a full disk) leaves the data directory as it was before
+// the change or as it is after it, never in between.
+//
+// A unit holds two kinds of change:
+//   - in-place writes: bytes at an offset of a file, which may run past its end (the
+//     file grows); the file is created when it does not exist;
+//   - whole-file replaces: the file's new contents, put in place by a rename.
+//
+// The rules, in the order the unit follows them:
+//
+//  1. Nothing in the directory is changed until every new whole file is staged as
+//     "<name>.chg" and flushed to the disk. A staged file that appears without a
+//     complete journal beside it was never used; a load removes it.
+//
+//  2. The rollback journal "VOZECHG.JNL" is written next: for every in-place file its
+//     name, whether it existed and its length, and for every range to be overwritten the
+//     offset, the length and the old bytes that lie inside the old length; for every
+//     replaced file its name and whether it existed. It ends with its own length and a
+//     checksum. The journal is flushed, then the directory, before the first in-place
+//     write or rename. So a journal that is complete always describes a state that can be
+//     taken back, and one that is cut off short (torn: wrong length or checksum) means
+//     that nothing was applied yet: it is discarded.
+//
+//  3. The changes are applied: the in-place ranges are written; each replaced file that
+//     exists is first kept as a hard link "<name>.was", then its staged file is renamed
+//     over it.
+//
+//  4. Every changed file is flushed, then the directory (when a name was created or
+//     renamed).
+//
+//  5. The change is committed. A unit with in-place writes only has nothing to clean up:
+//     removing the journal (and flushing the directory) is the commit. A unit with
+//     replaces first marks the journal committed (one byte, flushed), removes the kept
+//     "<name>.was" links, then removes the journal and flushes the directory.
+//
+//  6. Recovery at load (RecoverChanges, before anything is read): a complete journal not
+//     marked committed is taken back - every range gets its old bytes, every file its old
+//     length (or is removed when it did not exist), every replaced name gets its kept file
+//     back, staged files are removed - then the files and the directory are flushed and
+//     the journal removed. A journal marked committed is finished: the kept links go.
+//     Taking back writes only what the journal holds, so a recovery that is itself cut
+//     off is simply run again at the next load.
+//
+//  7. A unit that fails while it runs (a write, a flush or a rename reports an error)
+//     takes itself back at once by rule 6, so the directory is byte for byte as before
+//     and the error, naming the file, is returned. Taking back overwrites bytes that are
+//     already there and shortens files; it does not need new room on a full disk. If it
+//     cannot finish either, the journal stays and the next load completes it.
+//
+//  8. Only one unit at a time: a unit that finds a journal refuses to start (the load
+//     that would have recovered it has not run).
+//
+// Fault hooks (ChangeHooks): every change of the books goes through this unit, so one set
+// of hooks reaches all of them. Steps are the unit's own actions, numbered from 1 in each
+// run (each staged file flushed, the journal, each write, link, rename, flush, the commit
+// mark, each removal); write-type calls are numbered the same way. A test can fail the
+// Nth write-type call with an errno, or stop the unit after step N as a crash would
+// (call _exit in a forked child, or return false to abandon the unit where it stands),
+// and learn after each flush which file reached the disk.
+namespace ledger {
+
+inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
+inline constexpr const char* kChangeStagedSuffix = ".chg";
+inline constexpr const char* kChangeKeptSuffix = ".was";
+
+class ChangeUnit {
+public:
+    // dir is the data directory; names are bare file names inside it.
+    explicit ChangeUnit(std::filesystem::path dir);
+
+    // bytes written at offset of the file (created when missing).
+    void Write(std::string name, std::int64_t offset, std::string bytes);
+    // The whole file replaced by bytes.
+    void Replace(std::string name, std::string bytes);
+
+    bool Empty() const { return writes_.empty() && replaces_.empty(); }
+
+    // Carries the change out by the rules above. On an error the directory is as it was
+    // (rule 7) and the error names the file.
+    Status Commit();
+
+private:
+    struct Range {
+        std::int64_t Offset = 0;
+        std::string Bytes;
+    };
+    struct InPlace {
+        std::string Name;
+        std::vector<Range> Ranges;
+    };
+    struct Whole {
+        std::string Name;
+        std::string Bytes;
+    };
+    std::filesystem::path dir_;
+    std::vector<InPlace> writes_;
+    std::vector<Whole> replaces_;
+};
+
+// Finishes or takes back a change unit found in dir (rule 6). Returns what the user must
+// be told (empty when there was nothing, or only a torn journal, to clear away). On an
+// error nothing more is changed; the next call takes the work up again.
+Result<std::vector<std::string>> RecoverChanges(const std::filesystem::path& dir);
+
+// ---- fault hooks for tests (process-wide; cleared by ClearChangeHooks)
+struct ChangeHooks {
+    // The Nth write-type call of a unit (1-based) fails with errno FailErrno; 0: none.
+    int FailCall = 0;
+    int FailErrno = 0;
+    // Called after each step; false stops the unit there, as a crash would (no taking
+    // back; the journal and every file stay as they are).
+    std::function<bool(int step, const std::string& what)> AfterStep;
+    // Called after each file or directory reached the disk (fdatasync / fsync).
+    std::function<void(const std::filesystem::path& flushed)> Flushed;
+};
+void SetChangeHooks(ChangeHooks hooks);
+void ClearChangeHooks();
+
+}  // namespace ledger

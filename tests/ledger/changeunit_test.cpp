@@ -1,0 +1,393 @@
+// The change unit of the books: every operation stopped after every one of its steps (in
+// a forked child that _exits), every write-type call failed in turn, a crash that loses
+// what was not yet flushed, and torn journals. After each, the directory must load as
+// exactly the state before the operation or the state after it.
+#include "ledger/changeunit.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ledger/books.h"
+#include "ledger/day.h"
+#include "ledger/persistence.h"
+#include "support/templedger.h"
+
+using namespace testsupport;
+using ledger::TransactionRecord;
+using Snap = std::map<std::string, std::string>;
+
+namespace {
+
+Snap Snapshot(const std::filesystem::path& dir)
+{
+    Snap out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = ReadBytes(e.path());
+    return out;
+}
+
+void Restore(const std::filesystem::path& dir, const Snap& snap)
+{
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+    for (const auto& [name, bytes] : snap) WriteBytes(dir / name, bytes);
+}
+
+std::string Describe(const Snap& s)
+{
+    std::string out;
+    for (const auto& [k, v] : s) out += k + "(" + std::to_string(v.size()) + ") ";
+    return out;
+}
+
+TransactionRecord T(const std::string& d, int cents)
+{
+    return Transaction(d, "7", ledger::DayFromDate(2026, 4, 1), cents > 0 ? "101" : "103", cents * 100);
+}
+
+std::string Chart(const std::vector<std::string>& numbers)
+{
+    std::string out;
+    for (const auto& n : numbers) {
+        std::string rec(ledger::AccountRecord::kSize, '\0');
+        Account(n, "Account " + n).Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
+        out += rec;
+    }
+    return out;
+}
+
+// Six transactions in three periods, current period 2; the file holds one freed record
+// after them when `spare` is set.
+void Fixture(const std::filesystem::path& dir, bool spare)
+{
+    std::vector<TransactionRecord> trn = {T("a", 1), T("b", -1), T("c", 2), T("d", -2), T("e", 3), T("f", -3)};
+    if (spare) {
+        auto freed = T("gone", 9);
+        freed.SetAcctNo("dEL ");
+        trn.push_back(freed);
+    }
+    WriteLedgerFiles(dir, {Account("101", "Petty Cash"), Account("103", "Cash in Bank")}, trn, {2, 4, 6}, 2);
+}
+
+std::vector<int> Breaks(const ledger::ConfigRecord& cfg)
+{
+    std::vector<int> b;
+    for (int i = 0; i <= 16; ++i) b.push_back(cfg.PeriodBreak(i));
+    return b;
+}
+
+struct Operation {
+    const char* name;
+    bool spare;
+    bool inPlaceOnly;  // what the reorder test can model
+    std::function<ledger::Status(ledger::Ledger&)> run;
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+const std::vector<Operation>& Operations()
+{
+    static const std::vector<Operation> ops = {
+        {"InsertMovesLaterPeriods", false, true,
+         [](ledger::Ledger& l) { return ledger::Books(l).InsertTransaction(2, 3, T("new", 5)); }},
+        {"InsertOverFreedRecord", true, true,
+         [](ledger::Ledger& l) { return ledger::Books(l).InsertTransaction(2, 5, T("new", 5)); }},
+        {"DeleteFirstOfPeriod", false, true, [](ledger::Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 3); }},
+        {"DeleteLast", false, true,
+         [](ledger::Ledger& l) {
+             l.Cfg.SetCurrentPeriod(3);
+             return ledger::Books(l).DeleteTransaction(3, 6);
+         }},
+        {"Rewrite", false, true, [](ledger::Ledger& l) { return ledger::Books(l).RewriteTransaction(4, T("edited", 8)); }},
+        {"AppendInLastPeriod", false, true,
+         [](ledger::Ledger& l) {
+             l.Cfg.SetCurrentPeriod(3);
+             return ledger::Books(l).AppendTransactions({T("r1", 4), T("r2", -4)});
+         }},
+        {"ReplaceTwoFiles", false, false,
+         [](ledger::Ledger& l) {
+             ledger::ChangeUnit u(l.Dir);
+             u.Replace("VOZE.COA", Chart({"101", "102", "103"}));
+             std::string cfg = ReadBytes(l.File("VOZE.CFG"));
+             cfg[0] = 'X';
+             u.Replace("VOZE.CFG", cfg);
+             return u.Commit();
+         }},
+        {"ReplaceNewFileAndWriteInPlace", false, false,
+         [](ledger::Ledger& l) {
+             ledger::ChangeUnit u(l.Dir);
+             u.Replace("VOZE.COA", Chart({"101"}));
+             u.Replace("VOZE.REC", "worksheet\r\n");
+             u.Write("VOZE.TRN", 52 * 6, std::string(104, 'z'));  // grows the file
+             u.Write("VOZE.TRN", 10, "overwritten");
+             return u.Commit();
+         }},
+    };
+    return ops;
+}
+
+std::vector<Operation> InPlaceOperations()
+{
+    std::vector<Operation> out;
+    for (const auto& op : Operations())
+        if (op.inPlaceOnly) out.push_back(op);
+    return out;
+}
+
+class ChangeUnitTest : public ::testing::TestWithParam<Operation> {
+protected:
+    void SetUp() override
+    {
+        Fixture(dir.Path(), GetParam().spare);
+        before = Snapshot(dir.Path());
+        // The after state: the operation run to its end without hooks.
+        ledger::Ledger l;
+        Load(l, dir.Path());
+        ASSERT_TRUE(GetParam().run(l));
+        (void)l.TrnFile.Close();
+        after = Snapshot(dir.Path());
+        ASSERT_NE(after, before);
+        Restore(dir.Path(), before);
+    }
+    void TearDown() override { ledger::ClearChangeHooks(); }
+
+    // Loads the directory (recovery first) and says which state it holds.
+    std::string Outcome()
+    {
+        ledger::Ledger l;
+        l.Dir = dir.Path();
+        auto r = ledger::ReadData(l, nullptr);
+        if (!r) return "load failed: " + ledger::ReadDataErrorText(r.error());
+        (void)l.TrnFile.Close();
+        const Snap now = Snapshot(dir.Path());
+        if (now == before) return "before";
+        if (now == after) return "after";
+        return "neither: " + Describe(now);
+    }
+
+    TempDir dir;
+    Snap before, after;
+};
+
+constexpr int kStoppedCode = 42;
+
+TEST_P(ChangeUnitTest, StoppedAfterEveryStepLoadsAsBeforeOrAfter)
+{
+    std::set<std::string> seen;
+    int steps = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100) << "the operation never finished";
+        Restore(dir.Path(), before);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ledger::Ledger l;
+            l.Dir = dir.Path();
+            if (!ledger::ReadData(l, nullptr)) ::_exit(3);
+            ledger::ChangeHooks hooks;
+            hooks.AfterStep = [n](int step, const std::string&) {
+                if (step == n) ::_exit(kStoppedCode);
+                return true;
+            };
+            ledger::SetChangeHooks(hooks);
+            ::_exit(GetParam().run(l) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == kStoppedCode || code == 0) << "child exit " << code << " at step " << n;
+        const std::string got = Outcome();
+        EXPECT_TRUE(got == "before" || got == "after") << "stopped after step " << n << ": " << got;
+        if (code == 0) {
+            EXPECT_EQ(got, "after");
+            break;
+        }
+        seen.insert(got);
+        steps = n;
+    }
+    // Both sides of the commit were reached.
+    EXPECT_EQ(seen, (std::set<std::string>{"before", "after"})) << steps << " steps";
+}
+
+TEST_P(ChangeUnitTest, FailedWriteLeavesTheDirectoryAsBefore)
+{
+    int failures = 0;
+    for (int n = 1; n <= 60; ++n) {
+        Restore(dir.Path(), before);
+        ledger::Ledger l;
+        Load(l, dir.Path());
+        const int trnCount = l.TrnCount;
+        const auto breaks = Breaks(l.Cfg);
+        ledger::ChangeHooks hooks;
+        hooks.FailCall = n;
+        hooks.FailErrno = ENOSPC;
+        ledger::SetChangeHooks(hooks);
+        const auto r = GetParam().run(l);
+        ledger::ClearChangeHooks();
+        (void)l.TrnFile.Close();
+        const Snap now = Snapshot(dir.Path());
+        if (!r) {
+            ++failures;
+            EXPECT_EQ(r.error().Message(), "61 - Disk full") << n;
+            EXPECT_FALSE(r.error().Where.empty()) << n;
+            EXPECT_EQ(now, before) << "write " << n << " failed (" << r.error().Where << "): " << Describe(now);
+            EXPECT_EQ(l.TrnCount, trnCount) << n;
+            EXPECT_EQ(Breaks(l.Cfg), breaks) << n;
+        } else {
+            // A failure after the commit is left to the next load; the change stands.
+            EXPECT_TRUE(now == after || Outcome() == "after") << n;
+        }
+    }
+    EXPECT_GE(failures, 4);
+}
+
+// A crash that loses writes not yet flushed, in any mix: each file holds either what it
+// held at its last flush (or before the operation) or what it holds now, and the
+// directory the names of its last flush or its present names. Stopped after each step,
+// every mix must load as before or after; once the operation has reported success, the
+// mix that keeps only flushed data must load as after.
+class LostWritesTest : public ChangeUnitTest {};
+
+TEST_P(LostWritesTest, LostUnflushedWritesLoadAsBeforeOrAfter)
+{
+    std::set<std::string> seen;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100);
+        Restore(dir.Path(), before);
+        Snap flushed;
+        std::set<std::string> flushedNames;
+        for (const auto& [name, bytes] : before) flushedNames.insert(name);
+        ledger::Ledger l;
+        Load(l, dir.Path());
+        bool stopped = false;
+        ledger::ChangeHooks hooks;
+        hooks.AfterStep = [&](int step, const std::string&) {
+            stopped = step == n;
+            return !stopped;
+        };
+        hooks.Flushed = [&](const std::filesystem::path& p) {
+            if (std::filesystem::is_directory(p)) {
+                flushedNames.clear();
+                for (const auto& e : std::filesystem::directory_iterator(p)) flushedNames.insert(e.path().filename().string());
+            } else {
+                flushed[p.filename().string()] = ReadBytes(p);
+            }
+        };
+        ledger::SetChangeHooks(hooks);
+        const auto r = GetParam().run(l);
+        ledger::ClearChangeHooks();
+        (void)l.TrnFile.Close();
+        const Snap now = Snapshot(dir.Path());
+        std::set<std::string> nowNames;
+        for (const auto& [name, bytes] : now) nowNames.insert(name);
+        std::set<std::string> all = nowNames;
+        all.insert(flushedNames.begin(), flushedNames.end());
+        const std::vector<std::string> files(all.begin(), all.end());
+        auto durable = [&](const std::string& name) {
+            return flushed.contains(name) ? flushed[name] : before.contains(name) ? before.at(name) : std::string();
+        };
+        // Bit i of mask: file i keeps its present bytes; the top bit: the present names.
+        const unsigned mixes = 1u << (files.size() + 1);
+        for (unsigned mask = 0; mask < (stopped ? mixes : 1u); ++mask) {
+            const auto& names = (mask >> files.size()) & 1 ? nowNames : flushedNames;
+            Snap crashed;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (!names.contains(files[i])) continue;
+                crashed[files[i]] = (mask >> i) & 1 && now.contains(files[i]) ? now.at(files[i]) : durable(files[i]);
+            }
+            Restore(dir.Path(), crashed);
+            const std::string got = Outcome();
+            if (!stopped) {
+                ASSERT_TRUE(r);
+                EXPECT_EQ(got, "after") << "a change reported done did not survive the crash";
+            } else {
+                EXPECT_TRUE(got == "before" || got == "after") << "after step " << n << ", mix " << mask << ": " << got;
+                seen.insert(got);
+            }
+        }
+        if (!stopped) break;
+        ASSERT_FALSE(r);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"before", "after"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, ChangeUnitTest, ::testing::ValuesIn(Operations()),
+                         [](const auto& info) { return std::string(info.param.name); });
+// File images cannot follow a rename, so only the in-place operations are crashed this way.
+INSTANTIATE_TEST_SUITE_P(Books, LostWritesTest, ::testing::ValuesIn(InPlaceOperations()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A journal cut off while it was being written: nothing was applied, so it is discarded
+// and the directory is as before.
+TEST(ChangeJournal, TornJournalIsDiscarded)
+{
+    TempDir dir;
+    Fixture(dir.Path(), false);
+    const Snap before = Snapshot(dir.Path());
+    // A complete journal, as the unit leaves it when stopped right after writing it.
+    std::string journal;
+    {
+        ledger::Ledger l;
+        Load(l, dir.Path());
+        ledger::ChangeHooks hooks;
+        hooks.AfterStep = [](int step, const std::string&) { return step < 1; };
+        ledger::SetChangeHooks(hooks);
+        EXPECT_FALSE(ledger::Books(l).InsertTransaction(2, 3, T("new", 5)));
+        ledger::ClearChangeHooks();
+        journal = ReadBytes(dir / ledger::kChangeJournalFile);
+        ASSERT_GT(journal.size(), 52u);
+    }
+    EXPECT_EQ(Snapshot(dir.Path()).size(), before.size() + 1);
+    std::string flipped = journal;
+    flipped[journal.size() / 2] ^= 0x20;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Empty", ""},
+        {"Magic", journal.substr(0, 8)},
+        {"Half", journal.substr(0, journal.size() / 2)},
+        {"OneShort", journal.substr(0, journal.size() - 1)},
+        {"Flipped", flipped},
+        {"Longer", journal + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore(dir.Path(), before);
+        WriteBytes(dir / ledger::kChangeJournalFile, c.bytes);
+        WriteBytes(dir / "VOZE.COA.chg", "a staged file that was never used");
+        auto r = ledger::RecoverChanges(dir.Path());
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->empty());
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+    // The complete journal itself is taken back (nothing had been applied) and told.
+    Restore(dir.Path(), before);
+    WriteBytes(dir / ledger::kChangeJournalFile, journal);
+    auto r = ledger::RecoverChanges(dir.Path());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_NE(r->front().find("VOZE.TRN, VOZE.CFG"), std::string::npos) << r->front();
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+TEST(ChangeJournal, UnitRefusesWhileAJournalWaitsForRecovery)
+{
+    TempDir dir;
+    Fixture(dir.Path(), false);
+    WriteBytes(dir / ledger::kChangeJournalFile, "left by an earlier run");
+    const Snap before = Snapshot(dir.Path());
+    ledger::ChangeUnit u(dir.Path());
+    u.Write("VOZE.TRN", 0, "x");
+    auto r = u.Commit();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().Where, ledger::kChangeJournalFile);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+}  // namespace
