@@ -19,6 +19,7 @@ void BackupCommand(MainServices& services)
         target,
         [&services] { return services.SaveAndReload(); },
         [&services](bool busy) { services.SetBusy(busy); },
+        [&services] { return services.SaveAndReload(); },
     };
     clients::BackupData(context);
 }

@@ -150,12 +150,25 @@ std::string MatchCaseOnDisk(const std::string& answer, const std::string& defaul
     return s;
 }
 
+bool IsSameFolder(const fs::path& a, const fs::path& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return S_ISDIR(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string SameFolderText(const std::string& target)
+{
+    return target + " is the data path. Type another path for the backup.";
+}
+
 std::optional<std::string> CopyBackup(const fs::path& dataDir, const std::string& target)
 {
     const fs::path to(target);
     struct stat st {};
     if (::stat(to.c_str(), &st) != 0) return BackupErrorText(target, errno);
     if (!S_ISDIR(st.st_mode)) return BackupErrorText(target, ENOTDIR);
+    if (IsSameFolder(to, dataDir)) return SameFolderText(target);
 
     std::vector<bool> present(kBackupFiles.size(), false);
     std::vector<fs::path> written;
@@ -206,12 +219,27 @@ void BackupData(BackupContext& c)
         const fs::path folder = DefaultBackupFolder();
         std::error_code ec;
         if (fs::path(target) == WithSeparator(folder.string())) fs::create_directories(folder, ec);
+        // Copies into the data directory itself would be renamed over the open files:
+        // refused before anything is saved or copied.
+        if (IsSameFolder(target, c.DataDir)) {
+            c.Prompt.Hourglass(false);
+            c.Prompt.MsgFn(SameFolderText(target), false, 2);
+            c.Prompt.LetEventsRun();
+            c.SetBusy(false);
+            continue;
+        }
         if (!c.SaveAndReload()) {
             c.Prompt.Hourglass(false);
             c.SetBusy(false);
             return;
         }
         const auto failed = CopyBackup(c.DataDir, target);
+        // The ledger is read again from the data directory after every copy.
+        if (c.Reload && !c.Reload()) {
+            c.Prompt.Hourglass(false);
+            c.SetBusy(false);
+            return;
+        }
         c.Prompt.Hourglass(false);
         c.Prompt.MsgFn(failed ? *failed : std::string(kBackupCompleted), false, failed ? 2 : 0);
         c.Prompt.LetEventsRun();

@@ -38,22 +38,32 @@ std::string BackupErrorText(const std::string& target, int error);
 std::string MatchCaseOnDisk(const std::string& answer, const std::string& defaultText,
                             const std::filesystem::path& base);
 
+// True when a and b name the same folder (the same device and inode, symbolic links
+// followed). A path that cannot be looked up is no folder at all.
+bool IsSameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// "/home/ann/BOOKS/ is the data path. Type another path for the backup."
+std::string SameFolderText(const std::string& target);
+
 // Copies every file of kBackupFiles that exists in dataDir to target. Each is copied to a
 // temporary name beside its older copy and flushed to the disk; only when all copies are
 // complete do they replace the older ones (and older copies of files the data directory
 // no longer has are removed), so a failed backup leaves the previous one as it was.
-// Returns the message for the user on failure.
+// A target that is the data directory itself is refused and nothing is copied (the copies
+// would replace the open files). Returns the message for the user on failure.
 std::optional<std::string> CopyBackup(const std::filesystem::path& dataDir, const std::string& target);
 
 // The Backup Data command: asks for the target until a copy succeeds or the answer is
-// empty. saveAndReload writes the ledger to its files (false: the program is ending);
-// setBusy marks the command running. The default backup folder is created when chosen.
+// empty. SaveAndReload writes the ledger to its files before the copy, Reload reads it
+// again after each copy (false from either: the program is ending); SetBusy marks the
+// command running. The default backup folder is created when chosen.
 struct BackupContext {
     ledger::Prompter& Prompt;
     std::filesystem::path DataDir;
     std::string DefaultTarget;
     std::function<bool()> SaveAndReload;
     std::function<void(bool)> SetBusy;
+    std::function<bool()> Reload;
 };
 void BackupData(BackupContext& context);
 

@@ -1,13 +1,45 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
+#include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
 #include "platform/appicon.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
+
+namespace {
+
+// A print run tells the user only its own messages: Qt's notices about the desktop (no
+// runtime directory, a font substituted) mean nothing for a report on standard output.
+void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    std::fprintf(stderr, "VOZE: %s\n", text.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::_Exit(1);
+}
+
+// The windows: when the display cannot be reached after all, one line and exit status 1
+// instead of Qt's abort.
+QtMessageHandler qtMessages = nullptr;
+void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg && text.contains("platform plugin")) {
+        std::fprintf(stderr, "VOZE: the windows cannot reach the display (%s). To print reports without one: "
+                             "VOZE --print REPORTS --screen - [DATA_DIR] (VOZE --help tells more).\n",
+                     qgetenv("DISPLAY").constData());
+        std::_Exit(1);
+    }
+    if (qtMessages) qtMessages(type, context, text);
+    else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,14 +50,27 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (app::IsCheckCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunCheckCommand(args);
+    }
+    if (app::IsExportCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunExportCommand(args);
+    }
     if (reports::IsBatchPrint(args)) {
         // A print run without windows: no display needed.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(BatchMessages);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication batch(argc, argv);
         return reports::RunBatchPrint(args);
     }
 
+    if (const auto noDisplay = app::NoDisplayText()) {
+        std::fprintf(stderr, "%s\n", noDisplay->toLocal8Bit().constData());
+        return 1;
+    }
+    qtMessages = qInstallMessageHandler(WindowMessages);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("VOZE");
     QApplication::setWindowIcon(platform::AppIcon());

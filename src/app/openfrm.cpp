@@ -18,6 +18,7 @@
 #include "app/newclient.h"
 #include "app/openscre.h"
 #include "bankrec/bankrecfrm.h"
+#include "check/checkfrm.h"
 #include "config/cfgfrm.h"
 #include "dialogs/msgfrm.h"
 #include "ledger/fileops.h"
@@ -103,6 +104,7 @@ void OpenFrm::BuildMenu()
     helpMenu_->addSeparator();
     AddItem(helpMenu_, Command::Description, "&Program Description", 1030);
     AddItem(helpMenu_, Command::Started, "&Getting Started", 1015);
+    AddItem(helpMenu_, Command::CheckBooks, "Check the &Books\u2026", 1010);
     AddItem(helpMenu_, Command::Version, "&Version", 1010);
     connect(helpMenu_, &QMenu::aboutToShow, this, [this] {
         if (busy_) QApplication::beep();
@@ -411,6 +413,12 @@ void OpenFrm::Run(Command c)
     case Command::Description: help_->ShowTopic(1030); break;
     case Command::Started: help_->ShowTopic(1015); break;
     case Command::Version: ShowSplash(); break;
+    case Command::CheckBooks: {
+        // The files as they lie on disk; the check reads them and writes nothing.
+        CheckFrm check(std::filesystem::absolute(ledger_.Dir), this);
+        check.exec();
+        break;
+    }
     }
 }
 

@@ -41,6 +41,9 @@ public:
 
     virtual void NewPage() = 0;
     virtual int Page() const = 0;  // 1 on the first page of a job
+    // The name of the next print job (the report's title); a printer without job names
+    // ignores it.
+    virtual void SetJobName(const std::string& /*name*/) {}
     virtual Status EndDoc() = 0;   // finishes the print job
     virtual void KillDoc() = 0;    // abandons the print job
 

@@ -23,9 +23,10 @@ FileError Damaged(const std::string& file)
 }
 
 // Opens an existing file, or reports that it is missing (no file is created here).
-Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len)
+Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len, LoadMode mode = LoadMode::Recover)
 {
     if (!fileops::Exists(p)) return RecordFile{};
+    if (mode == LoadMode::ReadOnly) return RecordFile::OpenReadOnly(p, len);
     return RecordFile::Open(p, len, false);
 }
 
@@ -77,23 +78,38 @@ std::string MainCaptionText(const std::string& companyName)
     return caption;
 }
 
-Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
+std::optional<std::string> FindUnfinishedOperation(const std::filesystem::path& dir)
+{
+    if (fileops::Exists(dir / kCoaTempFile)) return "a chart save (" + std::string(kCoaTempFile) + ")";
+    if (fileops::Exists(dir / kChangeJournalFile)) return "a change of the books (" + std::string(kChangeJournalFile) + ")";
+    return FindUnfinishedYearChange(dir);
+}
+
+Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
 {
     LoadResult out;
     const auto trnPath = l.File(kTrnFile), cfgPath = l.File(kCfgFile), coaPath = l.File(kCoaFile),
                tmpPath = l.File(kCoaTempFile);
+    const bool readOnly = mode == LoadMode::ReadOnly;
+    if (readOnly) {
+        if (auto what = FindUnfinishedOperation(l.Dir))
+            return std::unexpected(InReadData(FileError::Make(err::PathFileAccess, "Unfinished " + what->substr(2))));
+        for (const auto& p : {trnPath, cfgPath, coaPath})
+            if (!fileops::Exists(p))
+                return std::unexpected(InReadData(FileError::Make(err::FileNotFound, "File not found", p.filename().string())));
+    }
 
     // A year-end close or a return to the prior year cut off part way (a power loss) is
     // finished or taken back first, so that what is read is one whole year or the other.
     // A recovery that fails changes nothing more and ends the load.
-    {
+    if (!readOnly) {
         auto recovered = RecoverYearFiles(l.Dir);
         if (!recovered) return std::unexpected(InReadData(recovered.error()));
         out.Notices = std::move(*recovered);
     }
     // So is a change of the books (an entry whose records moved while the period table
     // had not yet): its journal is taken back, or finished when it was committed.
-    {
+    if (!readOnly) {
         auto recovered = RecoverChanges(l.Dir);
         if (!recovered) return std::unexpected(InReadData(recovered.error()));
         out.Notices.insert(out.Notices.end(), recovered->begin(), recovered->end());
@@ -101,10 +117,10 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
 
     // Everything is read and checked before anything is created, renamed or written,
     // so that a load that fails leaves the directory as it was.
-    auto trn = OpenExisting(trnPath, TransactionRecord::kSize);
+    auto trn = OpenExisting(trnPath, TransactionRecord::kSize, mode);
     if (!trn) return std::unexpected(InReadData(trn.error()));
 
-    auto cfgFile = OpenExisting(cfgPath, ConfigRecord::kSize);
+    auto cfgFile = OpenExisting(cfgPath, ConfigRecord::kSize, mode);
     if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
     ConfigRecord cfg = ConfigRecord::Defaults();
     bool cfgIsNew = true;
@@ -146,7 +162,7 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
     const auto& chartSource = restoreChart ? tmpPath : coaPath;
     std::vector<AccountRecord> accounts;
     {
-        auto coaFile = OpenExisting(chartSource, AccountRecord::kSize);
+        auto coaFile = OpenExisting(chartSource, AccountRecord::kSize, mode);
         if (!coaFile) return std::unexpected(InReadData(coaFile.error()));
         if (coaFile->IsOpen()) {
             auto len = coaFile->LengthBytes();
@@ -174,7 +190,7 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer)
         trn = RecordFile::Open(trnPath, TransactionRecord::kSize, true);
         if (!trn) return std::unexpected(InReadData(trn.error()));
     }
-    if (cfgIsNew) {
+    if (cfgIsNew && !readOnly) {
         if (!cfgFile->IsOpen()) {
             cfgFile = RecordFile::Open(cfgPath, ConfigRecord::kSize, true);
             if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));

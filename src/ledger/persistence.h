@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,21 @@ struct LoadResult {
     std::vector<std::string> Notices;
 };
 
+// How a load treats the data directory. Recover: an operation that was cut off is
+// finished or taken back, and missing files are created. ReadOnly (printing without the
+// windows): nothing in the directory is written or created, every file is opened for
+// reading only, the three ledger files must exist, and a directory holding an unfinished
+// operation is refused.
+enum class LoadMode { Recover, ReadOnly };
+
 // Loads the ledger from ledger.Dir (files that do not exist are created empty). A file
 // that cannot be read, or is damaged, is an error whose Where is "ReadData"; in that case
 // nothing has been written. printer may be null (no printer preparation).
-Result<LoadResult> ReadData(Ledger& ledger, PageDevice* printer);
+Result<LoadResult> ReadData(Ledger& ledger, PageDevice* printer, LoadMode mode = LoadMode::Recover);
+
+// Without changing anything: the operation a Recover load would finish or take back first,
+// named with the file that shows it ("a chart save (KVGLCOA.TMP)"); nothing when none.
+std::optional<std::string> FindUnfinishedOperation(const std::filesystem::path& dir);
 
 // "70 - Permission denied in ReadData."
 std::string ReadDataErrorText(const FileError& e);

@@ -53,6 +53,22 @@ RecordFile::~RecordFile()
     if (fd_ >= 0) ::close(fd_);
 }
 
+Result<RecordFile> RecordFile::OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(FileError::FromErrno(errno, path.filename().string()));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::unexpected(FileError::FromErrno(EISDIR, path.filename().string()));
+    }
+    RecordFile f;
+    f.fd_ = fd;
+    f.recLen_ = recordLength;
+    f.path_ = path;
+    return f;
+}
+
 Result<RecordFile> RecordFile::Open(const std::filesystem::path& path, std::size_t recordLength, bool create)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);

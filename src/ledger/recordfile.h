@@ -23,6 +23,8 @@ public:
     // Opens for reading and writing; creates an empty file when create is set.
     static Result<RecordFile> Open(const std::filesystem::path& path, std::size_t recordLength,
                                    bool create = true);
+    // Opens an existing file for reading only: every write to it fails.
+    static Result<RecordFile> OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength);
 
     bool IsOpen() const { return fd_ >= 0; }
     std::size_t RecordLength() const { return recLen_; }

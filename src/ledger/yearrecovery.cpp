@@ -300,4 +300,22 @@ Result<std::vector<std::string>> RecoverYearFiles(const std::filesystem::path& d
     return std::vector<std::string>{journal->Committed ? kGoBackForwardText : kGoBackBackText};
 }
 
+std::optional<std::string> FindUnfinishedYearChange(const std::filesystem::path& directory)
+{
+    const Dir d(directory);
+    if (d.Has(kYearJournalFile)) {
+        const auto text = fileops::ReadAll(d(kYearJournalFile));
+        const auto journal = text ? YearJournal::Parse(*text) : std::nullopt;
+        std::string what = "a year-end change";
+        if (journal) what = journal->Op == YearJournal::Operation::Close ? "a year-end close" : "a return to the prior year";
+        return what + " (" + kYearJournalFile + ")";
+    }
+    // Without a journal: the files an operation leaves before its journal is written.
+    for (const char* name : kYearCloseFiles)
+        for (const char* suffix : {kYearStagedSuffix, kYearKeptSuffix})
+            if (d.Has(std::string(name) + suffix)) return "a year-end close (" + std::string(name) + suffix + ")";
+    if (d.Has(kGoBackChartFile)) return "a return to the prior year (" + std::string(kGoBackChartFile) + ")";
+    return std::nullopt;
+}
+
 }  // namespace ledger

@@ -60,4 +60,8 @@ Status RemoveYearJournal(const std::filesystem::path& dir);
 // more is changed; what was already done leaves a state the next call recovers from.
 Result<std::vector<std::string>> RecoverYearFiles(const std::filesystem::path& dir);
 
+// Without changing anything: the interrupted close or go-back that RecoverYearFiles would
+// finish or take back, as "a year-end close (VOZEYEAR.JNL)"; nothing when there is none.
+std::optional<std::string> FindUnfinishedYearChange(const std::filesystem::path& dir);
+
 }  // namespace ledger

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -44,6 +45,15 @@ void PrinterDevice::UsePdf()
     // A quarter inch all round, like the unprintable margins of a laser printer: the
     // reports' right-hand columns reach to three eighths of an inch from the edge.
     printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+}
+
+void PrinterDevice::SetJobName(const std::string& name) { jobName_ = FromAnsi(name); }
+
+QStringList PrinterDevice::TakePdfFiles()
+{
+    QStringList out;
+    out.swap(pdfFiles_);
+    return out;
 }
 
 void PrinterDevice::SetPdfFile(const QString& file)
@@ -134,7 +144,21 @@ bool PrinterDevice::EnsureStarted()
             QDir().mkpath(pdfFolder_);
             QString base = jobName_;
             base.replace(QRegularExpression("[^A-Za-z0-9 _-]"), "");
-            file = QDir(pdfFolder_).filePath(base + " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss") + ".pdf");
+            base = base.trimmed();
+            if (base.isEmpty()) base = "VOZE";
+            base += " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss");
+            // The name is taken by creating the file: a job never replaces another's PDF.
+            for (int n = 1; n < 10000; ++n) {
+                const QString candidate = QDir(pdfFolder_).filePath(base + (n == 1 ? QString() : QString(" (%1)").arg(n)) + ".pdf");
+                QFile reserve(candidate);
+                if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                    file = candidate;
+                    break;
+                }
+                if (!reserve.exists()) break;  // the folder cannot be written to
+            }
+            if (file.isEmpty()) return false;
+            pdfFiles_ << file;
         }
         printer_->setOutputFileName(file);
         lastPdf_ = file;
@@ -143,6 +167,9 @@ bool PrinterDevice::EnsureStarted()
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
         painter_.reset();
+        if (pdf_ && pdfFixedFile_.isEmpty() && !pdfFiles_.isEmpty() && pdfFiles_.back() == lastPdf_) {
+            QFile::remove(pdfFiles_.takeLast());  // the name taken for it stays free
+        }
         return false;
     }
     page_ = 1;

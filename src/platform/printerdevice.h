@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "ledger/pagedevice.h"
@@ -23,8 +24,12 @@ public:
     void SetPdfFolder(const QString& folder) { pdfFolder_ = folder; }
     // The file the current or last PDF job went to.
     QString LastPdfFile() const { return lastPdf_; }
-    // Print jobs are named for the window's title bar of the system's print queue.
-    void SetJobName(const QString& name) { jobName_ = name; }
+    // Print jobs are named for the system's print queue; without a printer each job's PDF
+    // is named after the job and the time it started ("Balance Sheet 2026-12-22
+    // 09.40.03.pdf", " (2)" and so on when that name is taken): a job never replaces a file.
+    void SetJobName(const std::string& name) override;
+    // The PDF files written since the last call, and forgets them.
+    QStringList TakePdfFiles();
     // Forces the PDF printer and a fixed output file for the next job (batch printing).
     void SetPdfFile(const QString& file);
     // With combined jobs every ended job is followed by the next one in the same document
@@ -72,6 +77,7 @@ private:
     QString pdfFolder_;
     QString pdfFixedFile_;
     QString lastPdf_;
+    QStringList pdfFiles_;
     QString jobName_ = "VOZE";
     QFont font_;
     QString fontName_;  // the name asked for (a stand-in family may draw it)

@@ -50,10 +50,13 @@ bool AddReports(const std::string& list, std::array<bool, kReportCount>& out, bo
 std::string BatchUsage()
 {
     return "Usage: VOZE --print REPORTS [--periods FIRST[-LAST]] [--date TEXT] [--sort KEY]\n"
-           "            [--account ACCT] [--font-size 10|12] (--screen FILE | --pdf FILE) [DATA_DIR]\n"
+           "            [--account ACCT] [--font-size 10|12] (--screen FILE | --pdf FILE) [--] [DATA_DIR]\n"
+           "       VOZE [--] [DATA_DIR]      (the windows)\n"
            "\n"
            "Prints reports of the ledger in DATA_DIR (default: the current directory) without\n"
-           "opening a window. The ledger is only read.\n"
+           "opening a window. The ledger is only read: nothing in DATA_DIR is written, and a folder\n"
+           "holding an unfinished operation (a cut-off year close, return to the prior year or\n"
+           "chart save) is refused until it has been opened in the program.\n"
            "\n"
            "  REPORTS          comma-separated: transactions, ledger, income, balance, accounts,\n"
            "                   summary (needs --account), or all (every report; summary\n"
@@ -65,10 +68,23 @@ std::string BatchUsage()
            "                   account or amount\n"
            "  --account ACCT   the entry account of the Account Summary\n"
            "  --font-size N    10 or 12 points on paper (default: the configured size)\n"
-           "  --screen FILE    write the screen text of the reports to FILE (- = standard output)\n"
+           "  --screen FILE    write the screen text of the reports to FILE (- = standard output),\n"
+           "                   in the character set of the locale\n"
            "  --pdf FILE       print the reports, in order, into one PDF file\n"
+           "  --               ends the options: a DATA_DIR that begins with \"-\" follows it\n"
            "\n"
-           "Exit status: 0 done, 1 the run stopped with a message, 2 a usage error.\n";
+           "FILE is written only once the output is complete; a file of the ledger is refused.\n"
+           "Exit status: 0 done, 1 the run stopped with a message (or the output could not be\n"
+           "written), 2 a usage error.\n";
+}
+
+bool HasBatchOptions(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args) {
+        if (a == "--") return false;
+        if (a.size() > 1 && a.front() == '-') return true;
+    }
+    return false;
 }
 
 std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std::string>& args)
@@ -79,8 +95,19 @@ std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std
         if (i + 1 >= args.size()) return std::unexpected(args[i] + " needs a value.");
         return args[++i];
     };
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // After "--" every word is a data directory, also one that begins with "-".
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!o.DataDir.empty()) return std::unexpected("Only one data directory can be given.");
+            o.DataDir = a;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             o.Help = true;
             return o;

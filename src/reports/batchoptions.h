@@ -10,7 +10,7 @@ namespace reports {
 
 // The print run without windows:
 //   VOZE --print REPORTS [--periods FIRST[-LAST]] [--date TEXT] [--sort KEY]
-//        [--account ACCT] [--font-size 10|12] (--screen FILE | --pdf FILE) [DATA_DIR]
+//        [--account ACCT] [--font-size 10|12] (--screen FILE | --pdf FILE) [--] [DATA_DIR]
 struct BatchOptions {
     bool Help = false;
     std::array<bool, kReportCount> Reports{};
@@ -30,5 +30,9 @@ struct BatchOptions {
 // user; the usage follows it.
 std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std::string>& args);
 std::string BatchUsage();
+
+// True when the words after the program name hold an option before any "--": the print
+// run without windows, its help, or a usage error. The windows take only a data directory.
+bool HasBatchOptions(const std::vector<std::string>& args);
 
 }  // namespace reports

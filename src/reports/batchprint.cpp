@@ -4,15 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "ledger/fileops.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
+#include "platform/localetext.h"
 #include "platform/printerdevice.h"
 #include "platform/regionalsettings.h"
 #include "platform/text1252.h"
 #include "reports/batchoptions.h"
+#include "reports/batchtarget.h"
 #include "reports/periodselection.h"
 #include "reports/printrun.h"
 #include "reports/reporttext.h"
@@ -28,7 +32,7 @@ public:
     explicit BatchPrompter(char sort) : sort_(sort) {}
     bool MsgFn(const std::string& text, bool, int) override
     {
-        std::fprintf(stderr, "VOZE: %s\n", platform::FromAnsi(text).toLocal8Bit().constData());
+        std::fprintf(stderr, "VOZE: %s\n", platform::AnsiToLocale(text).c_str());
         return false;
     }
     std::string InputBoxFn(const std::string&, const std::string&, bool, int) override
@@ -52,19 +56,52 @@ int Failure(const std::string& text)
     return 1;
 }
 
-}  // namespace
-
-bool IsBatchPrint(const QStringList& args)
+int Refusal(const TargetError& e)
 {
-    const QStringList rest = args.mid(1);
-    return rest.contains("--print") || rest.contains("--help");
+    std::fprintf(stderr, "VOZE: %s\n", e.Text.c_str());
+    return e.ExitStatus;
 }
 
-int RunBatchPrint(const QStringList& args)
+std::vector<std::string> Words(const QStringList& args)
 {
     std::vector<std::string> words;
     for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
-    auto parsed = ParseBatchOptions(words);
+    return words;
+}
+
+// The report text is collected in memory and written to the target in one piece once
+// the run is over, in the locale's character set.
+class MemoryStream {
+public:
+    MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
+    ~MemoryStream()
+    {
+        if (file_) std::fclose(file_);
+        std::free(data_);
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    std::FILE* File() const { return file_; }
+    std::string Take()
+    {
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        return std::string(data_ ? data_ : "", size_);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+bool IsBatchPrint(const QStringList& args) { return HasBatchOptions(Words(args)); }
+
+int RunBatchPrint(const QStringList& args)
+{
+    auto parsed = ParseBatchOptions(Words(args));
     if (!parsed) return UsageError(parsed.error());
     const BatchOptions& o = *parsed;
     if (o.Help) {
@@ -76,13 +113,22 @@ int RunBatchPrint(const QStringList& args)
     ledger::Ledger ledger;
     const QString dir = QDir(o.DataDir.empty() ? QDir::currentPath() : QString::fromLocal8Bit(o.DataDir)).absolutePath();
     ledger.Dir = dir.toLocal8Bit().toStdString();
+    // The folder is only read: an operation cut off there is finished or taken back by
+    // the program when it opens the folder, never by a print run.
+    if (const auto unfinished = ledger::FindUnfinishedOperation(ledger.Dir))
+        return Failure(ledger.Dir.string() + " holds an unfinished operation: " + *unfinished +
+                       ". Open the folder in VOZE first (it finishes or takes back the operation), then print.");
     // Only an existing ledger is read; loading a folder without one would create files.
     for (const char* name : {ledger::kCfgFile, ledger::kCoaFile, ledger::kTrnFile})
         if (!ledger::fileops::Exists(ledger.File(name)))
-            return Failure(dir.toStdString() + " holds no ledger (" + name + " is missing).");
-    auto loaded = ledger::ReadData(ledger, nullptr);
+            return Failure(ledger.Dir.string() + " holds no ledger (" + name + " is missing).");
+    auto loaded = ledger::ReadData(ledger, nullptr, ledger::LoadMode::ReadOnly);
     if (!loaded) return Failure(ledger::ReadDataErrorText(loaded.error()));
     for (const auto& notice : loaded->Notices) Failure(notice);
+    // A year change that began while the files were read would mix two years.
+    if (const auto unfinished = ledger::FindUnfinishedOperation(ledger.Dir))
+        return Failure(ledger.Dir.string() + " holds an unfinished operation: " + *unfinished +
+                       ". Open the folder in VOZE first (it finishes or takes back the operation), then print.");
 
     const int current = ledger.CurrentPeriod();
     const int first = o.FirstPeriod ? o.FirstPeriod : current;
@@ -96,21 +142,48 @@ int RunBatchPrint(const QStringList& args)
             return UsageError("--account " + o.Account + " is not an entry account of the chart.");
     }
 
-    platform::PrinterDevice printer;
+    // The output target is looked at, and its temporary file made, before any work.
     const bool toPdf = !o.PdfFile.empty();
-    const QString pdfFile = QFileInfo(QString::fromLocal8Bit(o.PdfFile)).absoluteFilePath();
-    const QString partFile = pdfFile + ".part";
+    auto target = OutputTarget::Resolve(toPdf ? o.PdfFile : o.ScreenFile, ledger.Dir);
+    if (!target) return Refusal(target.error());
+    std::filesystem::path pdfTemp;
     if (toPdf) {
-        printer.SetPdfFile(partFile);
+        if (target->What() == OutputTarget::Kind::Replace) {
+            auto made = target->MakeTemporary();
+            if (!made) return Refusal(made.error());
+            pdfTemp = *made;
+        } else {
+            // A device or a pipe gets the finished PDF, made first in a private file.
+            const char* tmpdir = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/voze-pdf-XXXXXX";
+            const int fd = ::mkstemp(pattern.data());
+            if (fd < 0) return Failure("Cannot make a temporary file for the PDF in " + pattern.substr(0, pattern.rfind('/')) + ".");
+            ::close(fd);
+            pdfTemp = pattern;
+        }
+    }
+    auto dropPdf = [&] {
+        if (!pdfTemp.empty()) ::unlink(pdfTemp.c_str());
+    };
+
+    platform::PrinterDevice printer;
+    if (toPdf) {
+        printer.SetPdfFile(QString::fromStdString(pdfTemp.string()));
         printer.SetCombineJobs(true);
     } else {
         printer.SetPdfFile({});  // widths from the PDF printer, so that the text is the same everywhere
     }
     printer.SetJobName("VOZE Reports");
-    // A configured font this printer lacks falls back to Arial for this run only: the
-    // ledger is not written.
-    if (!printer.SetFontName(Trim(ledger.Cfg.FontName()))) ledger.Cfg.SetFontName("Arial");
-    if (auto s = ledger::SetupPrinterFont(ledger, printer); !s) return Failure(ledger::PrinterErrorText());
+    // A configured font this printer lacks falls back for this run only: the ledger is
+    // not written.
+    if (!printer.SetFontName(Trim(ledger.Cfg.FontName()))) {
+        if (printer.SetFontName("Arial")) ledger.Cfg.SetFontName("Arial");
+        else if (auto fonts = printer.FontList(); fonts && !fonts->empty()) ledger.Cfg.SetFontName(fonts->front());
+    }
+    if (auto s = ledger::SetupPrinterFont(ledger, printer); !s) {
+        dropPdf();
+        return Failure(ledger::PrinterErrorText());
+    }
     const int size = o.FontSize ? o.FontSize : (ledger.Cfg.PrinterFontSize() == 12 ? 12 : 10);
     printer.SetFontSize(size);
 
@@ -124,31 +197,45 @@ int RunBatchPrint(const QStringList& args)
     request.SummaryAccount = o.Account;
     request.ReportDate = o.HasDate ? o.Date
                                    : ProposedReportDate(ledger, RangeOfPeriods(ledger, first - 1, last - 1).LastRec, Today());
+    MemoryStream text;
     if (!toPdf) {
-        if (o.ScreenFile == "-") request.ScreenStream = stdout;
-        else request.ScreenFile = o.ScreenFile;
+        if (!text.File()) return Failure("Not enough memory for the report text.");
+        request.ScreenStream = text.File();
     }
 
     BatchPrompter prompter(o.Sort);
     PrintRun run(ledger, printer, prompter);
     const RunOutcome out = run.Run(request);
-    if (out.PrinterFailed) return Failure(ledger::PrinterErrorText());
-    if (toPdf) {
-        const auto finished = printer.FinishCombined();
-        if (out.Stopped || out.Aborted || !finished) {
-            QFile::remove(partFile);
-            if (!finished) return Failure(finished.error().Message() + " writing " + o.PdfFile + ".");
-            return 1;
-        }
-        if (!QFile::exists(partFile)) {
-            std::fprintf(stderr, "VOZE: the reports printed nothing; no PDF was written.\n");
-            return 0;
-        }
-        QFile::remove(pdfFile);
-        if (!QFile::rename(partFile, pdfFile)) return Failure("Cannot write " + o.PdfFile + ".");
+    if (out.PrinterFailed) {
+        dropPdf();
+        return Failure(ledger::PrinterErrorText());
+    }
+    if (!toPdf) {
+        if (out.Stopped || out.Aborted) return 1;
+        if (auto w = target->Write(platform::AnsiToLocale(text.Take())); !w) return Refusal(w.error());
         return 0;
     }
-    return out.Stopped || out.Aborted ? 1 : 0;
+    const auto finished = printer.FinishCombined();
+    if (out.Stopped || out.Aborted || !finished) {
+        dropPdf();
+        if (!finished) return Failure(target->WriteErrorText(finished.error()));
+        return 1;
+    }
+    const auto written = ledger::fileops::Size(pdfTemp);
+    if (written && *written == 0) {
+        dropPdf();
+        std::fprintf(stderr, "VOZE: the reports printed nothing; no PDF was written.\n");
+        return 0;
+    }
+    // A PDF cut short (a full disk, a file-size limit) is not put in the target's place.
+    if (!written || !IsCompletePdf(pdfTemp)) {
+        dropPdf();
+        return Failure("Cannot write " + o.PdfFile + ": the PDF could not be written whole (is the disk full?).");
+    }
+    auto committed = target->Commit(pdfTemp);
+    if (target->What() != OutputTarget::Kind::Replace) dropPdf();
+    if (!committed) return Refusal(committed.error());
+    return 0;
 }
 
 }  // namespace reports

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "ledger/persistence.h"
+#include "reports/rangefigures.h"
 #include "reports/reportsout.h"
 
 namespace reports {
@@ -38,60 +38,27 @@ void PrintRun::Percent(const std::string& text, long long done, long long total)
 
 bool PrintRun::ReadTransactions()
 {
-    const int n = L.AcctCount;
-    OpeningBal.assign(static_cast<std::size_t>(n) + 1, 0);
-    PeriodActivity.assign(static_cast<std::size_t>(n) + 1, 0);
-    YtdInRange.assign(static_cast<std::size_t>(n) + 1, 0);
-    SelTrn.clear();
-    if (LastRec >= FirstRec) SelTrn.reserve(static_cast<std::size_t>(LastRec - FirstRec + 1));
     ProgressText = "Reading Transactions ... ";
     Progress(ProgressText);
-    for (int i = 1; i <= n; ++i) OpeningBal[static_cast<std::size_t>(i)] = Acct(i).BeginBalance();
-
-    // The chart's account numbers, the first account of each number winning as a search
-    // of the account list would find it.
-    std::unordered_map<std::string, int> index;
-    index.reserve(static_cast<std::size_t>(n) * 2);
-    for (int i = 1; i <= n; ++i) index.emplace(Acct(i).AcctNoPadded(), i);
-
-    constexpr int kBlock = 4096;
-    std::vector<std::uint8_t> buf;
-    for (int start = 1; start <= LastRec; start += kBlock) {
-        const int count = std::min(kBlock, LastRec - start + 1);
-        buf.resize(static_cast<std::size_t>(count) * TransactionRecord::kSize);
-        if (auto s = L.TrnFile.ReadRecords(start, count, buf.data()); !s) {
-            // Totals from part of the year would print wrong statements.
-            prompter_.Hourglass(false);
-            prompter_.Beep();
-            prompter_.MsgFn(s.error().Message() + " reading " + ledger::kTrnFile + ".", false, 2);
-            return false;
-        }
-        for (int k = 0; k < count; ++k) {
-            const int r = start + k;
-            const auto t = TransactionRecord::Decode(&buf[static_cast<std::size_t>(k) * TransactionRecord::kSize]);
-            const auto found = index.find(t.AcctNoPadded());
-            if (found == index.end()) {
-                std::string no = t.AcctNo();
-                no.erase(0, no.find_first_not_of(' '));
-                prompter_.Hourglass(false);
-                prompter_.Beep();
-                prompter_.MsgFn("Add account number " + no + " to COA before printing reports.", false, 2);
-                return false;
-            }
-            const auto i = static_cast<std::size_t>(found->second);
-            if (r >= FirstRec) SelTrn.push_back(t);
-            if (t.YtdEntry() || r < FirstRec) {
-                OpeningBal[i] += t.Amount();
-                if (t.YtdEntry() && r >= FirstRec) YtdInRange[i] += t.Amount();
-            } else {
-                PeriodActivity[i] += t.Amount();
-            }
-            if (r % 100 == 0) {
-                Percent(ProgressText, r, LastRec);
-                if (Aborted()) return false;
-            }
-        }
+    auto read = ReadRange(L, FirstRec, LastRec, [this](int r) {
+        Percent(ProgressText, r, LastRec);
+        return !Aborted();
+    });
+    if (!read) {
+        const RangeError& e = read.error();
+        if (e.What == RangeError::Aborted) return false;
+        prompter_.Hourglass(false);
+        prompter_.Beep();
+        if (e.What == RangeError::MissingAccount)
+            prompter_.MsgFn("Add account number " + e.AcctNo + " to COA before printing reports.", false, 2);
+        else  // totals from part of the year would print wrong statements
+            prompter_.MsgFn(e.Error.Message() + " reading " + ledger::kTrnFile + ".", false, 2);
+        return false;
     }
+    OpeningBal = std::move(read->OpeningBal);
+    PeriodActivity = std::move(read->PeriodActivity);
+    YtdInRange = std::move(read->YtdInRange);
+    SelTrn = std::move(read->SelTrn);
     return true;
 }
 
@@ -210,6 +177,7 @@ RunOutcome PrintRun::Run(const RunRequest& request)
         if (!rep[static_cast<std::size_t>(k)]) continue;
         if (k >= kGeneralLedger && k <= kChartOfAccounts && L.AcctCount < 1) continue;
         if (!request.ToScreen) {
+            printer_.SetJobName(kReportTitles[k]);
             if (auto s = Out.InitPrinter(request.TwelvePoint); !s) {
                 outcome.PrinterFailed = true;
                 outcome.Stopped = true;

@@ -28,6 +28,10 @@ enum ReportIndex {
 
 inline constexpr const char* kScreenFile = "Temp.Txt";
 
+// The reports by their captions in the window; each print job is named after its report.
+inline constexpr const char* kReportTitles[kReportCount] = {"Transaction Listing", "General Ledger", "Income Statement",
+                                                            "Balance Sheet",       "Chart of Accounts", "Account Summary"};
+
 struct RunRequest {
     std::array<bool, kReportCount> Reports{};
     bool ToScreen = false;

@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +17,12 @@
 #include <QRadioButton>
 
 #include "dialogs/calcfrm.h"
+#include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
+#include "reports/exportrun.h"
 #include "reports/printrun.h"
 #include "reports/viewfrm.h"
 
@@ -116,6 +121,10 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     connect(cmdCancel_, &QPushButton::clicked, this, &ReportFrm::CancelClicked);
     connect(cmdCPnl_, &QPushButton::clicked, this, &ReportFrm::PrinterSetup);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(1024); });
+    // The ticked reports as CSV files, beside the report date where the window has room.
+    cmdExport_ = new QPushButton("E&xport\u2026", this);
+    cmdExport_->setGeometry(TwipsRect(4800, 1440, 1335, 495));
+    connect(cmdExport_, &QPushButton::clicked, this, &ReportFrm::ExportClicked);
 
     const auto& ledger = services_.Data();
     const int current = std::max(1, static_cast<int>(ledger.CurrentPeriod()));
@@ -184,7 +193,7 @@ void ReportFrm::PeriodClicked()
 
 void ReportFrm::SetRunning(bool running)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint_, cmdHelp_, cmdCPnl_, dateTxt_, frame1_, frame2_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint_, cmdHelp_, cmdCPnl_, cmdExport_, dateTxt_, frame1_, frame2_})
         w->setEnabled(!running);
     cmdCancel_->setText(running ? "&Abort" : "&Cancel");
 }
@@ -224,8 +233,12 @@ void ReportFrm::StartPrinting()
         QCoreApplication::processEvents();
         sinceEvents.restart();
     };
+    auto* device = dynamic_cast<platform::PrinterDevice*>(&services_.Printer());
+    if (device) (void)device->TakePdfFiles();
     const reports::RunOutcome out = run.Run(request);
     run_ = nullptr;
+    // Without a printer the jobs went to PDF files: the user is told once where.
+    const QStringList pdfs = device ? device->TakePdfFiles() : QStringList{};
     if (!out.SortAnswer.empty()) services_.SetTag(app::Command::Reports, QString::fromStdString(out.SortAnswer));
     if (out.PrinterFailed) {
         services_.Fatal(ledger::PrinterErrorText());
@@ -241,12 +254,58 @@ void ReportFrm::StartPrinting()
     QCoreApplication::processEvents();
     services_.SetBusy(false);
     check_[0]->setFocus();
+    if (!pdfs.isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(pdfs.front()).absolutePath());
+        services_.Prompt().MsgFn(platform::ToAnsi((pdfs.size() == 1 ? "There is no printer: the report was saved as \"" +
+                                                                          QFileInfo(pdfs.front()).fileName() + "\" in "
+                                                                    : QString("There is no printer: the reports were saved as %1 PDF files in ")
+                                                                          .arg(pdfs.size())) +
+                                                   folder + "."),
+                                 false, 0);
+    }
     if (out.ShowPreview) {
         auto* view = new reports::ViewFrm(services_, out.ScreenFile, out.LineOffsets);
         OpenPreview() = view;
         view->show();
         view->activateWindow();
     }
+}
+
+void ReportFrm::ExportClicked()
+{
+    if (run_) return;
+    std::array<bool, reports::kReportCount> ticked{};
+    bool any = false;
+    for (int k = 0; k < reports::kReportCount; ++k) any |= ticked[static_cast<std::size_t>(k)] = check_[static_cast<std::size_t>(k)]->isChecked();
+    auto& prompt = services_.Prompt();
+    if (!any) {
+        prompt.MsgFn("Tick the reports to export.", false, 2);
+        return;
+    }
+    const QString start = QString::fromStdString(services_.Data().Dir.string());
+    const QString folder = ChooseFolder ? ChooseFolder(start)
+                                        : QFileDialog::getExistingDirectory(this, "Export Reports to Folder", start);
+    if (folder.isEmpty()) return;
+    prompt.Hourglass(true);
+    auto files = reports::ReportExports(services_.Data(), ticked, range_.FirstSelIdx + 1, range_.LastSelIdx + 1,
+                                        platform::ToAnsi(combo1_->currentText().left(4)));
+    if (!files) {
+        prompt.Hourglass(false);
+        prompt.MsgFn(files.error(), false, 2);
+        return;
+    }
+    for (const auto& f : *files) {
+        const std::filesystem::path path = QDir(folder).filePath(QString::fromStdString(f.Name)).toStdString();
+        if (auto s = ledger::fileops::WriteAtomically(path, f.Text); !s) {
+            prompt.Hourglass(false);
+            prompt.MsgFn(s.error().Message() + " writing " + f.Name + ".", false, 2);
+            return;
+        }
+    }
+    prompt.Hourglass(false);
+    prompt.MsgFn(std::to_string(files->size()) + (files->size() == 1 ? " report" : " reports") + " exported to " +
+                     platform::ToAnsi(QDir::toNativeSeparators(folder)) + ".",
+                 false, 2);
 }
 
 void ReportFrm::CancelClicked()

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "app/mainservices.h"
 #include "reports/periodselection.h"
@@ -38,6 +39,10 @@ public:
     QRadioButton* Op(int i) const { return i == 0 ? op10_ : op12_; }
     QPushButton* CmdPrint() const { return cmdPrint_; }
     QPushButton* CmdCancel() const { return cmdCancel_; }
+    QPushButton* CmdExport() const { return cmdExport_; }
+    // Asks for the folder the CSV files go into (empty: cancelled); the Qt file dialog
+    // unless a test puts its own answer here.
+    std::function<QString(const QString& start)> ChooseFolder;
     const reports::PeriodRange& Range() const { return range_; }
     reports::ViewFrm* Preview() const;
 
@@ -51,6 +56,7 @@ private:
     void StartPrinting();
     void CancelClicked();
     void PrinterSetup();
+    void ExportClicked();
     void SetRunning(bool running);
 
     app::MainServices& services_;
@@ -69,6 +75,7 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdCPnl_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;
+    QPushButton* cmdExport_ = nullptr;
     reports::PeriodRange range_;
     reports::PrintRun* run_ = nullptr;  // while a run is going
     bool selecting_ = false;

@@ -131,7 +131,7 @@ private slots:
                               "Save and E&xit"}));
         QCOMPARE(Captions(frm.HelpMenu()->actions()),
                  QStringList({"&Contents", "&Index", "&Search", "-", "&Program Description", "&Getting Started",
-                              "&Version"}));
+                              QString("Check the &Books\u2026"), "&Version"}));
         QCOMPARE(frm.Action(Command::Save)->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(frm.Action(Command::Backup)->shortcut(), QKeySequence("Ctrl+B"));
         QCOMPARE(frm.Action(Command::Where)->shortcut(), QKeySequence("Ctrl+W"));

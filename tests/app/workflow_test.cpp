@@ -4,6 +4,7 @@
 // (the window, the preview, "Where am I?") and in the bytes of the files.
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -556,6 +557,91 @@ private slots:
         QCOMPARE(testsupport::ReadTransactions(File("NKVGL.TRN")).size(), std::size_t(2));
         frm_->Action(Command::Exit)->trigger();
         QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), trnBefore);
+    }
+
+    // Backup Data into the data folder itself is refused and nothing changes there; a
+    // backup elsewhere holds the same bytes as the data folder.
+    void backupIntoTheDataFolderIsRefused()
+    {
+        Start();
+        auto files = [](const std::filesystem::path& d) {
+            std::map<std::string, std::string> out;
+            for (const auto& e : std::filesystem::directory_iterator(d)) out[e.path().filename().string()] = testsupport::ReadBytes(e.path());
+            return out;
+        };
+        const auto before = files(dir_->Path());
+        std::filesystem::create_symlink(dir_->Path(), dir_->Path().parent_path() / (dir_->Path().filename().string() + "-link"));
+        const QString link = Text((dir_->Path().parent_path() / (dir_->Path().filename().string() + "-link")).string());
+        answers_->Script({".", link, ""});
+        Reactivate();
+        QTest::keyClick(frm_.get(), Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY(answers_->Done());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(answers_->Saw(" is the data path. Type another path for the backup."), qPrintable(answers_->seen.join("\n")));
+        QVERIFY(!answers_->Saw("Backup completed."));
+        QVERIFY(files(dir_->Path()) == before);
+        std::filesystem::remove(link.toStdString());
+
+        testsupport::TempDir target;
+        answers_->Script({Text(target.Path().string())});
+        Reactivate();
+        QTest::keyClick(frm_.get(), Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY(answers_->Saw("Backup completed."));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(files(target.Path()) == files(dir_->Path()));
+        // The ledger was read again: a transaction entered now lands in the data folder.
+        QVERIFY(frm_->Data().TrnFile.IsOpen());
+        QCOMPARE(frm_->Data().TrnFile.Path(), File("VOZE.TRN"));
+    }
+
+    // Several reports printed without a printer: one PDF per report, named after it, and
+    // no file that was there is replaced; the user is told once where they went.
+    void reportsWithoutAPrinterKeepEveryPdf()
+    {
+        Start();
+        auto& device = frm_->PrinterDeviceObject();
+        if (!device.IsPdfPrinter()) QSKIP("this machine has a printer");
+        testsupport::TempDir pdfs;
+        device.SetPdfFolder(Text(pdfs.Path().string()));
+        // Files of earlier runs under every name these jobs could take in the next seconds.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 20; ++s)
+            for (const char* report : {"Income Statement", "Balance Sheet"})
+                testsupport::WriteBytes(pdfs.Path() / (std::string(report) + " " + now.addSecs(s).toString("yyyy-MM-dd hh.mm.ss").toStdString() + ".pdf"),
+                                        "an earlier " + std::string(report));
+        std::map<std::string, std::string> earlier;
+        for (const auto& e : std::filesystem::directory_iterator(pdfs.Path())) earlier[e.path().filename().string()] = testsupport::ReadBytes(e.path());
+
+        Menu(Command::Reports);
+        ReportFrm* rep = Child<ReportFrm>();
+        QVERIFY(rep);
+        for (int k : {2, 3, 4}) {
+            rep->Check(k)->setFocus();
+            Key(Qt::Key_Space);
+            QVERIFY(rep->Check(k)->isChecked());
+        }
+        AltKey(Qt::Key_P);
+        QTRY_VERIFY(answers_->Saw("There is no printer: the reports were saved as 3 PDF files in "));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        int notices = 0;
+        for (const QString& t : answers_->seen) notices += t.startsWith("There is no printer") ? 1 : 0;
+        QCOMPARE(notices, 1);
+        std::map<std::string, int> made;
+        for (const auto& e : std::filesystem::directory_iterator(pdfs.Path())) {
+            const std::string name = e.path().filename().string();
+            const std::string bytes = testsupport::ReadBytes(e.path());
+            if (earlier.count(name)) {
+                QCOMPARE(bytes, earlier.at(name));  // kept as it was
+                continue;
+            }
+            QVERIFY2(bytes.rfind("%PDF", 0) == 0, name.c_str());
+            for (const char* report : {"Income Statement", "Balance Sheet", "Chart of Accounts"})
+                if (name.rfind(std::string(report) + " ", 0) == 0) ++made[report];
+        }
+        QCOMPARE(made, (std::map<std::string, int>{{"Balance Sheet", 1}, {"Chart of Accounts", 1}, {"Income Statement", 1}}));
+        QPointer<QWidget> repGuard = rep;
+        QTest::mouseClick(rep->CmdCancel(), Qt::LeftButton);
+        QTRY_VERIFY(repGuard.isNull());
     }
 
     void changeDataPathShowsTheCurrentFolder()

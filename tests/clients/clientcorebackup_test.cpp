@@ -216,10 +216,10 @@ TEST_F(BackupTest, CommandAsksAgainAfterAFailure)
     p.Type(missing);
     fs::create_directory(Target());
     p.Type(Target().string());  // no trailing separator, and upper-cased by the input box
-    int saves = 0;
+    int saves = 0, reloads = 0;
     std::vector<bool> busy;
     clients::BackupContext c{p, data.Path(), "/media/usb/", [&] { return ++saves, true; },
-                             [&](bool b) { busy.push_back(b); }};
+                             [&](bool b) { busy.push_back(b); }, [&] { return ++reloads, true; }};
     clients::BackupData(c);
     EXPECT_EQ(p.Texts(), (std::vector<std::string>{clients::BackupPrompt("/media/usb/"),
                                                    clients::WithSeparator(missing) + " is not a valid path.",
@@ -229,6 +229,8 @@ TEST_F(BackupTest, CommandAsksAgainAfterAFailure)
     EXPECT_EQ(p.shown[3].Size, 0);
     EXPECT_EQ(p.defaults, (std::vector<std::string>{"/media/usb/", clients::WithSeparator(missing)}));
     EXPECT_EQ(saves, 2);
+    // The ledger is read again after each copy, the failed one and the completed one.
+    EXPECT_EQ(reloads, 2);
     EXPECT_EQ(busy, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(Files(Target()), Files(data.Path()));
 }
@@ -237,7 +239,8 @@ TEST_F(BackupTest, AnEmptyAnswerSavesAndCopiesNothing)
 {
     ScriptedPrompter p;
     int saves = 0;
-    clients::BackupContext c{p, data.Path(), "/media/usb/", [&] { return ++saves, true; }, [](bool) {}};
+    clients::BackupContext c{p, data.Path(), "/media/usb/", [&] { return ++saves, true; }, [](bool) {},
+                             [&] { return ++saves, true; }};
     clients::BackupData(c);
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(p.Texts().size(), 1u);
@@ -251,10 +254,57 @@ TEST_F(BackupTest, TheDefaultFolderIsCreatedWhenChosen)
     EXPECT_EQ(folder, clients::WithSeparator((tmp / "VOZE-Backup").string()));
     ScriptedPrompter p;
     p.Type(folder);
-    clients::BackupContext c{p, data.Path(), folder, [] { return true; }, [](bool) {}};
+    clients::BackupContext c{p, data.Path(), folder, [] { return true; }, [](bool) {}, [] { return true; }};
     clients::BackupData(c);
     EXPECT_TRUE(p.Saw("Backup completed."));
     EXPECT_EQ(Files(tmp / "VOZE-Backup"), Files(data.Path()));
+}
+
+// A backup into the data directory itself, however the path names it, is refused before
+// anything is saved or copied, and the prompt comes back with that path.
+TEST_F(BackupTest, TheDataDirectoryItselfIsRefused)
+{
+    Data(kAll);
+    fs::create_symlink(data.Path(), tmp / "link");
+    ::setenv("HOME", tmp.Path().c_str(), 1);
+    struct Case {
+        const char* what;
+        std::string answer;        // typed into the input box
+        std::string defaultTarget;
+    };
+    const std::string own = data.Path().string();
+    const Case cases[] = {
+        {"a dot", ".", "/media/usb/"},
+        {"its own path", own, "/media/usb/"},
+        {"its own path with a separator", own + "/", "/media/usb/"},
+        {"a symbolic link to it", (tmp / "link").string(), "/media/usb/"},
+        {"a path through its parent", (data.Path() / ".." / data.Path().filename()).string(), "/media/usb/"},
+        {"the default target", own + "/", own + "/"},
+    };
+    const auto before = Files(data.Path());
+    for (const Case& k : cases) {
+        ScriptedPrompter p;
+        p.Type(k.answer);
+        int saves = 0, reloads = 0;
+        clients::BackupContext c{p, data.Path(), k.defaultTarget, [&] { return ++saves, true; }, [](bool) {},
+                                 [&] { return ++reloads, true; }};
+        clients::BackupData(c);
+        ASSERT_EQ(p.Texts().size(), 3u) << k.what;
+        const std::string refused = p.Texts()[1];
+        EXPECT_NE(refused.find(" is the data path. Type another path for the backup."), std::string::npos) << k.what;
+        EXPECT_EQ(p.shown[1].Size, 2) << k.what;
+        EXPECT_EQ(p.defaults.back(), refused.substr(0, refused.find(" is the data path."))) << k.what;
+        EXPECT_EQ(saves + reloads, 0) << k.what << ": nothing saved";
+        EXPECT_FALSE(p.Saw("Backup completed.")) << k.what;
+        EXPECT_EQ(Files(data.Path()), before) << k.what << ": nothing copied, no temporary left";
+        // The copy itself refuses it too.
+        EXPECT_EQ(clients::CopyBackup(data.Path(), clients::WithSeparator(own)),
+                  clients::SameFolderText(clients::WithSeparator(own)));
+        EXPECT_EQ(Files(data.Path()), before) << k.what;
+    }
+    // Another folder is not the data directory.
+    EXPECT_FALSE(clients::IsSameFolder(tmp.Path(), data.Path()));
+    EXPECT_FALSE(clients::IsSameFolder(tmp / "nowhere", tmp / "nowhere"));
 }
 
 }  // namespace

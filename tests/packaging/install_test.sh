@@ -40,8 +40,8 @@ done
 # build folder only in source file names (the sanitizers' and assertions' notes).
 objcopy -O binary --only-section=.rodata "$usr/bin/VOZE" "$tmp/rodata"
 builddir=$(cd "$build" && pwd)
-found=$(grep -aoF "$builddir" "$tmp/rodata" | wc -l)
-sources=$(grep -aoE "$builddir[^[:cntrl:]\"]*\.(cpp|h)" "$tmp/rodata" | wc -l)
+found=$( (grep -aoF "$builddir" "$tmp/rodata" || true) | wc -l)
+sources=$( (grep -aoE "$builddir[^[:cntrl:]\"]*\.(cpp|h)" "$tmp/rodata" || true) | wc -l)
 [ "$found" -eq "$sources" ] || fail "bin/VOZE holds a path of the build folder $builddir"
 QT_QPA_PLATFORM=offscreen "$usr/bin/VOZE" --help | grep -q "^Usage: VOZE --print" || fail "VOZE --help"
 echo "install layout OK"

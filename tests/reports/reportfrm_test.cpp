@@ -180,6 +180,47 @@ private slots:
         QTRY_VERIFY(view.isNull());
     }
 
+    // Export writes the ticked reports of the selected periods as CSV files into the folder
+    // chosen; without a ticked report, or when the folder dialog is cancelled, nothing.
+    void exportWritesTickedReports()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        const auto out = dir / "csv";
+        std::filesystem::create_directory(out);
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QString asked;
+        QString answer;
+        form->ChooseFolder = [&](const QString& start) {
+            asked = start;
+            return answer;
+        };
+        QTest::mouseClick(form->CmdExport(), Qt::LeftButton);
+        QCOMPARE(services.prompter.Texts(), std::vector<std::string>{"Tick the reports to export."});
+        QVERIFY(asked.isEmpty());
+
+        for (int k : {3, 5}) QTest::mouseClick(form->Caption(k), Qt::LeftButton);
+        ClickPeriod(form->PeriodLst(), 1);  // period 2 only
+        QTest::mouseClick(form->CmdExport(), Qt::LeftButton);  // cancelled
+        QCOMPARE(asked.toStdString(), dir.Path().string());
+        QVERIFY(std::filesystem::is_empty(out));
+
+        answer = QString::fromStdString(out.string());
+        QTest::mouseClick(form->CmdExport(), Qt::LeftButton);
+        QCOMPARE(services.prompter.Texts().back(), "2 reports exported to " + out.string() + ".");
+        QCOMPARE(testsupport::ReadBytes(out / "Balance Sheet.csv").substr(0, 37),
+                 std::string("text,level,column_1,column_2,column_3"));
+        // Period 2 of the Bank: one transaction.
+        QCOMPARE(testsupport::ReadBytes(out / "Account Summary 1030.csv"),
+                 std::string("period,record,date,check,description,account,account_description,amount,ytd\r\n"
+                             "2,3,2026-02-20,S2,Sale,1030,Bank,100.00,\r\n"));
+        QVERIFY(form->Check(3)->isChecked());  // the ticks stay for printing
+        form->grab().save("/tmp/reports_reportfrm_export.png");
+    }
+
     void closingStoresTheFontSize()
     {
         testsupport::TempDir dir;

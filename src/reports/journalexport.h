@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "ledger/day.h"
+#include "ledger/ledger.h"
+#include "reports/rangefigures.h"
+
+namespace reports {
+
+// The whole year as a plain-text accounting journal that ledger-cli and hledger read:
+// - an `account` directive per entry account, named "<Type>:<number> <description>" (the
+//   number keeps the names unique) and typed for hledger (A, L, E, R, X);
+// - an opening-balances entry on the first day of the year from the chart's opening
+//   balances, balanced against "Equity:Opening Balances";
+// - one entry per run of records with the same date and check number inside a period
+//   (the runs the transaction editor's check total adds up): the description is the
+//   payee and the check number the code. A run that does not add up to zero gets a
+//   posting to "Equity:Unbalanced" and a comment saying so, so nothing is lost or hidden.
+// year holds every record of the file (ReadRange over 1 .. TrnCount); firstDay is the
+// first day of the year.
+std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, ledger::Day firstDay);
+
+// The first day of the year of the books: the first of the month of the first record's
+// date, else January 1 of fallbackYear.
+ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear);
+
+// The journal name of account index i ("Assets:1030 Checking Account").
+std::string JournalAccountName(const ledger::AccountRecord& a);
+
+}  // namespace reports
