@@ -90,7 +90,14 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     ledger::Ledger l;
     l.Dir = opt->Dir;
-    auto loaded = ledger::ReadData(l, nullptr);
+    // Only an existing ledger takes an import; loading a folder without one would create it.
+    for (const char* name : {ledger::kCfgFile, ledger::kCoaFile, ledger::kTrnFile})
+        if (!std::filesystem::exists(l.File(name))) {
+            err << opt->Dir << " holds no ledger (" << name << " is missing).\n";
+            return 1;
+        }
+    // A dry run only reads, like the print run; a real import loads as the program does.
+    auto loaded = ledger::ReadData(l, nullptr, opt->DryRun ? ledger::LoadMode::ReadOnly : ledger::LoadMode::Recover);
     if (!loaded) {
         err << ledger::ReadDataErrorText(loaded.error()) << "\n";
         return 1;

@@ -66,7 +66,8 @@ ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statemen
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setTabKeyNavigation(false);
-    const int widths[] = {330, 1100, 700, 2900, 1400, 700};
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    const int widths[] = {330, 1000, 700, 2500, 1100, 900};
     for (int c = 0; c < ColWhy; ++c) table_->setColumnWidth(c, platform::Px(widths[c]));
     connect(table_, &QTableWidget::currentCellChanged, this, [this] { ShowCurrent(); });
     connect(table_, &QTableWidget::cellClicked, this, [this](int, int col) {
@@ -99,8 +100,8 @@ ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statemen
     ruleDescTxt_ = new QLineEdit(this);
     ruleDescTxt_->setObjectName("RuleDescTxt");
     ruleDescTxt_->setMaxLength(21);
-    ruleDescTxt_->setGeometry(TwipsRect(5400, 4420, 2500, 285));
-    label("&Description", 4400, 4440, 1000, ruleDescTxt_);
+    ruleDescTxt_->setGeometry(TwipsRect(5600, 4420, 2300, 285));
+    label("&Description", 4420, 4440, 1150, ruleDescTxt_);
     cmdRule_ = new QPushButton("Make &Rule", this);
     cmdRule_->setObjectName("CmdRule");
     cmdRule_->setGeometry(TwipsRect(8000, 4400, 1320, 330));
@@ -174,7 +175,7 @@ void ImportFrm::Fill()
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
-        QString why = QString::fromStdString(e.Why);
+        QString why = platform::FromAnsi(e.Why);
         if (e.DuplicateOf) why = QString("duplicate of record %1").arg(e.DuplicateOf);
         if (e.OutsidePeriod) why += ", outside the period";
         const QString cells[] = {e.Included ? QString::fromUtf8("\u2713") : QString(),
@@ -183,10 +184,11 @@ void ImportFrm::Fill()
                                  platform::FromAnsi(e.Description),
                                  Amount(e.Line.Amount),
                                  platform::FromAnsi(e.Account),
-                                 platform::FromAnsi(why)};
+                                 why};
         for (int c = 0; c < ColCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == ColAmount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == ColWhy || c == ColDesc) item->setToolTip(cells[c]);
             if (!e.Included) item->setForeground(QColor(110, 110, 110));
             if (c == ColAcct && e.Account.empty() && e.Included) item->setBackground(QColor(255, 230, 160));
             table_->setItem(r, c, item);

@@ -94,8 +94,9 @@ private slots:
         QVERIFY(Find<QLabel>("TotalLbl")->text().startsWith("Adding 2 of 3 lines (4 records), -16.87."));
         QVERIFY(Find<QPushButton>("CmdImport")->isEnabled());
 
+        // The access key clicks the button after its short press animation.
         QTest::keyClick(Form(), Qt::Key_I, Qt::AltModifier);
-        QVERIFY(!Form());
+        QTRY_VERIFY(!Form());
         QCOMPARE(services_->commandsRun, (std::vector<app::Command>{app::Command::Transactions}));
         const auto trn = ReadTransactions(dir_->Path() / "VOZE.TRN");
         QCOMPARE(trn.size(), std::size_t(6));
