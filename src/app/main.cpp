@@ -7,6 +7,7 @@
 
 #include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/importrun.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
@@ -54,6 +55,10 @@ int main(int argc, char* argv[])
     if (app::IsCheckCommand(args)) {
         QCoreApplication command(argc, argv);
         return app::RunCheckCommand(args);
+    }
+    if (app::IsImportRun(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunImport(args);
     }
     if (app::IsExportCommand(args)) {
         QCoreApplication command(argc, argv);
