@@ -56,6 +56,10 @@ int main(int argc, char* argv[])
         QCoreApplication command(argc, argv);
         return app::RunCheckCommand(args);
     }
+    // The commands without windows tell the user only their own messages.
+    const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
+                         reports::IsBatchPrint(args);
+    if (command) qInstallMessageHandler(BatchMessages);
     if (app::IsImportRun(args)) {
         QCoreApplication command(argc, argv);
         return app::RunImport(args);
@@ -66,7 +70,6 @@ int main(int argc, char* argv[])
     }
     if (reports::IsBatchPrint(args)) {
         // A print run without windows: no display and no widgets, only fonts and pages.
-        qInstallMessageHandler(BatchMessages);
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication batch(argc, argv);
         return reports::RunBatchPrint(args);
