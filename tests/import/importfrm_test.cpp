@@ -7,6 +7,12 @@
 #include <QtTest>
 #include <memory>
 
+#include <QComboBox>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "import/csvmapfrm.h"
 #include "import/importfrm.h"
 #include "import/importrules.h"
 #include "ledger/day.h"
@@ -115,6 +121,59 @@ private slots:
              "12/10/2026,INTEREST,3.12,\n");
         QVERIFY(Find<QLabel>("TotalLbl")->text().startsWith("Adding 0 of 3 lines"));
         QVERIFY(!Find<QPushButton>("CmdImport")->isEnabled());
+    }
+
+    void anUnknownCsvLayoutIsAskedOnceAndRemembered()
+    {
+        // Column 1 the amount, 2 the date (day first), 3 the payee: the user says so by keys.
+        const std::string statement = "-19.99;24.12.2026;SHELL 1234\n3,12;28.12.2026;INTEREST\n";
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            CsvMapFrm* map = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<CsvMapFrm*>(w); m && m->isVisible()) map = m;
+            QVERIFY(map);
+            asked = true;
+            // Whatever happens below, the question does not stay open.
+            auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
+            QVERIFY(QTest::qWaitForWindowActive(map));
+            auto* date = map->findChild<QComboBox*>("ColCbo0");
+            QVERIFY(date->hasFocus());
+            QTest::keyClick(date, Qt::Key_Down, Qt::NoModifier);
+            QTest::keyClick(date, Qt::Key_Down, Qt::NoModifier);  // "2"
+            auto* desc = map->findChild<QComboBox*>("ColCbo1");
+            desc->setFocus();
+            for (int i = 0; i < 3; ++i) QTest::keyClick(desc, Qt::Key_Down, Qt::NoModifier);
+            auto* amount = map->findChild<QComboBox*>("ColCbo2");
+            amount->setFocus();
+            QTest::keyClick(amount, Qt::Key_Down, Qt::NoModifier);
+            auto* order = map->findChild<QComboBox*>("OrderCbo");
+            order->setFocus();
+            order->setCurrentIndex(order->findText("Day/Month/Year"));
+            auto* decimal = map->findChild<QComboBox*>("DecimalCbo");
+            QCOMPARE(decimal->currentIndex(), 0);
+            QTest::keyClick(map, Qt::Key_Return, Qt::NoModifier);
+        });
+        const auto file = dir_->Path() / "plain.csv";
+        WriteBytes(file, statement);
+        OpenImport(*services_, file);
+        QVERIFY(asked);
+        QVERIFY(Form());
+        const auto& lines = Form()->Plan().Entries;
+        QCOMPARE(lines.size(), std::size_t(2));
+        QCOMPARE(lines[0].Line.Date, DayFromDate(2026, 12, 24));
+        QCOMPARE(lines[0].Line.Amount, -MoneyFromCents(1999));
+        QCOMPARE(QString::fromStdString(lines[1].Line.Description), QString("INTEREST"));
+        const std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        QVERIFY(rules.find("layout \"columns 3\" header=0;date=1;desc=2;amount=0;") != std::string::npos);
+
+        // The next statement of that layout opens without the question.
+        services_->CloseChildForm();
+        asked = false;
+        OpenImport(*services_, file);
+        QVERIFY(!asked);
+        QVERIFY(Form());
+        QCOMPARE(Form()->Plan().Entries[1].Line.Date, DayFromDate(2026, 12, 28));
     }
 
     void spaceTicksADuplicateBackIn()
