@@ -81,8 +81,8 @@ void BM_RenumberAccount(benchmark::State& state)
     WriteLedger(dir, 45);
     const std::string trn = TransactionImage(10000);
     (void)fileops::WriteAtomically(dir / kTrnFile, trn);
-    (void)fileops::WriteAtomically(dir / accounts::kPriorTrnFile, trn);
-    (void)fileops::WriteAtomically(dir / accounts::kPriorCoaFile, ChartImage(45));
+    (void)fileops::WriteAtomically(dir / ledger::kPriorTrnFile, trn);
+    (void)fileops::WriteAtomically(dir / ledger::kPriorCoaFile, ChartImage(45));
     Ledger l;
     l.Dir = dir;
     if (!ReadData(l, nullptr)) {

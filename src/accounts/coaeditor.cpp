@@ -2,6 +2,7 @@
 
 #include "accounts/coacore.h"
 #include "accounts/renumbercore.h"
+#include "ledger/chart.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 
@@ -109,8 +110,7 @@ bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
         Refocus(1);
         return false;
     }
-    ledger::AccountRecord& rec = ledger_.CoaRec;
-    rec = ledger::AccountRecord();
+    ledger::AccountRecord rec;
     rec.SetAcctNo(PadAcct(f[1]));
     rec.SetAcctType(static_cast<std::int16_t>(IntValue(f[2])));
     rec.SetLevel(static_cast<std::int16_t>(IntValue(f[3])));
@@ -118,7 +118,8 @@ bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
     rec.SetPriorPctSales(ledger::RoundCents(ledger::ParseMoney(f[5])));
     rec.SetDescription(f[6]);
     rec.SetBeginBalance(0);
-    auto pos = ledger::PostAccount(ledger_, position, 1, true);
+    (void)position;  // the account goes to its sorted place, wherever it was typed
+    auto pos = ledger::Chart(ledger_).Add(rec);
     if (!pos) {
         if (hooks_.Fatal) hooks_.Fatal(ledger::SaveCoaErrorText(pos.error()));
         return false;
@@ -140,13 +141,9 @@ bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
         const std::string oldNo = a.AcctNoPadded(), newNo = PadAcct(f[1]);
         auto r = ChangeAccountNumber(ledger_, record, newNo, hooks_.Progress);
         if (!r.Ok) {
-            const std::string text = RenumberFailureText(r, oldNo, newNo);
-            if (r.ChartFailed) {
-                if (hooks_.Fatal) hooks_.Fatal(text);
-            } else {
-                prompt_.Beep();
-                prompt_.MsgFn(text, false, 2);
-            }
+            // Every file is as it was: the account keeps its number.
+            prompt_.Beep();
+            prompt_.MsgFn(RenumberFailureText(r, oldNo, newNo), false, 2);
         }
         storedAt_ = r.Position;
         return true;
@@ -161,9 +158,8 @@ bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
     case 6: a.SetDescription(f[6]); break;
     default: return true;
     }
-    ledger_.CoaRec = a;
-    if (auto pos = ledger::PostAccount(ledger_, record, 2, false); !pos)
-        prompt_.MsgFn(pos.error().Message() + " in " + ledger::kCoaFile + ".", false, 2);
+    if (auto s = ledger::Chart(ledger_).Change(record, a); !s)
+        prompt_.MsgFn(s.error().Message() + " in " + ledger::kCoaFile + ".", false, 2);
     return true;
 }
 

@@ -3,15 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
+#include "ledger/changeunit.h"
 #include "ledger/fileerror.h"
 #include "ledger/fileops.h"
-#include "ledger/recordfile.h"
 
 namespace app::clients {
 namespace {
@@ -24,62 +22,8 @@ std::string Upper(std::string s)
     return s;
 }
 
-std::string TempName(const char* file) { return std::string(file) + ".new"; }
-
-// Why a copy stopped: the system's error, and whether it happened reading the data
-// directory (which says nothing about the target).
-struct CopyError {
-    int Error = 0;
-    bool AtSource = false;
-};
-
-std::optional<CopyError> CopyFile(const fs::path& from, const fs::path& to)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return CopyError{errno, true};
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return CopyError{e, false};
-    }
-    std::optional<CopyError> failed;
-    std::vector<char> buf(1 << 16);
-    while (!failed) {
-        const ssize_t got = ::read(in, buf.data(), buf.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            failed = CopyError{errno, true};
-            break;
-        }
-        if (got == 0) break;
-        const char* p = buf.data();
-        std::size_t left = static_cast<std::size_t>(got);
-        while (left > 0) {
-            if (ledger::faults::WriteShouldFail()) {
-                failed = CopyError{errno, false};
-                break;
-            }
-            const ssize_t put = ::write(out, p, left);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) {
-                failed = CopyError{errno, false};
-                break;
-            }
-            p += put;
-            left -= static_cast<std::size_t>(put);
-        }
-    }
-    if (!failed && ::fsync(out) != 0) failed = CopyError{errno, false};
-    if (::close(out) != 0 && !failed) failed = CopyError{errno, false};
-    ::close(in);
-    return failed;
-}
-
-std::string ProblemText(int error)
-{
-    return "There is a problem copying to the disk. " + ledger::FileError::FromErrno(error).Message();
-}
+std::string ProblemText(const ledger::FileError& e) { return "There is a problem copying to the disk. " + e.Message(); }
+std::string ProblemText(int error) { return ProblemText(ledger::FileError::FromErrno(error)); }
 
 }  // namespace
 
@@ -116,6 +60,19 @@ std::string BackupErrorText(const std::string& target, int error)
     case ENOENT:
     case ENOTDIR: return target + " is not a valid path.";
     default: return ProblemText(error);
+    }
+}
+
+std::string BackupErrorText(const std::string& target, const ledger::FileError& e)
+{
+    namespace err = ledger::err;
+    switch (e.Number) {
+    case err::DeviceUnavailable:
+    case err::DiskNotReady: return "No disk in drive " + target;
+    case err::DiskFull: return target + " is full.";
+    case err::FileNotFound:
+    case err::PathNotFound: return target + " is not a valid path.";
+    default: return ProblemText(e);
     }
 }
 
@@ -170,38 +127,21 @@ std::optional<std::string> CopyBackup(const fs::path& dataDir, const std::string
     if (!S_ISDIR(st.st_mode)) return BackupErrorText(target, ENOTDIR);
     if (IsSameFolder(to, dataDir)) return SameFolderText(target);
 
-    std::vector<bool> present(kBackupFiles.size(), false);
-    std::vector<fs::path> written;
-    auto discard = [&] {
-        for (const fs::path& p : written) ::unlink(p.c_str());
-    };
-    for (std::size_t i = 0; i < kBackupFiles.size(); ++i) {
-        const fs::path src = dataDir / kBackupFiles[i];
+    if (auto r = ledger::RecoverChanges(to); !r) return BackupErrorText(target, r.error());
+    ledger::ChangeUnit unit(to);
+    for (const char* name : kBackupFiles) {
         // Most data directories have no newer-year files and, before the first year end,
-        // no prior-year files: those are simply not part of the backup.
-        if (!ledger::fileops::Exists(src)) continue;
-        present[i] = true;
-        const fs::path tmp = to / TempName(kBackupFiles[i]);
-        written.push_back(tmp);
-        if (auto e = CopyFile(src, tmp)) {
-            discard();
-            return e->AtSource ? ProblemText(e->Error) : BackupErrorText(target, e->Error);
-        }
-    }
-    // Every new copy is complete on the disk: now they replace the older backup.
-    for (std::size_t i = 0; i < kBackupFiles.size(); ++i) {
-        const fs::path dst = to / kBackupFiles[i];
-        if (!present[i]) {
-            ::unlink(dst.c_str());
+        // no prior-year files: those are simply not part of the backup, and an older copy
+        // of them goes, so that the backup is one consistent set.
+        if (!ledger::fileops::Exists(dataDir / name)) {
+            unit.Remove(name);
             continue;
         }
-        if (::rename((to / TempName(kBackupFiles[i])).c_str(), dst.c_str()) != 0) {
-            const int e = errno;
-            discard();
-            return BackupErrorText(target, e);
-        }
+        auto bytes = ledger::fileops::ReadAll(dataDir / name);
+        if (!bytes) return ProblemText(bytes.error());
+        unit.Replace(name, std::move(*bytes));
     }
-    if (auto s = ledger::fileops::SyncDirectory(to); !s) return ProblemText(EIO);
+    if (auto s = unit.Commit(); !s) return BackupErrorText(target, s.error());
     return std::nullopt;
 }
 

@@ -5,17 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "ledger/datafiles.h"
+#include "ledger/fileerror.h"
 #include "ledger/prompter.h"
 
 // Copying the ledger files of the data directory to a backup folder or removable disk.
 namespace app::clients {
 
-// The files a backup holds, in the order they are copied: the current year, the
-// reconciliation worksheet, the prior-year set and the parked newer-year set.
-inline constexpr std::array<const char*, 10> kBackupFiles = {
-    "VOZE.COA", "VOZE.TRN", "VOZE.CFG", "VOZE.REC", "PRKVGL.COA", "PRKVGL.TRN", "PRKVGL.CFG",
-    "NKVGL.COA", "NKVGL.TRN", "NKVGL.CFG",
-};
+// The files a backup holds, in the order they are copied (ledger/datafiles.h).
+using ledger::kBackupFiles;
 inline constexpr const char* kBackupCompleted = "Backup completed.";
 // Backup targets on this system are full paths, longer than the drive letters of old.
 inline constexpr int kMaxBackupPath = 255;
@@ -30,6 +28,8 @@ std::string BackupPrompt(const std::string& target);
 
 // The message for a failed write at the target, from the system's error number.
 std::string BackupErrorText(const std::string& target, int error);
+// The same from the program's error number of a failed change at the target.
+std::string BackupErrorText(const std::string& target, const ledger::FileError& e);
 
 // The input box answers in upper case; file names on this system are not. Each part of
 // the answer that names an existing entry in another case (and only one) is taken in the
@@ -45,12 +45,14 @@ bool IsSameFolder(const std::filesystem::path& a, const std::filesystem::path& b
 // "/home/ann/BOOKS/ is the data path. Type another path for the backup."
 std::string SameFolderText(const std::string& target);
 
-// Copies every file of kBackupFiles that exists in dataDir to target. Each is copied to a
-// temporary name beside its older copy and flushed to the disk; only when all copies are
-// complete do they replace the older ones (and older copies of files the data directory
-// no longer has are removed), so a failed backup leaves the previous one as it was.
-// A target that is the data directory itself is refused and nothing is copied (the copies
-// would replace the open files). Returns the message for the user on failure.
+// Copies every file of kBackupFiles that exists in dataDir to target as one change unit
+// at the target (ledger/changeunit.h): every new copy is staged beside its older one and
+// flushed, and only then do they replace the older ones (and older copies of files the
+// data directory no longer has are removed), so a failed or interrupted backup leaves
+// the previous one as it was, or the new one whole. A backup interrupted earlier at the
+// target is finished or taken back first. A target that is the data directory itself is
+// refused and nothing is copied (the copies would replace the open files). Returns the
+// message for the user on failure.
 std::optional<std::string> CopyBackup(const std::filesystem::path& dataDir, const std::string& target);
 
 // The Backup Data command: asks for the target until a copy succeeds or the answer is

@@ -238,7 +238,7 @@ bool OpenFrm::IsPayablesRunning()
 QString OpenFrm::WhereAmIText() const
 {
     const auto& cfg = ledger_.Cfg;
-    const bool prior = ledger::fileops::Exists(ledger_.File("NKVGL.TRN"));
+    const bool prior = ledger::fileops::Exists(ledger_.File(ledger::kNextTrnFile));
     const int n = ledger_.PeriodCount();
     const int cp = cfg.CurrentPeriod();
     const QString blanks(10, ' ');
@@ -266,7 +266,7 @@ void OpenFrm::RefreshFileMenu()
     }
     const auto& cfg = ledger_.Cfg;
     const int cp = cfg.CurrentPeriod();
-    actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File("PRKVGL.TRN")));
+    actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File(ledger::kPriorTrnFile)));
     actions_[Command::NewPeriod]->setEnabled(!(cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1) || cp > 14));
     actions_[Command::PriorPeriod]->setEnabled(cp > 1);
     actions_[Command::NewYear]->setEnabled(ledger_.TrnCount != 0);

@@ -293,7 +293,7 @@ bool BankRecFrm::WindowKey(QObject* watched, QKeyEvent* key)
         focusPreviousChild();
         return true;
     }
-    // A quotation mark would end the value early in "VOZE.REC".
+    // A quotation mark would end the value early in VOZE.REC.
     if (key->text().contains('"')) {
         for (QLineEdit* box : adjTxt_) {
             if (watched == box) {

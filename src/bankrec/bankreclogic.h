@@ -20,10 +20,10 @@ public:
 
     // Takes the configured bank account when it is an entry account of the chart (else
     // clears it from the configuration and saves that), builds the lists, reads
-    // "VOZE.REC", marks the outstanding items of the period and computes the ledger
+    // VOZE.REC, marks the outstanding items of the period and computes the ledger
     // balance.
     void Open();
-    // Writes "VOZE.REC" from the worksheet. False (after telling the user) on failure.
+    // Writes VOZE.REC from the worksheet. False (after telling the user) on failure.
     bool Close();
 
     // Builds the period's list anew for the account in use; the outstanding list and its

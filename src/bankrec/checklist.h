@@ -20,7 +20,7 @@ namespace bankrec {
 // The list holds at most this many items; further entries of the period are not listed.
 inline constexpr std::size_t kMaxCheckItems = 2000;
 
-// The text of a list item, the same in both lists and in "VOZE.REC": the five-character
+// The text of a list item, the same in both lists and in VOZE.REC: the five-character
 // check number, a tab, the date in the program's date form, a tab, FormatAmount of the
 // amount. Control characters in the check number become blanks so that an item always
 // stays one line of the worksheet file and three columns of the printout.

@@ -7,7 +7,7 @@
 #include "bankrec/worksheet.h"
 #include "ledger/fileerror.h"
 
-// "VOZE.REC", the worksheet kept between openings of the reconciliation: one value per
+// VOZE.REC, the worksheet kept between openings of the reconciliation: one value per
 // line, in double quotation marks, ended by CR LF. Lines 1-5 are the adjustment
 // descriptions, 6-11 the statement balance and the five adjustment amounts as the boxes
 // show them, and every further line one outstanding item exactly as the list shows it.

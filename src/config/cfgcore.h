@@ -32,7 +32,7 @@ inline constexpr int kFieldMaxLength[] = {32, 60, 60, 80, 60, 60, 80, 4};
 bool IsEntryAccount(const ledger::Ledger& ledger, const std::string& acctNo);
 
 // The boxes as the window opens. A configured bank account that is not an entry account
-// is blanked in Cfg and written to "VOZE.CFG" at once (the error, if any, is returned
+// is blanked in Cfg and written to VOZE.CFG at once (the error, if any, is returned
 // with the fields, which are valid either way); the box then keeps its initial "103".
 struct Opening {
     CfgFields Fields;

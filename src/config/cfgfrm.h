@@ -11,7 +11,7 @@ class QPushButton;
 
 // "General Ledger Configuration": company name, statement headings and footers, the bank
 // account of the reconciliation, three print options and the printer font. The edits
-// stay in the boxes until Save moves them into Cfg and "VOZE.CFG".
+// stay in the boxes until Save moves them into Cfg and VOZE.CFG.
 class CfgFrm : public QWidget {
     Q_OBJECT
 public:

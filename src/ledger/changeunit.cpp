@@ -29,8 +29,9 @@ constexpr const char* kFinishedText = "A change to the books was interrupted whi
 
 // What the journal records of one file (rule 2).
 struct JournalFile {
-    bool Whole = false;  // replaced (true) or written in place
+    bool Whole = false;  // replaced or removed (true) or written in place
     std::string Name;
+    std::string Kept;  // whole files only: where the old file is kept
     bool Existed = false;
     std::int64_t OldLength = 0;  // in place only
     struct Saved {
@@ -147,12 +148,22 @@ std::optional<Journal> Parse(std::string_view bytes)
     for (std::uint32_t i = 0; i < files; ++i) {
         JournalFile f;
         char kind = 0, existed = 0;
-        std::uint32_t nameLen = 0, ranges = 0;
+        std::uint32_t ranges = 0;
         std::uint64_t oldLen = 0;
-        if (!r.GetByte(kind) || (kind != 'W' && kind != 'P')) return std::nullopt;
-        f.Whole = kind == 'W';
-        if (!r.Get32(nameLen) || nameLen == 0 || nameLen > 255 || !r.GetBytes(nameLen, f.Name)) return std::nullopt;
-        if (f.Name.find('/') != std::string::npos || f.Name == "." || f.Name == "..") return std::nullopt;
+        // W: a whole file kept under its usual name, K: one kept under the name that follows.
+        if (!r.GetByte(kind) || (kind != 'W' && kind != 'K' && kind != 'P')) return std::nullopt;
+        f.Whole = kind != 'P';
+        auto bareName = [&r](std::string& name) {
+            std::uint32_t len = 0;
+            if (!r.Get32(len) || len == 0 || len > 255 || !r.GetBytes(len, name)) return false;
+            return name.find('/') == std::string::npos && name != "." && name != "..";
+        };
+        if (!bareName(f.Name)) return std::nullopt;
+        if (kind == 'K') {
+            if (!bareName(f.Kept)) return std::nullopt;
+        } else if (f.Whole) {
+            f.Kept = f.Name + kChangeKeptSuffix;
+        }
         if (!r.GetByte(existed) || !r.Get64(oldLen) || !r.Get32(ranges)) return std::nullopt;
         f.Existed = existed != 0;
         f.OldLength = static_cast<std::int64_t>(oldLen);
@@ -321,7 +332,6 @@ Status WriteWhole(Runner& run, const std::string& name, std::string_view bytes)
 }
 
 std::string Staged(const std::string& name) { return name + kChangeStagedSuffix; }
-std::string Kept(const std::string& name) { return name + kChangeKeptSuffix; }
 
 // Rule 6, not committed: every file back as the journal describes it. Each action can be
 // repeated, so a cut-off run is taken up again by the next.
@@ -331,13 +341,17 @@ Status TakeBack(Runner& run, const Journal& j)
     for (auto it = j.Files.rbegin(); it != j.Files.rend(); ++it) {
         const JournalFile& f = *it;
         if (f.Whole) {
-            const std::string staged = Staged(f.Name), kept = Kept(f.Name);
+            const std::string staged = Staged(f.Name), kept = f.Kept;
             if (run.Has(staged)) {
-                // Not renamed yet: the name is untouched.
+                // Not renamed yet: the name is untouched, the kept name a second link to it.
                 if (auto s = run.Remove(staged); !s) return s;
                 if (auto s = run.Remove(kept); !s) return s;
             } else if (run.Has(kept)) {
+                // A removal stopped between keeping and removing leaves two links to one
+                // file, which rename leaves as they are: the kept one goes.
                 if (auto s = run.Rename(kept, f.Name); !s) return s;
+                if (run.Has(kept))
+                    if (auto s = run.Remove(kept); !s) return s;
             } else if (!f.Existed) {
                 if (auto s = run.Remove(f.Name); !s) return s;
             }
@@ -367,7 +381,7 @@ Status Finish(Runner& run, const Journal& j)
 {
     for (const auto& f : j.Files) {
         if (!f.Whole) continue;
-        if (auto s = run.Remove(Kept(f.Name)); !s) return s;
+        if (auto s = run.Remove(f.Kept); !s) return s;
         if (auto s = run.Remove(Staged(f.Name)); !s) return s;
     }
     return {};
@@ -421,14 +435,26 @@ void ChangeUnit::Write(std::string name, std::int64_t offset, std::string bytes)
     writes_.push_back({std::move(name), {{offset, std::move(bytes)}}});
 }
 
-void ChangeUnit::Replace(std::string name, std::string bytes)
+void ChangeUnit::Replace(std::string name, std::string bytes, std::string keptAs)
 {
+    if (keptAs.empty()) keptAs = name + kChangeKeptSuffix;
     for (auto& r : replaces_)
         if (r.Name == name) {
-            r.Bytes = std::move(bytes);
+            r = {std::move(name), std::move(bytes), std::move(keptAs), false};
             return;
         }
-    replaces_.push_back({std::move(name), std::move(bytes)});
+    replaces_.push_back({std::move(name), std::move(bytes), std::move(keptAs), false});
+}
+
+void ChangeUnit::Remove(std::string name)
+{
+    std::string kept = name + kChangeKeptSuffix;
+    for (auto& r : replaces_)
+        if (r.Name == name) {
+            r = {std::move(name), {}, std::move(kept), true};
+            return;
+        }
+    replaces_.push_back({std::move(name), {}, std::move(kept), true});
 }
 
 Status ChangeUnit::Commit()
@@ -438,6 +464,9 @@ Status ChangeUnit::Commit()
     const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
     if (run.Has(kChangeJournalFile))
         return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
+    // A kept name that is taken holds a file the unit knows nothing of (rule 8).
+    for (const auto& r : replaces_)
+        if (run.Has(r.Kept)) return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
 
     Journal j;
     // The journal's image is as large as the ranges it saves (a whole transaction file for
@@ -469,7 +498,13 @@ Status ChangeUnit::Commit()
 
     // Rule 1: the new whole files, staged and flushed.
     for (const auto& r : replaces_) {
-        if (auto s = WriteWhole(run, Staged(r.Name), r.Bytes); !s) return fail(s.error());
+        if (r.Removed) continue;
+        if (auto s = WriteWhole(run, Staged(r.Name), r.Bytes); !s) {
+            // The user knows the file by its own name, not by its staged one.
+            FileError e = s.error();
+            e.Where = r.Name;
+            return fail(std::move(e));
+        }
         if (!run.Step("staged " + r.Name)) return stop();
     }
 
@@ -524,8 +559,11 @@ Status ChangeUnit::Commit()
         f.Whole = true;
         f.Name = r.Name;
         f.Existed = run.Has(r.Name);
-        image.push_back('W');
+        f.Kept = r.Kept;
+        const bool usual = r.Kept == r.Name + kChangeKeptSuffix;
+        image.push_back(usual ? 'W' : 'K');
         PutName(image, f.Name);
+        if (!usual) PutName(image, f.Kept);
         image.push_back(f.Existed ? 1 : 0);
         Put64(image, 0);
         Put32(image, 0);
@@ -565,9 +603,16 @@ Status ChangeUnit::Commit()
     }
     for (std::size_t i = 0; i < replaces_.size(); ++i) {
         const auto& r = replaces_[i];
-        if (j.Files[writes_.size() + i].Existed) {
-            if (auto s = run.Link(r.Name, Kept(r.Name)); !s) return fail(s.error());
+        const bool existed = j.Files[writes_.size() + i].Existed;
+        if (existed) {
+            if (auto s = run.Link(r.Name, r.Kept); !s) return fail(s.error());
             if (!run.Step("kept " + r.Name)) return stop();
+        }
+        if (r.Removed) {
+            if (!existed) continue;
+            if (auto s = run.Remove(r.Name); !s) return fail(s.error());
+            if (!run.Step("removed " + r.Name)) return stop();
+            continue;
         }
         if (auto s = run.Rename(Staged(r.Name), r.Name); !s) return fail(s.error());
         if (!run.Step("replaced " + r.Name)) return stop();
@@ -597,8 +642,8 @@ Status ChangeUnit::Commit()
         // From here the change stands: what cannot be cleaned up now is left to the next
         // load, which finishes a committed journal.
         for (const auto& r : replaces_) {
-            if (auto s = run.Remove(Kept(r.Name)); !s) return {};
-            if (!run.Step("removed " + Kept(r.Name))) return stop();
+            if (auto s = run.Remove(r.Kept); !s) return {};
+            if (!run.Step("removed " + r.Kept)) return stop();
         }
         if (auto s = run.Remove(kChangeJournalFile); !s) return {};
     } else {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles.h"
 #include "fileerror.h"
 
 // One change of the books that touches more than one place on the disk - a transaction
@@ -17,7 +18,8 @@
 // A unit holds two kinds of change:
 //   - in-place writes: bytes at an offset of a file, which may run past its end (the
 //     file grows); the file is created when it does not exist;
-//   - whole-file replaces: the file's new contents, put in place by a rename.
+//   - whole-file replaces: the file's new contents, put in place by a rename;
+//   - removals: the file taken away (kept like a replaced file until the commit).
 //
 // The rules, in the order the unit follows them:
 //
@@ -34,9 +36,10 @@
 //     taken back, and one that is cut off short (torn: wrong length or checksum) means
 //     that nothing was applied yet: it is discarded.
 //
-//  3. The changes are applied: the in-place ranges are written; each replaced file that
-//     exists is first kept as a hard link "<name>.was", then its staged file is renamed
-//     over it.
+//  3. The changes are applied: the in-place ranges are written; each replaced or removed
+//     file that exists is first kept as a hard link "<name>.was" (or the kept name the
+//     change gives it, which the journal records), then its staged file is renamed over
+//     it, or the name is removed.
 //
 //  4. Every changed file is flushed, then the directory (when a name was created or
 //     renamed).
@@ -61,7 +64,8 @@
 //     cannot finish either, the journal stays and the next load completes it.
 //
 //  8. Only one unit at a time: a unit that finds a journal refuses to start (the load
-//     that would have recovered it has not run).
+//     that would have recovered it has not run). So does a unit whose kept name is
+//     already taken: that file belongs to nobody the unit knows, and is never removed.
 //
 // Fault hooks (ChangeHooks): every change of the books goes through this unit, so one set
 // of hooks reaches all of them. Steps are the unit's own actions, numbered from 1 in each
@@ -72,10 +76,6 @@
 // and learn after each flush which file reached the disk.
 namespace ledger {
 
-inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
-inline constexpr const char* kChangeStagedSuffix = ".chg";
-inline constexpr const char* kChangeKeptSuffix = ".was";
-
 class ChangeUnit {
 public:
     // dir is the data directory; names are bare file names inside it.
@@ -83,8 +83,11 @@ public:
 
     // bytes written at offset of the file (created when missing).
     void Write(std::string name, std::int64_t offset, std::string bytes);
-    // The whole file replaced by bytes.
-    void Replace(std::string name, std::string bytes);
+    // The whole file replaced by bytes. The old file is kept as keptAs (empty: the name
+    // with kChangeKeptSuffix) until the change is committed.
+    void Replace(std::string name, std::string bytes, std::string keptAs = {});
+    // The file removed (nothing happens when it does not exist).
+    void Remove(std::string name);
 
     bool Empty() const { return writes_.empty() && replaces_.empty(); }
 
@@ -104,6 +107,8 @@ private:
     struct Whole {
         std::string Name;
         std::string Bytes;
+        std::string Kept;
+        bool Removed = false;
     };
     std::filesystem::path dir_;
     std::vector<InPlace> writes_;

@@ -28,6 +28,9 @@ FileError FileError::FromErrno(int e, std::string where)
     case EEXIST: return Make(err::FileExists, "File already exists", std::move(where));
     case EMFILE:
     case ENFILE: return Make(err::TooManyFiles, "Too many files", std::move(where));
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
     case ENODEV:
     case ENXIO: return Make(err::DeviceUnavailable, "Device unavailable", std::move(where));
     default: return Make(err::PathFileAccess, "Path/File access error", std::move(where));

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles.h"
 #include "fileerror.h"
 #include "recordfile.h"
 #include "records.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "changeunit.h"
+#include "chart.h"
 #include "fileops.h"
 #include "yearrecovery.h"
 
@@ -144,22 +145,12 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         if (*len > 0) return std::unexpected(InReadData(Damaged(kCfgFile)));
     }
 
-    // A chart save interrupted by a power loss leaves the previous chart as KVGLCOA.TMP
-    // beside a missing or partial VOZE.COA: take the copy back.
-    bool restoreChart = false;
-    if (fileops::Exists(tmpPath)) {
-        auto tmpSize = fileops::Size(tmpPath);
-        if (!tmpSize) return std::unexpected(InReadData(tmpSize.error()));
-        if (!fileops::Exists(coaPath)) restoreChart = true;
-        else {
-            auto coaSize = fileops::Size(coaPath);
-            if (!coaSize) return std::unexpected(InReadData(coaSize.error()));
-            restoreChart = *coaSize < *tmpSize;
-        }
-        if (restoreChart && *tmpSize % static_cast<std::int64_t>(AccountRecord::kSize) != 0)
-            return std::unexpected(InReadData(Damaged(kCoaTempFile)));
-    }
-    const auto& chartSource = restoreChart ? tmpPath : coaPath;
+    // A chart save cut off part way was taken back or finished by its journal above, which
+    // alone says whether the chart's temporary copy was the good one. A copy still there
+    // was left by nothing the journal knows (an older version's save, or anything else):
+    // it is never used; it is set aside below and reported.
+    const bool strayChartCopy = fileops::Exists(tmpPath);
+    const auto& chartSource = coaPath;
     std::vector<AccountRecord> accounts;
     {
         auto coaFile = OpenExisting(chartSource, AccountRecord::kSize, mode);
@@ -168,7 +159,7 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
             auto len = coaFile->LengthBytes();
             if (!len) return std::unexpected(InReadData(len.error()));
             if (*len % static_cast<std::int64_t>(AccountRecord::kSize) != 0)
-                return std::unexpected(InReadData(Damaged(restoreChart ? kCoaTempFile : kCoaFile)));
+                return std::unexpected(InReadData(Damaged(kCoaFile)));
             const std::int64_t n = *len / static_cast<std::int64_t>(AccountRecord::kSize);
             if (n > 32000) return std::unexpected(InReadData(Damaged(kCoaFile)));
             std::vector<std::uint8_t> buf(static_cast<std::size_t>(*len));
@@ -179,12 +170,12 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     }
 
     // The files are sound. Now create what is missing and make the state.
-    if (restoreChart) {
-        if (auto s = fileops::Remove(coaPath); !s) return std::unexpected(InReadData(s.error()));
-        if (auto s = fileops::Rename(tmpPath, coaPath); !s) return std::unexpected(InReadData(s.error()));
-        (void)fileops::SyncDirectory(l.Dir);
-        out.Notices.push_back("The chart of accounts was restored from KVGLCOA.TMP, the copy kept by an "
-                              "interrupted save.");
+    if (strayChartCopy) {
+        auto aside = SetAsideCoaTemp(l.Dir);
+        if (!aside) return std::unexpected(InReadData(aside.error()));
+        out.Notices.push_back(std::string("A copy of the chart of accounts, ") + kCoaTempFile +
+                              ", that no interrupted save was using has been kept as " + *aside +
+                              ". The chart of accounts was read from " + kCoaFile + ".");
     }
     if (!trn->IsOpen()) {
         trn = RecordFile::Open(trnPath, TransactionRecord::kSize, true);
@@ -265,39 +256,7 @@ std::string SaveAllErrorText(const FileError& e)
     return SaveCoaErrorText(e);
 }
 
-Status SaveCoa(Ledger& l)
-{
-    const auto coaPath = l.File(kCoaFile), tmpPath = l.File(kCoaTempFile);
-    bool moved = false;
-    auto fail = [&](FileError e) -> Status {
-        if (moved) {
-            (void)fileops::Remove(coaPath);
-            (void)fileops::Rename(tmpPath, coaPath);
-            (void)fileops::SyncDirectory(l.Dir);
-        }
-        return std::unexpected(std::move(e));
-    };
-
-    if (auto s = fileops::Remove(tmpPath); !s) return fail(s.error());
-    if (fileops::Exists(coaPath)) {
-        if (auto s = fileops::Rename(coaPath, tmpPath); !s) return fail(s.error());
-        moved = true;
-    }
-    {
-        auto f = RecordFile::Open(coaPath, AccountRecord::kSize, true);
-        if (!f) return fail(f.error());
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(l.AcctCount) * AccountRecord::kSize);
-        for (int i = 1; i <= l.AcctCount; ++i)
-            l.Coa[static_cast<std::size_t>(i)].Encode(&buf[static_cast<std::size_t>(i - 1) * AccountRecord::kSize]);
-        if (auto s = f->WriteRecords(1, l.AcctCount, buf.data()); !s) return fail(s.error());
-        // The new chart must be on the disk before the old copy goes.
-        if (auto s = f->Sync(); !s) return fail(s.error());
-        if (auto s = f->Close(); !s) return fail(s.error());
-    }
-    if (auto s = fileops::SyncDirectory(l.Dir); !s) return fail(s.error());
-    if (auto s = fileops::Remove(tmpPath); !s) return fail(s.error());
-    return {};
-}
+Status SaveCoa(Ledger& l) { return Chart(l).Save(); }
 
 Status SaveAll(Ledger& l)
 {
@@ -312,38 +271,13 @@ Status SaveAll(Ledger& l)
 
 Result<int> PostAccount(Ledger& l, int index, int action, bool resort)
 {
-    if (l.AcctCount >= l.CoaCapacity) {
-        l.CoaCapacity = l.AcctCount + 50;
-        l.Coa.resize(static_cast<std::size_t>(l.CoaCapacity) + 1);
+    Chart chart(l);
+    if (!resort) {
+        if (auto s = chart.Change(index, l.CoaRec); !s) return std::unexpected(s.error());
+        return index;
     }
-    int pos = index;
-    if (resort) {
-        if (action == 2 && index >= 1 && index <= l.AcctCount) {
-            std::move(l.Coa.begin() + index + 1, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + index);
-            --l.AcctCount;
-        }
-        const std::string key = l.CoaRec.AcctNoPadded();
-        int lo = 1, hi = l.AcctCount;
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            if (l.Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key) > 0) hi = mid - 1;
-            else lo = mid + 1;
-        }
-        std::move_backward(l.Coa.begin() + lo, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + l.AcctCount + 2);
-        ++l.AcctCount;
-        pos = lo;
-    }
-    if (pos < 1 || pos > l.AcctCount) return std::unexpected(FileError::Make(err::BadRecordNumber, "Bad record number", kCoaFile));
-    l.Coa[static_cast<std::size_t>(pos)] = l.CoaRec;
-    if (resort) {
-        if (auto s = SaveCoa(l); !s) return std::unexpected(s.error());
-    } else {
-        auto f = RecordFile::Open(l.File(kCoaFile), AccountRecord::kSize, true);
-        if (!f) return std::unexpected(f.error());
-        if (auto s = f->Write(pos, l.Coa[static_cast<std::size_t>(pos)]); !s) return std::unexpected(s.error());
-        if (auto s = f->Close(); !s) return std::unexpected(s.error());
-    }
-    return pos;
+    if (action == 2 && index >= 1 && index <= l.AcctCount) return chart.Move(index, l.CoaRec);
+    return chart.Add(l.CoaRec);
 }
 
 std::string PrinterErrorText()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles.h"
 #include "fileerror.h"
 #include "ledger.h"
 #include "pagedevice.h"
@@ -11,15 +12,9 @@
 // Moving the ledger between the data files and memory.
 namespace ledger {
 
-inline constexpr const char* kCoaFile = "VOZE.COA";
-inline constexpr const char* kTrnFile = "VOZE.TRN";
-inline constexpr const char* kCfgFile = "VOZE.CFG";
-inline constexpr const char* kRecFile = "VOZE.REC";
-inline constexpr const char* kCoaTempFile = "KVGLCOA.TMP";
-
 struct LoadResult {
     // Things the user must be told although the ledger loaded: a damaged period table,
-    // a chart restored from "KVGLCOA.TMP". Each is one message.
+    // a change taken back or finished, a copy of the chart set aside. Each is one message.
     std::vector<std::string> Notices;
 };
 
@@ -43,8 +38,10 @@ std::optional<std::string> FindUnfinishedOperation(const std::filesystem::path& 
 std::string ReadDataErrorText(const FileError& e);
 
 Status SaveCfg(Ledger& ledger);
-// Rewrites "VOZE.COA" from Coa through "KVGLCOA.TMP". On failure the previous chart is
-// restored as "VOZE.COA" and the error returned; the caller shows SaveCoaErrorText and ends.
+// Rewrites the chart file from Coa as one change unit, the previous chart kept as the
+// chart's temporary copy until the change is committed (Chart::Save). On failure the
+// previous chart is the chart file and the error is returned; the caller shows
+// SaveCoaErrorText and ends.
 Status SaveCoa(Ledger& ledger);
 std::string SaveCoaErrorText(const FileError& e);
 // "61 - Disk full (VOZE.CFG) in RefreshFileMenu."
@@ -57,8 +54,10 @@ Status SaveAll(Ledger& ledger);
 std::string SaveAllErrorText(const FileError& e);
 
 // Stores CoaRec (action 2 = an existing account whose number changed, entry index removed
-// first). With resort the record is inserted in order and the chart saved; otherwise it
-// replaces entry index in memory and in the file. Returns the position.
+// first). With resort the record is inserted in order and the chart saved (Chart::Add, or
+// Chart::Move for action 2); otherwise it replaces entry index, which keeps its number,
+// in memory and in the file (Chart::Change). Returns the position. Features call the
+// Chart operations; this is their entry point under its old name.
 Result<int> PostAccount(Ledger& ledger, int index, int action, bool resort);
 
 // Sets the printer to the configured font (falls back to Arial, then the first font).

@@ -11,12 +11,12 @@
 // (PR prefix) and, after going back a year, the later year parked (N prefix).
 namespace periods {
 
-inline constexpr const char* kPriorCoa = "PRKVGL.COA";
-inline constexpr const char* kPriorTrn = "PRKVGL.TRN";
-inline constexpr const char* kPriorCfg = "PRKVGL.CFG";
-inline constexpr const char* kNextCoa = "NKVGL.COA";
-inline constexpr const char* kNextTrn = "NKVGL.TRN";
-inline constexpr const char* kNextCfg = "NKVGL.CFG";
+inline constexpr const char* kPriorCoa = ledger::kPriorCoaFile;
+inline constexpr const char* kPriorTrn = ledger::kPriorTrnFile;
+inline constexpr const char* kPriorCfg = ledger::kPriorCfgFile;
+inline constexpr const char* kNextCoa = ledger::kNextCoaFile;
+inline constexpr const char* kNextTrn = ledger::kNextTrnFile;
+inline constexpr const char* kNextCfg = ledger::kNextCfgFile;
 
 // How a command that asks and changes files ended.
 enum class Outcome { Done, Cancelled, Failed };

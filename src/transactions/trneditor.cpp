@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/books.h"
+#include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
@@ -111,8 +112,7 @@ bool TrnEditor::Open(const std::function<bool()>& payablesRunning)
     FillLists();
     if (CoaLst.Count() == 0) {
         if (payablesRunning && payablesRunning()) return false;
-        ledger::AccountRecord& rec = ledger_.CoaRec;
-        rec = ledger::AccountRecord{};
+        ledger::AccountRecord rec;
         rec.SetAcctNo("000!");
         rec.SetDescription("unidentified account");
         rec.SetAcctType(1);
@@ -120,7 +120,7 @@ bool TrnEditor::Open(const std::function<bool()>& payablesRunning)
         rec.SetTitleType(0);
         rec.SetPriorPctSales(0);
         rec.SetBeginBalance(0);
-        auto pos = ledger::PostAccount(ledger_, ledger_.AcctCount + 1, 0, true);
+        auto pos = ledger::Chart(ledger_).Add(rec);
         if (!pos) {
             prompter_.MsgFn(ledger::SaveCoaErrorText(pos.error()), false, 2);
             return false;

@@ -8,7 +8,7 @@
 #include "ledger/prompter.h"
 
 // The logic of the transaction editor ("Enter or Change Transactions"): the current
-// period's records of "VOZE.TRN" in the grid engine, inserting with the move of every
+// period's records of VOZE.TRN in the grid engine, inserting with the move of every
 // later record, deleting with "dEL " on the freed record, the posting and check totals,
 // the account lists, and the behaviours of the fields. Standard library only; TrnFrm
 // paints it.

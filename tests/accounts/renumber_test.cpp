@@ -123,14 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"priorPair", {true, true, false, true, false}, {"PRKVGL.TRN", "PRKVGL.COA"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A write failing at any step: the files written so far carry the new number, the rest
-// (always the chart and VOZE.TRN together) the old one, the message says which, and
-// repeating the change completes it.
-TEST_F(RenumberTest, WriteFailureAtEachStepIsReportedAndRecoverable)
+// A write failing at any step of the one change leaves every file byte for byte as it
+// was, the chart in memory with the old number and a message that says so; repeating
+// the change then completes it. The writes, in order: the staged ZURI.INV, ZURI.VND,
+// PRKVGL.TRN, PRKVGL.COA, NKVGL.TRN, NKVGL.COA and VOZE.COA, the journal, VOZE.TRN in
+// place, the commit mark.
+TEST_F(RenumberTest, WriteFailureAtEachStepChangesNothingAndCanBeRepeated)
 {
-    // Writing order: ZURI.INV, ZURI.VND, PRKVGL.TRN, PRKVGL.COA, NKVGL.TRN, NKVGL.COA, VOZE.TRN.
-    const std::vector<std::string> order = {"ZURI.INV",  "ZURI.VND",  "PRKVGL.TRN", "PRKVGL.COA",
-                                            "NKVGL.TRN", "NKVGL.COA", "VOZE.TRN"};
+    const std::vector<std::string> order = {"ZURI.INV",  "ZURI.VND",  "PRKVGL.TRN", "PRKVGL.COA", "NKVGL.TRN",
+                                            "NKVGL.COA", "VOZE.COA",  "VOZECHG.JNL", "VOZE.TRN"};
     for (int k = 0; k < static_cast<int>(order.size()); ++k) {
         SCOPED_TRACE("failing write " + std::to_string(k) + " (" + order[static_cast<std::size_t>(k)] + ")");
         TempDir d, w;
@@ -143,29 +144,16 @@ TEST_F(RenumberTest, WriteFailureAtEachStepIsReportedAndRecoverable)
         auto r = ChangeAccountNumber(led, led.FindAccount("103 "), "1030", nullptr);
         faults::Clear();
         EXPECT_FALSE(r.Ok);
-        EXPECT_FALSE(r.ChartFailed);
         ASSERT_TRUE(r.Error);
         EXPECT_EQ(r.Error->Number, 61);
         EXPECT_EQ(r.Error->Where, order[static_cast<std::size_t>(k)]);
-        std::vector<std::string> done(order.begin(), order.begin() + k);
-        std::vector<std::string> left(order.begin() + k, order.end());
-        left.push_back("VOZE.COA");
-        EXPECT_EQ(r.Renumbered, done);
-        EXPECT_EQ(r.Unchanged, left);
-        for (const auto& f : done) EXPECT_EQ(ReadBytes(d / f), newFiles.at(f)) << f;
-        for (const auto& f : left) EXPECT_EQ(ReadBytes(d / f), oldFiles.at(f)) << f;
+        EXPECT_EQ(Snapshot(d.Path()), oldFiles);
         EXPECT_EQ(led.FindAccount("103 "), 3);  // the chart in memory still has the old number
         EXPECT_EQ(led.FindAccount("1030"), 0);
 
         const std::string text = RenumberFailureText(r, "103 ", "1030");
-        EXPECT_EQ(text.rfind("61 - Disk full in " + order[static_cast<std::size_t>(k)] + ".", 0), 0u) << text;
-        if (k > 0) {
-            EXPECT_NE(text.find("Now 1030 in: ZURI.INV"), std::string::npos) << text;
-            EXPECT_NE(text.find("Still 103 in: "), std::string::npos) << text;
-            EXPECT_NE(text.find("again to finish."), std::string::npos) << text;
-        } else {
-            EXPECT_NE(text.find("Nothing was changed: the account keeps the number 103."), std::string::npos) << text;
-        }
+        EXPECT_EQ(text, "61 - Disk full in " + order[static_cast<std::size_t>(k)] +
+                            ".\nNothing was changed: the account keeps the number 103.");
 
         auto again = ChangeAccountNumber(led, led.FindAccount("103 "), "1030", nullptr);
         ASSERT_TRUE(again.Ok) << RenumberFailureText(again, "103", "1030");
@@ -173,24 +161,17 @@ TEST_F(RenumberTest, WriteFailureAtEachStepIsReportedAndRecoverable)
     }
 }
 
-// The chart is the last write: when it fails the program must end; the message still
-// names the files that changed.
-TEST_F(RenumberTest, ChartFailureIsFatalAndReported)
+// A number another account has is refused before any file is read or written.
+TEST_F(RenumberTest, NumberOfAnotherAccountIsRefused)
 {
     Prepare("103", "1030");
-    faults::FailWritesAfter(7, ENOSPC);
-    auto r = ChangeAccountNumber(l, IndexOf("103"), "1030", record);
-    faults::Clear();
+    auto r = ChangeAccountNumber(l, IndexOf("103"), "104", record);
     EXPECT_FALSE(r.Ok);
-    EXPECT_TRUE(r.ChartFailed);
-    EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), before["VOZE.COA"]);  // the old chart is restored
-    ASSERT_FALSE(r.Unchanged.empty());
-    EXPECT_EQ(r.Unchanged.back(), "VOZE.COA");
-    // The transactions either went back to the old number or are listed as changed.
-    const bool trnOld = ReadBytes(dir / "VOZE.TRN") == before["VOZE.TRN"];
-    const bool listedNew = std::find(r.Renumbered.begin(), r.Renumbered.end(), "VOZE.TRN") != r.Renumbered.end();
-    EXPECT_NE(trnOld, listedNew);
-    EXPECT_NE(RenumberFailureText(r, "103", "1030").find("VOZE.COA"), std::string::npos);
+    ASSERT_TRUE(r.Error);
+    EXPECT_EQ(r.Error->Where, "VOZE.COA");
+    EXPECT_NE(r.Error->Text.find("104 is already in the chart"), std::string::npos) << r.Error->Text;
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_EQ(l.FindAccount("103 "), 3);
 }
 
 // The transaction file is read last but written late too: a failure to read it must
@@ -203,7 +184,6 @@ TEST_F(RenumberTest, UnreadableFileStopsBeforeAnyWrite)
     EXPECT_FALSE(r.Ok);
     ASSERT_TRUE(r.Error);
     EXPECT_EQ(r.Error->Where, "VOZE.TRN");
-    EXPECT_TRUE(r.Renumbered.empty());
     EXPECT_EQ(Snapshot(dir.Path()), before);
     EXPECT_EQ(l.FindAccount("103 "), 3);
     EXPECT_NE(RenumberFailureText(r, "103", "1030").find("Nothing was changed"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/clientcorebackup.h"
@@ -96,6 +97,21 @@ TEST_F(BackupTest, ReplacesTheOlderBackupWhole)
     // Older copies of the year files the data directory no longer has are gone too, so
     // the backup is one consistent set.
     EXPECT_EQ(Files(Target()), Files(data.Path()));
+}
+
+// A backup into the data directory itself copies nothing: replacing the files there
+// would leave the open transaction file writing into a file that is no longer its name.
+TEST_F(BackupTest, TheDataDirectoryItselfIsLeftAlone)
+{
+    Data(kCurrentYear);
+    const auto before = Files(data.Path());
+    struct stat st {};
+    ASSERT_EQ(::stat((data / "VOZE.TRN").c_str(), &st), 0);
+    const ino_t inode = st.st_ino;
+    EXPECT_EQ(clients::CopyBackup(data.Path(), clients::WithSeparator(data.Path().string())), std::nullopt);
+    EXPECT_EQ(Files(data.Path()), before);
+    ASSERT_EQ(::stat((data / "VOZE.TRN").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
 }
 
 TEST_F(BackupTest, FailuresKeepTheOlderBackupAndSayWhy)

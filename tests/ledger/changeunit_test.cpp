@@ -1,7 +1,10 @@
 // The change unit of the books: every operation stopped after every one of its steps (in
 // a forked child that _exits), every write-type call failed in turn, a crash that loses
 // what was not yet flushed, and torn journals. After each, the directory must load as
-// exactly the state before the operation or the state after it.
+// exactly the state before the operation or the state after it. The operations are the
+// transaction changes, the chart's (add, change in place, move, renumber across the
+// payables and year files, delete, SaveCoa) and the backup into a folder of the data
+// directory, whose files count as the directory's.
 #include "ledger/changeunit.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/clientcorebackup.h"
 #include "ledger/books.h"
+#include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
 #include "support/templedger.h"
@@ -24,18 +29,25 @@ using Snap = std::map<std::string, std::string>;
 
 namespace {
 
+// Every file of the directory and of its folders ("backup/VOZE.COA"), with its bytes.
 Snap Snapshot(const std::filesystem::path& dir)
 {
     Snap out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = ReadBytes(e.path());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = ReadBytes(e.path());
     return out;
 }
 
 void Restore(const std::filesystem::path& dir, const Snap& snap)
 {
-    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-    for (const auto& [name, bytes] : snap) WriteBytes(dir / name, bytes);
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    for (const auto& [name, bytes] : snap) {
+        std::filesystem::create_directories((dir / name).parent_path());
+        WriteBytes(dir / name, bytes);
+    }
 }
+
+constexpr const char* kBackupFolder = "backup";
 
 std::string Describe(const Snap& s)
 {
@@ -80,12 +92,60 @@ std::vector<int> Breaks(const ledger::ConfigRecord& cfg)
     return b;
 }
 
+// The files besides the chart that carry account 103: the payables files and the prior
+// year's pair.
+void PayablesAndPriorYear(const std::filesystem::path& dir)
+{
+    std::string inv(2 * ledger::kInvoiceSize, 'i');
+    inv.replace(ledger::kInvoiceAcct, 4, "103 ");
+    inv.replace(ledger::kInvoiceSize + ledger::kInvoiceAcct, 4, "101 ");
+    WriteBytes(dir / ledger::kInvoiceFile, inv);
+    std::string vnd(ledger::kVendorSize, 'v');
+    vnd.replace(ledger::kVendorAcct, 4, "103 ");
+    vnd.replace(ledger::kVendorDistAcct + 4, 4, "103 ");
+    WriteBytes(dir / ledger::kVendorFile, vnd);
+    std::string trn;
+    for (const auto& t : {T("old a", 1), T("old b", -1)}) {
+        std::string rec(TransactionRecord::kSize, '\0');
+        t.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
+        trn += rec;
+    }
+    WriteBytes(dir / ledger::kPriorTrnFile, trn);
+    WriteBytes(dir / ledger::kPriorCoaFile, Chart({"101", "103"}));
+}
+
+// An older backup in the data directory's folder "backup", with a copy of a newer-year
+// file the data directory no longer has.
+void OlderBackup(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directory(dir / kBackupFolder);
+    for (const char* name : {ledger::kCoaFile, ledger::kTrnFile, ledger::kCfgFile, ledger::kNextCfgFile})
+        WriteBytes(dir / kBackupFolder / name, std::string("older ") + name);
+}
+
+ledger::Status Backup(ledger::Ledger& l)
+{
+    const auto failed = app::clients::CopyBackup(l.Dir, (l.Dir / kBackupFolder).string() + "/");
+    if (!failed) return {};
+    // The test reads the message's kind back as the error it stands for.
+    if (failed->ends_with(" is full.")) return std::unexpected(ledger::FileError::Make(61, "Disk full", kBackupFolder));
+    return std::unexpected(ledger::FileError::Make(0, *failed, kBackupFolder));
+}
+
 struct Operation {
     const char* name;
     bool spare;
     bool inPlaceOnly;  // what the reorder test can model
     std::function<ledger::Status(ledger::Ledger&)> run;
+    std::function<void(const std::filesystem::path&)> setup = {};  // more files for the fixture
 };
+
+template <typename T>
+ledger::Status Done(const ledger::Result<T>& r)
+{
+    if (!r) return std::unexpected(r.error());
+    return {};
+}
 
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 
@@ -126,6 +186,30 @@ const std::vector<Operation>& Operations()
              u.Write("VOZE.TRN", 10, "overwritten");
              return u.Commit();
          }},
+        {"ChartAdd", false, false, [](ledger::Ledger& l) { return Done(ledger::Chart(l).Add(Account("102", "Undeposited"))); }},
+        {"ChartChangeInPlace", false, true,
+         [](ledger::Ledger& l) {
+             auto a = l.Coa[2];
+             a.SetDescription("Cash at the Bank");
+             return ledger::Chart(l).Change(2, a);
+         }},
+        {"ChartMove", false, false,
+         [](ledger::Ledger& l) {
+             l.CoaRec = l.Coa[2];
+             l.CoaRec.SetAcctNo("100 ");
+             return Done(ledger::PostAccount(l, 2, 2, true));
+         }},
+        {"ChartRenumberEveryFile", false, false,
+         [](ledger::Ledger& l) { return Done(ledger::Chart(l).Renumber(l.FindAccount("103 "), "1030")); },
+         PayablesAndPriorYear},
+        {"ChartDeleteBlanksVendors", false, false,
+         [](ledger::Ledger& l) { return ledger::Chart(l).Delete(l.FindAccount("103 ")); }, PayablesAndPriorYear},
+        {"SaveCoaAfterAccountsLeft", false, false,
+         [](ledger::Ledger& l) {
+             l.AcctCount = 1;
+             return ledger::SaveCoa(l);
+         }},
+        {"BackupOverAnOlderOne", false, false, Backup, OlderBackup},
     };
     return ops;
 }
@@ -143,6 +227,7 @@ protected:
     void SetUp() override
     {
         Fixture(dir.Path(), GetParam().spare);
+        if (GetParam().setup) GetParam().setup(dir.Path());
         before = Snapshot(dir.Path());
         // The after state: the operation run to its end without hooks.
         ledger::Ledger l;
@@ -163,6 +248,9 @@ protected:
         auto r = ledger::ReadData(l, nullptr);
         if (!r) return "load failed: " + ledger::ReadDataErrorText(r.error());
         (void)l.TrnFile.Close();
+        // A backup cut off is finished or taken back by the next backup to its folder.
+        if (std::filesystem::exists(dir / kBackupFolder))
+            if (auto b = ledger::RecoverChanges(dir / kBackupFolder); !b) return "backup recovery failed";
         const Snap now = Snapshot(dir.Path());
         if (now == before) return "before";
         if (now == after) return "after";
@@ -391,3 +479,92 @@ TEST(ChangeJournal, UnitRefusesWhileAJournalWaitsForRecovery)
 }
 
 }  // namespace
+
+namespace {
+
+// A chart save that drops an account, stopped in the same process after the named step.
+// Returns the notices of the next load and the accounts it found.
+struct ChartLoad {
+    std::vector<std::string> notices;
+    int accounts = 0;
+    bool tmpWhileStopped = false;  // KVGLCOA.TMP was there when the save stopped
+};
+
+ChartLoad SaveDroppingAnAccountStoppedAt(const std::filesystem::path& dir, const std::string& stopAt)
+{
+    ledger::Ledger l;
+    Load(l, dir);
+    l.AcctCount = 1;
+    bool reached = false;
+    ledger::ChangeHooks hooks;
+    hooks.AfterStep = [&](int, const std::string& what) {
+        if (what == stopAt) reached = true;
+        return !reached;
+    };
+    ledger::SetChangeHooks(hooks);
+    EXPECT_FALSE(ledger::SaveCoa(l));
+    ledger::ClearChangeHooks();
+    EXPECT_TRUE(reached) << stopAt;
+    (void)l.TrnFile.Close();
+    const bool tmp = std::filesystem::exists(dir / ledger::kCoaTempFile);
+    ledger::Ledger again;
+    again.Dir = dir;
+    auto r = ledger::ReadData(again, nullptr);
+    EXPECT_TRUE(r);
+    (void)again.TrnFile.Close();
+    return {r ? r->Notices : std::vector<std::string>{}, again.AcctCount, tmp};
+}
+
+}  // namespace
+
+// While the save runs, the previous chart is KVGLCOA.TMP, and the journal says so: a save
+// stopped before its commit comes back as the previous chart from it; one stopped just
+// after its commit, with KVGLCOA.TMP still there and larger than the new chart, keeps the
+// new chart (the deleted account does not come back) and the copy goes with the journal.
+TEST(ChartSave, TheJournalAloneDecidesWhetherKvglcoaTmpIsUsed)
+{
+    struct Case {
+        const char* stopAt;
+        bool tmpWhileStopped;
+        int accounts;
+    };
+    const Case cases[] = {
+        {"kept VOZE.COA", true, 2},
+        {"replaced VOZE.COA", true, 2},
+        {"directory flushed", true, 2},
+        {"committed", true, 1},
+        {"removed KVGLCOA.TMP", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        TempDir dir;
+        Fixture(dir.Path(), false);
+        const std::string chart = ReadBytes(dir / ledger::kCoaFile);
+        const auto got = SaveDroppingAnAccountStoppedAt(dir.Path(), c.stopAt);
+        EXPECT_EQ(got.tmpWhileStopped, c.tmpWhileStopped);
+        EXPECT_EQ(got.accounts, c.accounts);
+        EXPECT_FALSE(std::filesystem::exists(dir / ledger::kCoaTempFile));
+        EXPECT_FALSE(std::filesystem::exists(dir / (std::string(ledger::kCoaTempFile) + ledger::kSetAsideSuffix + "1")));
+        if (c.accounts == 2) EXPECT_EQ(ReadBytes(dir / ledger::kCoaFile), chart);
+        else EXPECT_EQ(ReadBytes(dir / ledger::kCoaFile), chart.substr(0, ledger::AccountRecord::kSize));
+        ASSERT_EQ(got.notices.size(), 1u);
+        EXPECT_NE(got.notices[0].find("VOZE.COA"), std::string::npos) << got.notices[0];
+    }
+}
+
+// The chart's kept name is taken by a copy nobody knows of: the save sets it aside (never
+// removes it) and goes on.
+TEST(ChartSave, AKvglcoaTmpFoundAtASaveIsSetAside)
+{
+    TempDir dir;
+    Fixture(dir.Path(), false);
+    ledger::Ledger l;
+    Load(l, dir.Path());
+    WriteBytes(dir / ledger::kCoaTempFile, "appeared after the load");
+    l.AcctCount = 1;
+    ASSERT_TRUE(ledger::SaveCoa(l));
+    EXPECT_EQ(ReadBytes(dir / (std::string(ledger::kCoaTempFile) + ledger::kSetAsideSuffix + "1")),
+              "appeared after the load");
+    EXPECT_FALSE(std::filesystem::exists(dir / ledger::kCoaTempFile));
+    EXPECT_EQ(ReadChart(dir / ledger::kCoaFile).size(), 1u);
+}

@@ -148,31 +148,48 @@ TEST_F(PersistenceTest, UnreadableDirectoryReportsInReadData)
     EXPECT_EQ(ReadDataErrorText(r.error()), "53 - File not found (VOZE.TRN) in ReadData.");
 }
 
-TEST_F(PersistenceTest, ChartCopyFromInterruptedSaveIsRestored)
+// A KVGLCOA.TMP that no journal names says nothing about which chart is good, whatever
+// its size: the chart is read from VOZE.COA, the copy is kept under a name of its own and
+// reported, never used and never deleted. Random bytes in a larger copy must not replace
+// a good chart; an older version's copy beside a missing or partial chart is not taken
+// back either (no journal says how far that save got).
+TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
 {
     const auto chart = Chart({"100", "150", "200"});
     WriteLedgerFiles(dir.Path(), chart, {}, {}, 1);
     const std::string full = ReadBytes(dir / "VOZE.COA");
-    struct Case { const char* name; bool coaPresent; std::string coaBytes; bool restored; };
+    std::string noise(full.size() * 3, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case { const char* name; bool coaPresent; std::string coaBytes; std::string tmpBytes; int accounts; };
     const Case cases[] = {
-        {"ChartMissing", false, "", true},
-        {"ChartPartial", true, full.substr(0, 67), true},
-        {"ChartComplete", true, full, false},  // the new chart was written: keep it
+        {"NoiseLargerThanAGoodChart", true, full, noise, 3},
+        {"EqualCopyBesideAGoodChart", true, full, full, 3},
+        {"OldCopyBesidePartialChart", true, full.substr(0, 67), full, 1},
+        {"OldCopyWithoutAChart", false, "", full, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir / "KVGLCOA.TMP", full);
-        if (c.coaPresent) WriteBytes(dir / "VOZE.COA", c.coaBytes);
-        else std::filesystem::remove(dir / "VOZE.COA");
+        TempDir d;
+        WriteLedgerFiles(d.Path(), chart, {}, {}, 1);
+        if (c.coaPresent) WriteBytes(d / "VOZE.COA", c.coaBytes);
+        else std::filesystem::remove(d / "VOZE.COA");
+        WriteBytes(d / "KVGLCOA.TMP", c.tmpBytes);
+        WriteBytes(d / "KVGLCOA.TMP.unused-1", "set aside by an earlier load");
         Ledger one;
-        one.Dir = dir.Path();
+        one.Dir = d.Path();
         auto r = ReadData(one, nullptr);
         ASSERT_TRUE(r) << r.error().Message();
-        EXPECT_EQ(one.AcctCount, 3);
-        EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), full);
-        EXPECT_EQ(fileops::Exists(dir / "KVGLCOA.TMP"), !c.restored);
-        EXPECT_EQ(r->Notices.size(), c.restored ? 1u : 0u);
+        EXPECT_EQ(one.AcctCount, c.accounts);
+        EXPECT_EQ(ReadBytes(d / "VOZE.COA"), c.coaBytes);
+        EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
+        EXPECT_EQ(ReadBytes(d / "KVGLCOA.TMP.unused-1"), "set aside by an earlier load");
+        EXPECT_EQ(ReadBytes(d / "KVGLCOA.TMP.unused-2"), c.tmpBytes);
+        ASSERT_EQ(r->Notices.size(), 1u);
+        EXPECT_EQ(r->Notices[0], "A copy of the chart of accounts, KVGLCOA.TMP, that no interrupted save was using has "
+                                 "been kept as KVGLCOA.TMP.unused-2. The chart of accounts was read from VOZE.COA.");
         (void)SaveAll(one);
+        // The next save neither uses nor removes the copies.
+        EXPECT_EQ(ReadBytes(d / "KVGLCOA.TMP.unused-2"), c.tmpBytes);
     }
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+#include <array>
+
+// The names of every file the program keeps in a data directory. Features, the backup
+// and the recoveries take the names from here; no other place spells them.
+namespace ledger {
+
+// The current year: chart of accounts, transactions, configuration (with the period
+// table), and the bank reconciliation worksheet.
+inline constexpr const char* kCoaFile = "VOZE.COA";
+inline constexpr const char* kTrnFile = "VOZE.TRN";
+inline constexpr const char* kCfgFile = "VOZE.CFG";
+inline constexpr const char* kRecFile = "VOZE.REC";
+
+// The closed prior year, kept for going back a year.
+inline constexpr const char* kPriorCoaFile = "PRKVGL.COA";
+inline constexpr const char* kPriorTrnFile = "PRKVGL.TRN";
+inline constexpr const char* kPriorCfgFile = "PRKVGL.CFG";
+
+// The newer year, parked while the program works in the prior one.
+inline constexpr const char* kNextCoaFile = "NKVGL.COA";
+inline constexpr const char* kNextTrnFile = "NKVGL.TRN";
+inline constexpr const char* kNextCfgFile = "NKVGL.CFG";
+
+// The payables program's invoices and vendors, which carry account numbers.
+inline constexpr const char* kInvoiceFile = "ZURI.INV";
+inline constexpr const char* kVendorFile = "ZURI.VND";
+
+// The bank import rules.
+inline constexpr const char* kBankRulesFile = "VOZEBANK.RUL";
+
+// The previous chart while a chart save is under way. It is used only when the change
+// journal names it; any other copy found at a load is set aside as
+// "KVGLCOA.TMP" + kSetAsideSuffix + N and reported, never used and never deleted.
+inline constexpr const char* kCoaTempFile = "KVGLCOA.TMP";
+inline constexpr const char* kSetAsideSuffix = ".unused-";
+
+// The change unit (changeunit.h): its rollback journal, the suffix of a new file staged
+// beside its name and of the old file kept until the change is committed.
+inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
+inline constexpr const char* kChangeStagedSuffix = ".chg";
+inline constexpr const char* kChangeKeptSuffix = ".was";
+
+// The files a backup holds, in the order they are copied: the current year, the
+// reconciliation worksheet, the prior-year set, the parked newer-year set and the bank
+// import rules.
+inline constexpr std::array<const char*, 11> kBackupFiles = {
+    kCoaFile,      kTrnFile,      kCfgFile,      kRecFile,      kPriorCoaFile, kPriorTrnFile,
+    kPriorCfgFile, kNextCoaFile,  kNextTrnFile,  kNextCfgFile,  kBankRulesFile,
+};
+
+}  // namespace ledger
