@@ -108,7 +108,8 @@ TEST_F(BackupTest, TheDataDirectoryItselfIsLeftAlone)
     struct stat st {};
     ASSERT_EQ(::stat((data / "VOZE.TRN").c_str(), &st), 0);
     const ino_t inode = st.st_ino;
-    EXPECT_EQ(clients::CopyBackup(data.Path(), clients::WithSeparator(data.Path().string())), std::nullopt);
+    const std::string target = clients::WithSeparator(data.Path().string());
+    EXPECT_EQ(clients::CopyBackup(data.Path(), target), clients::SameFolderText(target));
     EXPECT_EQ(Files(data.Path()), before);
     ASSERT_EQ(::stat((data / "VOZE.TRN").c_str(), &st), 0);
     EXPECT_EQ(st.st_ino, inode);
