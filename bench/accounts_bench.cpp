@@ -6,7 +6,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "benchdirs.h"
+#include "accounts/coafrm.h"
 #include "accounts/renumbercore.h"
+#include "benchapp.h"
+#include "benchservices.h"
+#include "ledgerbuilder.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 
@@ -16,13 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ledger;
 
-fs::path FreshDir(const char* name)
-{
-    fs::path d = fs::temp_directory_path() / (std::string("voze-bench-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path FreshDir(const char* name) { return FreshTempDir(name); }
 
 std::string ChartImage(int accounts)
 {
@@ -130,5 +129,42 @@ void BM_InsertAccount(benchmark::State& state)
     fs::remove_all(dir);
 }
 BENCHMARK(BM_InsertAccount)->Unit(benchmark::kMillisecond);
+
+class QuietPrompter : public ledger::Prompter {
+public:
+    bool MsgFn(const std::string&, bool, int) override { return false; }
+    std::string InputBoxFn(const std::string&, const std::string&, bool, int) override { return {}; }
+};
+
+// "Enter or Change Chart of Accounts" opened on a chart of 2,000 accounts (a full year of
+// transactions) and painted once.
+void BM_CoaFrmOpen2000(benchmark::State& state)
+{
+    BenchApp();
+    const TempDir dir("coa");
+    if (!ledgerbuilder::MakeSized(dir.Path(), kMaxTransactions, 7, 12, 2026, 2000)) {
+        state.SkipWithError("makeledger failed");
+        return;
+    }
+    Ledger l;
+    l.Dir = dir.Path();
+    if (!ReadData(l, nullptr)) {
+        state.SkipWithError("ReadData failed");
+        return;
+    }
+    QuietPrompter prompter;
+    BenchServices services(l, prompter);
+    for (auto _ : state) {
+        auto* f = new CoaFrm(services);
+        services.ShowChildForm(f);
+        f->Grid()->repaint();
+        state.PauseTiming();
+        delete f;
+        state.ResumeTiming();
+    }
+    state.counters["accounts"] = l.AcctCount;
+    (void)l.TrnFile.Close();
+}
+BENCHMARK(BM_CoaFrmOpen2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchapp.h"
+#include "benchdirs.h"
 #include "benchservices.h"
 #include "app/mainservices.h"
 #include "ledger/fileops.h"
@@ -32,20 +34,15 @@ public:
     std::string InputBoxFn(const std::string&, const std::string&, bool, int) override { return "2600"; }
 };
 
-fs::path FreshDir(const char* name)
-{
-    fs::path d = fs::temp_directory_path() / (std::string("voze-bench-periods-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path FreshDir(const char* name) { return FreshTempDir(name); }
 
 // The benchmark company with its chart grown to 500 accounts (expense accounts 6100 ..).
 fs::path FullYear(const char* name)
 {
+    static const TempDir modelDir("model");
     static fs::path model;
     if (model.empty()) {
-        model = FreshDir("model");
+        model = modelDir.Path();
         (void)ledgerbuilder::MakeSized(model, ledger::kMaxTransactions, 7, 12, 2026);
         ledger::Ledger l;
         l.Dir = model;
@@ -143,12 +140,7 @@ BENCHMARK(BM_AutoReset)->Unit(benchmark::kMillisecond);
 // Opening "Change Period Breaks" and painting it once.
 void BM_OpenPChange(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "voze_bench";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
+    BenchApp();
     const fs::path dir = FullYear("pchange");
     ledger::Ledger l;
     Load(l, dir);

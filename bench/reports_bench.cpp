@@ -1,4 +1,5 @@
-// Whole-process batch print runs over a full year: 32,760 transactions and 500 accounts.
+// Whole-process batch print runs: the VOZE binary itself, started as a bookkeeper starts
+// it, on ledgers made by makeledger. These are the figures the README's targets quote.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -9,48 +10,39 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ledger/fileops.h"
-#include "ledger/records.h"
+#include "benchdirs.h"
 #include "ledgerbuilder.h"
 
 extern char** environ;
 
 namespace {
 
-std::filesystem::path Voze()
+namespace fs = std::filesystem;
+
+fs::path Voze()
 {
     std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
     return self.parent_path().parent_path() / "src" / "app" / "VOZE";
 }
 
-// The sized ledger of the ledger tool, its chart filled up to 500 accounts.
-const std::filesystem::path& YearLedger()
+// `makeledger DIR transactions 7 --accounts accounts` (0: the demo chart of 48), made once
+// per size in a folder of its own.
+const fs::path& Ledger(int transactions, int accounts)
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "voze-reports-bench";
-        std::filesystem::remove_all(d);
-        if (!ledgerbuilder::MakeSized(d, 32760, 42, 12, 2026)) std::abort();
-        auto coa = ledger::fileops::ReadAll(d / "VOZE.COA");
-        if (!coa) std::abort();
-        std::string image = *coa;
-        for (int i = static_cast<int>(image.size() / ledger::AccountRecord::kSize); i < 500; ++i) {
-            ledger::AccountRecord a;
-            a.SetAcctNo("X" + std::to_string(100 + i));  // after the digits in the sort order
-            a.SetDescription("Spare expense " + std::to_string(i));
-            a.SetAcctType(6);
-            a.SetLevel(1);
-            std::uint8_t buf[ledger::AccountRecord::kSize];
-            a.Encode(buf);
-            image.append(reinterpret_cast<const char*>(buf), sizeof buf);
-        }
-        if (!ledger::fileops::WriteAtomically(d / "VOZE.COA", image)) std::abort();
-        return d;
-    }();
-    return dir;
+    static std::map<std::pair<int, int>, std::unique_ptr<TempDir>> made;
+    auto& slot = made[{transactions, accounts}];
+    if (!slot) {
+        slot = std::make_unique<TempDir>("reports");
+        if (!ledgerbuilder::MakeSized(slot->Path(), transactions, 7, 12, 2026, accounts)) std::abort();
+    }
+    return slot->Path();
 }
 
 int Run(std::vector<std::string> args)
@@ -65,31 +57,88 @@ int Run(std::vector<std::string> args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs VOZE with args, the ledger folder last, once per iteration.
+void RunEach(benchmark::State& state, std::vector<std::string> args, const fs::path& dir)
+{
+    args.insert(args.begin(), Voze().string());
+    args.push_back(dir.string());
+    for (auto _ : state)
+        if (Run(args) != 0) state.SkipWithError("the batch run failed");
+}
+
+std::string Slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Pages of a PDF written by Qt: one "/Type /Page" object each ("/Type /Pages" aside).
+int PdfPages(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+// All six reports for the whole year to one PDF: `VOZE --print all --account 1030
+// --periods 1-12 --pdf F DIR` on `makeledger DIR 32760 7`. Target: at most 2 s, 1 ms a page.
+void BM_AllSixToPdf(benchmark::State& state)
+{
+    const fs::path& dir = Ledger(32760, 0);
+    const TempDir out("pdf");
+    const fs::path pdf = out.Path() / "all.pdf";
+    RunEach(state, {"--print", "all", "--account", "1030", "--periods", "1-12", "--pdf", pdf.string()}, dir);
+    const int pages = PdfPages(Slurp(pdf));
+    state.counters["pages"] = pages;
+    // Seconds per iteration, shown per page.
+    state.counters["per_page"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AllSixToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same six reports as screen text.
 void BM_AllSixToScreenText(benchmark::State& state)
 {
-    const auto dir = YearLedger();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto out = dir / "all.txt";
-    for (auto _ : state) {
-        if (Run({Voze().string(), "--print", "all", "--account", "1030", "--periods", "1-12", "--screen", out.string(),
-                 dir.string()}) != 0)
-            state.SkipWithError("the batch run failed");
-    }
-    std::ifstream text(out);
-    state.counters["lines"] = static_cast<double>(std::count(std::istreambuf_iterator<char>(text), {}, '\n'));
+    const fs::path& dir = Ledger(32760, 0);
+    const TempDir out("screen");
+    const fs::path text = out.Path() / "all.txt";
+    RunEach(state, {"--print", "all", "--account", "1030", "--periods", "1-12", "--screen", text.string()}, dir);
+    const std::string all = Slurp(text);
+    state.counters["lines"] = static_cast<double>(std::count(all.begin(), all.end(), '\n'));
 }
-BENCHMARK(BM_AllSixToScreenText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AllSixToScreenText)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// Balance Sheet and Income Statement, whole process, to the screen, on a ledger of
+// state.range(0) transactions: `VOZE --print balance,income --periods 1-12 --screen F DIR`
+// on `makeledger DIR N 7`. Targets: at most 25 ms at 1,000 and 30 ms at 32,760.
+void BM_StatementsRun(benchmark::State& state)
+{
+    const fs::path& dir = Ledger(static_cast<int>(state.range(0)), 0);
+    const TempDir out("statements");
+    RunEach(state, {"--print", "balance,income", "--periods", "1-12", "--screen", (out.Path() / "s.txt").string()}, dir);
+}
+BENCHMARK(BM_StatementsRun)->Arg(1000)->Arg(32760)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+// The same run to PDF.
 void BM_StatementsToPdf(benchmark::State& state)
 {
-    const auto dir = YearLedger();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto out = dir / "statements.pdf";
-    for (auto _ : state) {
-        if (Run({Voze().string(), "--print", "balance,income", "--periods", "1-12", "--pdf", out.string(), dir.string()}) != 0)
-            state.SkipWithError("the batch run failed");
-    }
+    const fs::path& dir = Ledger(static_cast<int>(state.range(0)), 0);
+    const TempDir out("statements-pdf");
+    RunEach(state, {"--print", "balance,income", "--periods", "1-12", "--pdf", (out.Path() / "s.pdf").string()}, dir);
 }
-BENCHMARK(BM_StatementsToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StatementsToPdf)->Arg(1000)->Arg(32760)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The statements on a full year as the chart grows: `makeledger DIR 32760 7 --accounts N`.
+void BM_StatementsByChart(benchmark::State& state)
+{
+    const fs::path& dir = Ledger(32760, static_cast<int>(state.range(0)));
+    const TempDir out("chart");
+    const fs::path text = out.Path() / "s.txt";
+    RunEach(state, {"--print", "balance,income", "--periods", "1-12", "--screen", text.string()}, dir);
+    const std::string all = Slurp(text);
+    state.counters["lines"] = static_cast<double>(std::count(all.begin(), all.end(), '\n'));
+}
+BENCHMARK(BM_StatementsByChart)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchapp.h"
+#include "benchdirs.h"
 #include "benchservices.h"
 #include "app/mainservices.h"
 #include "grid/gridengine.h"
@@ -67,8 +69,7 @@ struct SizedLedger {
     ledger::Ledger ledger;
     SizedLedger(int count, int periods)
     {
-        char pattern[] = "/tmp/voze-trn-bench-XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = FreshTempDir("trn");
         if (auto s = ledgerbuilder::MakeSized(dir, count, 7, periods); !s) std::abort();
         ledger.Dir = dir;
         if (!ledger::ReadData(ledger, nullptr)) std::abort();
@@ -178,18 +179,7 @@ BENCHMARK(BM_TrnScrollOneRowCore)->Unit(benchmark::kMicrosecond);
 
 // ---- the window itself, offscreen
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "voze_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
+QApplication& App() { return BenchApp(); }
 
 // The window opened on the full period and painted once.
 void BM_TrnFrmOpenFullPeriod(benchmark::State& state)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <tuple>
 
@@ -28,6 +29,21 @@ namespace {
 
 constexpr int kWidth = 9045, kHeight = 6500;
 constexpr int kHelpContext = 1006, kCodeHelpContext = 1007;
+constexpr int kListHeight = 1005;
+
+// A choice list as wide as its longest entry (at least its design width) with room for its
+// scroll bar, and as high as the whole rows nearest its design height, so that no entry is
+// cut at the right or the bottom.
+void FitList(QListWidget* w, int designWidth)
+{
+    const int frame = 2 * w->frameWidth();
+    const int rowH = std::max(1, w->sizeHintForRow(0));
+    const int rows = std::max(1, (Px(kListHeight) - frame + rowH / 2) / rowH);
+    const bool scrolls = w->count() > rows;
+    const int bar = scrolls ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) : 0;
+    w->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    w->resize(std::max(designWidth, w->sizeHintForColumn(0) + frame + bar), rows * rowH + frame);
+}
 
 grid::GridGeometry Geometry()
 {
@@ -87,6 +103,9 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     };
     hooks.RefreshFields = [this] {
         grid_->RefreshFields();
+        // A box's text set on entering it (a new row's title type becoming 0) moves its list.
+        grid_->SyncList(editor_->TypeList());
+        grid_->SyncList(editor_->TitleList());
         for (int f : {2, 3, 4})
             if (QLineEdit* b = grid_->Box(f); b && b->hasFocus()) b->selectAll();
     };
@@ -97,13 +116,19 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     engine_ = std::make_unique<grid::GridEngine>(*editor_, *grid_);
     grid_->Attach(*engine_, *editor_);
     grid_->SetPromptTexts(PromptTexts());
+    // The lists stand over the grid at their places in it (left, and the tops below and
+    // above the current row, in grid twips), but belong to the window, so that the grid's
+    // edge does not cut them.
+    const QPoint grid(360, 840);
     for (auto [list, left, width, name] : {std::tuple{&editor_->TypeList(), 135, 2415, "TypeLst"},
                                            std::tuple{&editor_->TitleList(), 855, 3495, "TitleLst"}}) {
-        QListWidget* w = grid_->AddList(*list, {true, left, width, 1005, 2940, 1380});
+        QListWidget* w =
+            grid_->AddList(*list, {false, grid.x() + left, width, kListHeight, grid.y() + 2940, grid.y() + 1380});
         w->setObjectName(name);
-        // The entries begin with their code: a long one is cut at the edge, not scrolled.
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         w->setTextElideMode(Qt::ElideNone);
+        grid_->SyncList(*list);
+        FitList(w, Px(width));
     }
     grid_->BrowseKeyHook = [this](QKeyEvent* k) { return BrowseKey(k); };
     grid_->FieldKeyHook = [this](int f, QKeyEvent* k) { return FieldKey(f, k); };

@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <QGuiApplication>
 
 #include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/importrun.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
@@ -54,15 +56,22 @@ int main(int argc, char* argv[])
         QCoreApplication command(argc, argv);
         return app::RunCheckCommand(args);
     }
+    // The commands without windows tell the user only their own messages.
+    const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
+                         reports::IsBatchPrint(args);
+    if (command) qInstallMessageHandler(BatchMessages);
+    if (app::IsImportRun(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunImport(args);
+    }
     if (app::IsExportCommand(args)) {
         QCoreApplication command(argc, argv);
         return app::RunExportCommand(args);
     }
     if (reports::IsBatchPrint(args)) {
-        // A print run without windows: no display needed.
-        qInstallMessageHandler(BatchMessages);
+        // A print run without windows: no display and no widgets, only fonts and pages.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication batch(argc, argv);
+        QGuiApplication batch(argc, argv);
         return reports::RunBatchPrint(args);
     }
 

@@ -14,7 +14,7 @@ namespace app {
 enum class Command {
     ChangePath, Save, Backup, NewClient, NewPeriod, PriorPeriod, NewYear, PriorYr, PeriodChange, Where, Exit,
     ChartOfAcct, Transactions, Reports, BankRec, Configure,
-    Contents, Index, Search, Description, Started, Version, CheckBooks,
+    Contents, Index, Search, Description, Started, Version, CheckBooks, ImportStatement,
 };
 
 // What the main window offers the working windows and commands: the one open ledger,

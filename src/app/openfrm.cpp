@@ -21,6 +21,7 @@
 #include "check/checkfrm.h"
 #include "config/cfgfrm.h"
 #include "dialogs/msgfrm.h"
+#include "import/importfrm.h"
 #include "ledger/fileops.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
@@ -78,6 +79,7 @@ void OpenFrm::BuildMenu()
     AddItem(fileMenu_, Command::Save, "&Save Data", 1032, QKeySequence("Ctrl+S"));
     AddItem(fileMenu_, Command::Backup, "&Backup Data", 1001, QKeySequence("Ctrl+B"));
     AddItem(fileMenu_, Command::NewClient, "Add New &Client", 2223);
+    AddItem(fileMenu_, Command::ImportStatement, QString("&Import Bank Statement\u2026"), 1060);
     fileMenu_->addSeparator();
     AddItem(fileMenu_, Command::NewPeriod, "Start a &New Period", 1033);
     AddItem(fileMenu_, Command::PriorPeriod, "Go back to &Prior Period", 1016);
@@ -382,6 +384,7 @@ void OpenFrm::Run(Command c)
         break;
     case Command::Backup: app::BackupCommand(*this); break;
     case Command::NewClient: app::NewClientCommand(*this); break;
+    case Command::ImportStatement: ImportStatementCommand(*this); break;
     case Command::NewPeriod:
         if (!IsPayablesRunning()) periods::NewPeriodCommand(*this);
         break;

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 #include "ledger/ledger.h"
+#include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -42,9 +44,11 @@ CalcFrm::CalcFrm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("CalcFrm");
     setWindowTitle("Calculator");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
-    setFixedSize(Px(2295), Px(360));
+    setWindowFlags(dialogs::FixedWindowFlags());
+    // One line high; as wide as the design, or wider where the desktop's title bar needs more
+    // room for the whole caption beside its close button.
+    const int w = std::max(Px(2295), platform::CaptionWidth(windowTitle(), 1));
+    setFixedSize(w, Px(360));
 
     QFont font("MS Sans Serif");
     font.setStyleHint(QFont::SansSerif);
@@ -54,7 +58,7 @@ CalcFrm::CalcFrm(QWidget* parent) : QDialog(parent)
 
     lblDisplay_ = new QLabel(this);
     lblDisplay_->setObjectName("LblDisplay");
-    lblDisplay_->setGeometry(TwipsRect(0, 0, 2295, 375));
+    lblDisplay_->setGeometry(0, 0, w, Px(375));
     lblDisplay_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDisplay_->setAutoFillBackground(true);
     lblDisplay_->setContentsMargins(0, 0, Px(60), 0);
@@ -131,6 +135,7 @@ void ShowCalculator(QWidget* form, QWidget* mainWindow, ledger::Ledger& ledger)
         const QRect main = mainWindow->geometry();
         calc.move(main.x() + (main.width() - calc.width()) / 2 - Px(60), main.y() + (main.height() - calc.height()) / 2);
     }
+    KeepOnMainScreen(calc, mainWindow);
     ExecModal(calc);
     ledger.CalcResult = calc.DisplayText();
 

@@ -21,7 +21,7 @@ InputFrm::InputFrm(QWidget* mainWindow, const QString& prompt, const QString& de
 {
     setObjectName("InputFrm");
     setWindowTitle("VOZE");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setWindowFlags(dialogs::FixedWindowFlags());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
@@ -93,10 +93,12 @@ InputFrm::InputFrm(QWidget* mainWindow, const QString& prompt, const QString& de
 
     // Centred on the main window horizontally, somewhat above the screen's middle.
     const QScreen* screen = mainWindow ? mainWindow->screen() : QApplication::primaryScreen();
+    const int screenTop = screen ? screen->geometry().top() : 0;
     const int screenH = screen ? screen->geometry().height() : 768;
     const int mainW = mainWindow ? mainWindow->width() : (screen ? screen->geometry().width() : 1024);
     const int mainX = mainWindow ? mainWindow->geometry().x() : 0;
-    move(mainX + (mainW - width()) / 2 - Px(60), static_cast<int>((screenH - height()) / 2 * 0.7));
+    move(mainX + (mainW - width()) / 2 - Px(60), screenTop + static_cast<int>((screenH - height()) / 2 * 0.7));
+    dialogs::KeepOnMainScreen(*this, mainWindow);
 }
 
 void InputFrm::Ok()

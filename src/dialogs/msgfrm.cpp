@@ -17,7 +17,7 @@ MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : Q
 {
     setWindowTitle("VOZE");
     setObjectName("MsgFrm");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setWindowFlags(dialogs::FixedWindowFlags());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -69,11 +69,13 @@ MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : Q
 
     // Centred on the main window horizontally, a little above the screen's middle.
     const QScreen* screen = mainWindow ? mainWindow->screen() : QApplication::primaryScreen();
+    const int screenTop = screen ? screen->geometry().top() : 0;
     const int screenH = screen ? screen->geometry().height() : 768;
     const int mainW = mainWindow ? mainWindow->width() : (screen ? screen->geometry().width() : 1024);
     const int mainX = mainWindow ? mainWindow->geometry().x() : 0;
     const double f = size == 2 ? 0.69 : 0.75;
-    move(mainX + (mainW - width()) / 2 - Px(60), static_cast<int>((screenH - height()) / 2 * f));
+    move(mainX + (mainW - width()) / 2 - Px(60), screenTop + static_cast<int>((screenH - height()) / 2 * f));
+    dialogs::KeepOnMainScreen(*this, mainWindow);
 }
 
 void MsgFrm::Answer(const QString& tag)

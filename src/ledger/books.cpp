@@ -55,26 +55,33 @@ Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg)
 
 Status Books::InsertTransaction(int period, int p, const TransactionRecord& r)
 {
+    return InsertTransactions(period, p, {r});
+}
+
+Status Books::InsertTransactions(int period, int p, const std::vector<TransactionRecord>& records)
+{
     const int n = l_.TrnCount;
-    if (period < 1 || period > kMaxPeriods || n >= kMaxTransactions) return std::unexpected(BadRecord());
+    const int k = static_cast<int>(records.size());
+    if (k == 0) return {};
+    if (period < 1 || period > kMaxPeriods || n + k > kMaxTransactions) return std::unexpected(BadRecord());
     if (p < l_.PeriodFirst(period) || p > l_.PeriodLast(period) + 1 || p < 1 || p > n + 1)
         return std::unexpected(BadRecord());
 
-    // The new record at p, then the old p .. n one place up: one range p .. n+1.
+    // The new records at p, then the old p .. n k places up: one range p .. n+k.
     const int moved = n - p + 1;
-    std::string buf = Records(moved + 1);
-    r.Encode(At(buf, 0));
+    std::string buf = Records(moved + k);
+    for (int i = 0; i < k; ++i) records[static_cast<std::size_t>(i)].Encode(At(buf, i));
     if (moved > 0)
-        if (auto s = l_.TrnFile.ReadRecords(p, moved, At(buf, 1)); !s) return s;
+        if (auto s = l_.TrnFile.ReadRecords(p, moved, At(buf, k)); !s) return s;
 
     ConfigRecord cfg = l_.Cfg;
     for (int i = period; i <= kMaxPeriods; ++i) {
-        if (cfg.PeriodBreak(i) > 0 || i == period) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + 1));
+        if (cfg.PeriodBreak(i) > 0 || i == period) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + k));
         else break;
     }
     if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
     l_.Cfg = cfg;
-    l_.TrnCount = n + 1;
+    l_.TrnCount = n + k;
     return {};
 }
 

@@ -44,6 +44,9 @@ public:
     // one in use: TrnCount grows and PeriodBreak(CurrentPeriod) becomes TrnCount. The
     // configuration record is written with them (with whatever else changed in Cfg).
     Status AppendTransactions(const std::vector<TransactionRecord>& records);
+    // Inserts records as records position .. position+k-1 of period, in one change: the
+    // records from position on move up k, and the breaks as for k single inserts.
+    Status InsertTransactions(int period, int position, const std::vector<TransactionRecord>& records);
     // Rewrites record position (1..TrnCount) in place.
     Status RewriteTransaction(int position, const TransactionRecord& r);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 #include "regional.h"
@@ -154,6 +155,9 @@ Money ParseMoney(std::string_view s)
     }
     if (!any) return 0;
     for (int i = std::min(fracDigits, 4); i < 4; ++i) frac *= 10;
+    // A number beyond the range of Money stays at its largest value instead of wrapping.
+    constexpr std::int64_t kMaxWhole = (std::numeric_limits<Money>::max() - kMoneyScale) / kMoneyScale;
+    whole = std::min(whole, kMaxWhole);
     Money v = whole * kMoneyScale + frac + (extra >= 5 ? 1 : 0);
     return neg ? -v : v;
 }

@@ -126,6 +126,14 @@ void PChange::showEvent(QShowEvent* event)
     grid_->FocusScrollBar();
 }
 
+void PChange::focusInEvent(QFocusEvent* event)
+{
+    // The window itself never keeps the keyboard: it goes to the grid's scroll bar, so that
+    // the arrow and page keys move through the transactions at once.
+    QWidget::focusInEvent(event);
+    if (activated_ && isEnabled()) grid_->FocusScrollBar();
+}
+
 void PChange::closeEvent(QCloseEvent* event)
 {
     services_.SetCommandEnabled(app::Command::PeriodChange, true);

@@ -1,5 +1,6 @@
 #include "platform/helpviewer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/helpbook.h"
+#include "platform/screenfit.h"
 
 namespace platform {
 namespace {
@@ -41,7 +43,7 @@ HelpViewer::HelpViewer()
 {
     setWindowTitle("VOZE Help");
     setObjectName("HelpViewer");
-    resize(820, 560);
+    resize(kPreferredSize);
 
     tabs_ = new QTabWidget;
     contents_ = new QListWidget;
@@ -166,6 +168,19 @@ void HelpViewer::ShowTopic(int context)
     current_ = it->first;
     browser_->setHtml(it->second.html);
     setWindowTitle("VOZE Help - " + it->second.title);
+    Present();
+}
+
+void HelpViewer::Present()
+{
+    if (!isVisible()) {
+        // Opening: at its usual size where the screen has room for it, centred on the screen
+        // of the window it was called from, so that it opens wholly on that screen.
+        QWidget* from = QApplication::activeWindow();
+        if (from == this) from = nullptr;
+        resize(kPreferredSize);
+        CentreOnScreen(this, from ? from->screen() : screen());
+    }
     show();
     raise();
     activateWindow();
@@ -181,7 +196,7 @@ void HelpViewer::ShowSearch()
 {
     tabs_->setCurrentIndex(2);
     if (!current_) ShowTopic(1010);
-    show();
+    Present();
     searchBox_->setFocus();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -42,6 +43,10 @@ private:
     };
     void Load();
     void RunSearch();
+    // Shows the window, placed on a screen when it opens, and brings it to the front.
+    void Present();
+
+    static constexpr QSize kPreferredSize{820, 560};
 
     std::map<int, Topic> topics_;
     QTabWidget* tabs_;

@@ -6,18 +6,21 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include "platform/text1252.h"
 
 namespace platform {
 
-PrinterDevice::PrinterDevice()
+PrinterDevice::PrinterDevice(Kind kind) : pdfOnly_(kind == Kind::PdfOnly)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = pdfOnly_ ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
     pdf_ = info.isNull();
     if (pdf_) UsePdf();
     else {
@@ -25,6 +28,7 @@ PrinterDevice::PrinterDevice()
         // Qt keeps its own first page size (A4) whenever the printer offers it; the
         // reports belong on the paper the printer is set up with.
         printer_->setPageSize(info.defaultPageSize());
+        KeepResolution();
     }
     pdfFolder_ = QDir::home().filePath("VOZE-Reports");
     if (!SetFontName("Arial")) font_ = QFont("Arial");
@@ -33,18 +37,30 @@ PrinterDevice::PrinterDevice()
 
 PrinterDevice::~PrinterDevice()
 {
+    Flush();
     if (painter_ && painter_->isActive()) painter_->end();
 }
 
 void PrinterDevice::UsePdf()
 {
+    ForgetFonts();
     pdf_ = true;
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageSize(QPageSize(QPageSize::Letter));
+    QPagedPaintDevice* device = nullptr;
+    if (pdfOnly_) {
+        // Made again with its file when a job starts; until then it only measures.
+        writer_ = std::make_unique<QPdfWriter>(QString());
+        writer_->setResolution(1200);  // what QPrinter::HighResolution gives a PDF
+        device = writer_.get();
+    } else {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        device = printer_.get();
+    }
+    device->setPageSize(QPageSize(QPageSize::Letter));
     // A quarter inch all round, like the unprintable margins of a laser printer: the
     // reports' right-hand columns reach to three eighths of an inch from the edge.
-    printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    device->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    KeepResolution();
 }
 
 void PrinterDevice::SetJobName(const std::string& name) { jobName_ = FromAnsi(name); }
@@ -56,8 +72,17 @@ QStringList PrinterDevice::TakePdfFiles()
     return out;
 }
 
+QPagedPaintDevice* PrinterDevice::Device() const
+{
+    if (writer_) return writer_.get();
+    return printer_.get();
+}
+
+int PrinterDevice::Resolution() const { return writer_ ? writer_->resolution() : printer_->resolution(); }
+
 void PrinterDevice::SetPdfFile(const QString& file)
 {
+    Flush();
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
     pdfFixedFile_ = file;
@@ -82,49 +107,128 @@ bool PrinterDevice::SetFontName(const std::string& name)
                                                     {"times new roman", "Liberation Serif"},
                                                     {"courier new", "Liberation Mono"}};
     const QString standIn = kStandIns.value(family.toLower());
+    // Asked again for the font it has (every report sets up its font): nothing to look up.
+    if (family == fontName_ && (font_.family() == family || font_.family() == standIn)) return true;
     if (!QFontDatabase::hasFamily(family) && (standIn.isEmpty() || !QFontDatabase::hasFamily(standIn))) return false;
+    AdvancePending();
     font_.setFamily(QFontDatabase::hasFamily(family) ? family : standIn);
     fontName_ = family;
+    current_ = nullptr;
     return true;
 }
 
 std::string PrinterDevice::FontName() const { return ToAnsi(fontName_.isEmpty() ? font_.family() : fontName_); }
-void PrinterDevice::SetFontSize(double points) { font_.setPointSizeF(points); }
-double PrinterDevice::FontSize() const { return font_.pointSizeF(); }
-void PrinterDevice::SetBold(bool on) { font_.setBold(on); }
-void PrinterDevice::SetItalic(bool on) { font_.setItalic(on); }
 
-double PrinterDevice::DevPerTwipX() const { return printer_->logicalDpiX() / 1440.0; }
-double PrinterDevice::DevPerTwipY() const { return printer_->logicalDpiY() / 1440.0; }
+void PrinterDevice::SetFontSize(double points)
+{
+    AdvancePending();
+    font_.setPointSizeF(points);
+    current_ = nullptr;
+}
+
+double PrinterDevice::FontSize() const { return font_.pointSizeF(); }
+
+void PrinterDevice::SetBold(bool on)
+{
+    AdvancePending();
+    font_.setBold(on);
+    current_ = nullptr;
+}
+
+void PrinterDevice::SetItalic(bool on)
+{
+    AdvancePending();
+    font_.setItalic(on);
+    current_ = nullptr;
+}
+
+double PrinterDevice::DevPerTwipX() const { return devPerTwipX_; }
+double PrinterDevice::DevPerTwipY() const { return devPerTwipY_; }
+
+void PrinterDevice::KeepResolution()
+{
+    devPerTwipX_ = Device()->logicalDpiX() / 1440.0;
+    devPerTwipY_ = Device()->logicalDpiY() / 1440.0;
+}
+
+void PrinterDevice::ForgetFonts()
+{
+    AdvancePending();
+    current_ = nullptr;
+    fonts_.clear();
+}
+
+const PrinterDevice::FontEntry& PrinterDevice::Current() const
+{
+    if (current_) return *current_;
+    auto& slot = fonts_[{font_.family(), font_.pointSizeF(), font_.bold(), font_.italic()}];
+    if (!slot) slot = std::make_unique<FontEntry>(DeviceFont(), Device());
+    current_ = slot.get();
+    return *current_;
+}
+
+int PrinterDevice::Width(const FontEntry& f, const QString& text) const
+{
+    auto& widths = const_cast<FontEntry&>(f).widths;
+    if (auto it = widths.constFind(text); it != widths.cend()) return *it;
+    // Amounts and dates rarely repeat; the cache only keeps the most recent ones.
+    if (widths.size() > 20000) widths.clear();
+    const int w = qRound(f.metrics.horizontalAdvance(text) / DevPerTwipX());
+    widths.insert(text, w);
+    return w;
+}
+
+const QList<QGlyphRun>& PrinterDevice::Shaped(const QString& text) const
+{
+    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
+    if (auto it = shaped.constFind(text); it != shaped.cend()) return *it;
+    if (shaped.size() > 20000) shaped.clear();
+    // Laid out the way QPainter::drawText lays out a line: the same font on the same
+    // device, so the glyphs and their positions are the same.
+    QTextLayout layout(text, Current().font, Device());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(text.size() + 1);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return *shaped.insert(text, layout.glyphRuns());
+}
+
+void PrinterDevice::AdvancePending() const
+{
+    if (!pendingFont_) return;
+    const FontEntry* f = pendingFont_;
+    pendingFont_ = nullptr;
+    x_ += Width(*f, pendingAdvance_);
+}
+
+int PrinterDevice::CurrentX() const
+{
+    AdvancePending();
+    return x_;
+}
 
 QFont PrinterDevice::DeviceFont() const
 {
     QFont f = font_;
     // Point sizes are physical; the printer's resolution turns them into device pixels.
-    f.setPixelSize(qMax(1, qRound(font_.pointSizeF() * printer_->logicalDpiY() / 72.0)));
+    f.setPixelSize(qMax(1, qRound(font_.pointSizeF() * Device()->logicalDpiY() / 72.0)));
     return f;
 }
 
-int PrinterDevice::TextWidth(const std::string& text) const
-{
-    const QFontMetricsF fm(DeviceFont(), printer_.get());
-    return qRound(fm.horizontalAdvance(FromAnsi(text)) / DevPerTwipX());
-}
+int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), FromAnsi(text)); }
 
-int PrinterDevice::TextHeight(const std::string&) const
-{
-    const QFontMetricsF fm(DeviceFont(), printer_.get());
-    return qRound(fm.height() / DevPerTwipY());
-}
+int PrinterDevice::TextHeight(const std::string&) const { return qRound(Current().metrics.height() / DevPerTwipY()); }
 
 int PrinterDevice::ScaleWidth() const
 {
-    return qRound(printer_->pageLayout().paintRectPixels(printer_->resolution()).width() / DevPerTwipX());
+    return qRound(Device()->pageLayout().paintRectPixels(Resolution()).width() / DevPerTwipX());
 }
 
 int PrinterDevice::ScaleHeight() const
 {
-    return qRound(printer_->pageLayout().paintRectPixels(printer_->resolution()).height() / DevPerTwipY());
+    return qRound(Device()->pageLayout().paintRectPixels(Resolution()).height() / DevPerTwipY());
 }
 
 bool PrinterDevice::EnsureStarted()
@@ -133,7 +237,8 @@ bool PrinterDevice::EnsureStarted()
         if (pendingNewPage_) {
             // The next job of a combined document starts on a fresh sheet.
             pendingNewPage_ = false;
-            printer_->newPage();
+            Flush();
+            Device()->newPage();
         }
         return true;
     }
@@ -160,12 +265,23 @@ bool PrinterDevice::EnsureStarted()
             if (file.isEmpty()) return false;
             pdfFiles_ << file;
         }
-        printer_->setOutputFileName(file);
+        if (writer_) {
+            const QPageLayout layout = writer_->pageLayout();
+            writer_ = std::make_unique<QPdfWriter>(file);
+            writer_->setResolution(1200);
+            writer_->setPageLayout(layout);
+        } else {
+            printer_->setOutputFileName(file);
+        }
         lastPdf_ = file;
     }
-    printer_->setDocName(jobName_);
+    if (writer_) {
+        writer_->setTitle(jobName_);
+    } else {
+        printer_->setDocName(jobName_);
+    }
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(Device())) {
         painter_.reset();
         if (pdf_ && pdfFixedFile_.isEmpty() && !pdfFiles_.isEmpty() && pdfFiles_.back() == lastPdf_) {
             QFile::remove(pdfFiles_.takeLast());  // the name taken for it stays free
@@ -178,40 +294,66 @@ bool PrinterDevice::EnsureStarted()
 
 void PrinterDevice::DrawText(const std::string& text)
 {
+    AdvancePending();
     if (!EnsureStarted()) return;
-    const QFont f = DeviceFont();
-    painter_->setFont(f);
-    const QFontMetricsF fm(f, printer_.get());
     const QString s = FromAnsi(text);
-    painter_->drawText(QPointF(x_ * DevPerTwipX(), y_ * DevPerTwipY() + fm.ascent()), s);
-    x_ += qRound(fm.horizontalAdvance(s) / DevPerTwipX());
+    const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
+    for (const QGlyphRun& run : Shaped(s)) {
+        if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
+            Flush();
+            unflushed_ = run;
+        }
+        unflushedGlyphs_ += run.glyphIndexes();
+        for (const QPointF& p : run.positions()) unflushedPositions_.append(p + at);
+    }
+    pendingAdvance_ = s;
+    pendingFont_ = &Current();
+}
+
+void PrinterDevice::Flush()
+{
+    if (unflushedGlyphs_.isEmpty()) return;
+    if (painter_ && painter_->isActive()) {
+        unflushed_.setGlyphIndexes(unflushedGlyphs_);
+        unflushed_.setPositions(unflushedPositions_);
+        painter_->drawGlyphRun(QPointF(0, 0), unflushed_);
+    }
+    unflushedGlyphs_.clear();
+    unflushedPositions_.clear();
 }
 
 void PrinterDevice::NewLine()
 {
+    Flush();
     y_ += TextHeight("X");
     x_ = 0;
+    pendingFont_ = nullptr;
 }
 
 void PrinterDevice::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (!EnsureStarted()) return;
+    Flush();
     painter_->drawLine(QPointF(x1 * DevPerTwipX(), y1 * DevPerTwipY()), QPointF(x2 * DevPerTwipX(), y2 * DevPerTwipY()));
 }
 
 void PrinterDevice::NewPage()
 {
     if (!EnsureStarted()) return;
-    printer_->newPage();
+    Flush();
+    Device()->newPage();
     ++page_;
     x_ = 0;
     y_ = 0;
+    pendingFont_ = nullptr;
 }
 
 ledger::Status PrinterDevice::EndDoc()
 {
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
+    Flush();
     if (combine_) {
         if (painter_ && painter_->isActive()) pendingNewPage_ = true;
         return {};
@@ -221,6 +363,7 @@ ledger::Status PrinterDevice::EndDoc()
 
 ledger::Status PrinterDevice::EndPainter()
 {
+    Flush();
     pendingNewPage_ = false;
     if (!painter_) return {};
     const bool ok = painter_->end();
@@ -232,6 +375,7 @@ ledger::Status PrinterDevice::EndPainter()
 ledger::Status PrinterDevice::FinishCombined()
 {
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
     return EndPainter();
 }
@@ -239,23 +383,28 @@ ledger::Status PrinterDevice::FinishCombined()
 void PrinterDevice::KillDoc()
 {
     pendingNewPage_ = false;
+    unflushedGlyphs_.clear();
+    unflushedPositions_.clear();
     if (painter_) {
-        printer_->abort();
+        if (printer_) printer_->abort();
         painter_->end();
         painter_.reset();
+        // A PDF writer cannot abandon its file; the abandoned job's file goes instead.
+        if (writer_ && !lastPdf_.isEmpty()) QFile::remove(lastPdf_);
     }
     x_ = y_ = 0;
+    pendingFont_ = nullptr;
     page_ = 1;
 }
 
 void PrinterDevice::PrintingOffset(int& x, int& y) const
 {
-    const QRect paper = printer_->pageLayout().fullRectPixels(printer_->resolution());
-    const QRect paint = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const QRect paper = Device()->pageLayout().fullRectPixels(Resolution());
+    const QRect paint = Device()->pageLayout().paintRectPixels(Resolution());
     x = paint.left() - paper.left();
     y = paint.top() - paper.top();
 }
 
-int PrinterDevice::ResolutionX() const { return printer_->resolution(); }
+int PrinterDevice::ResolutionX() const { return Resolution(); }
 
 }  // namespace platform

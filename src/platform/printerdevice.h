@@ -1,12 +1,21 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "ledger/pagedevice.h"
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace platform {
@@ -14,9 +23,14 @@ namespace platform {
 // The program's printer: the system's default printer when there is one, otherwise a
 // PDF printer that writes every print job to its own file in PdfFolder(), so that
 // printing always works. Positions are twips from the corner of the printable area.
+//
+// A device made for PDF files only (batch printing) never asks the system for its
+// printers and writes through QPdfWriter: the same pages, without loading the print
+// system. It has no QtPrinter().
 class PrinterDevice : public ledger::PageDevice {
 public:
-    PrinterDevice();
+    enum class Kind { SystemPrinter, PdfOnly };
+    explicit PrinterDevice(Kind kind = Kind::SystemPrinter);
     ~PrinterDevice() override;
 
     bool IsPdfPrinter() const { return pdf_; }
@@ -36,7 +50,7 @@ public:
     // (from a fresh page, page numbers from 1), until FinishCombined ends the document.
     void SetCombineJobs(bool on) { combine_ = on; }
     ledger::Status FinishCombined();
-    QPrinter* QtPrinter() { return printer_.get(); }
+    QPrinter* QtPrinter() { return printer_.get(); }  // null for a PDF-only device
 
     ledger::Result<std::vector<std::string>> FontList() override;
     bool SetFontName(const std::string& name) override;
@@ -49,9 +63,13 @@ public:
     int TextHeight(const std::string& text) const override;
     int ScaleWidth() const override;
     int ScaleHeight() const override;
-    int CurrentX() const override { return x_; }
+    int CurrentX() const override;
     int CurrentY() const override { return y_; }
-    void SetCurrentX(int twips) override { x_ = twips; }
+    void SetCurrentX(int twips) override
+    {
+        x_ = twips;
+        pendingFont_ = nullptr;
+    }
     void SetCurrentY(int twips) override { y_ = twips; }
     void DrawText(const std::string& text) override;
     void NewLine() override;
@@ -64,14 +82,36 @@ public:
     int ResolutionX() const override;
 
 private:
+    // One font at one size and style on this printer, built once and kept for the job:
+    // reports draw the same few fonts thousands of times. Widths and the shaped text of
+    // strings drawn again (headings, column titles, rules, "Page") are kept with it.
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, int> widths;               // twips
+        QHash<QString, QList<QGlyphRun>> shaped;  // laid out from the top of the line
+        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+    };
+    const FontEntry& Current() const;
+    const QList<QGlyphRun>& Shaped(const QString& text) const;
+    int Width(const FontEntry& f, const QString& text) const;
+    void ForgetFonts();
+    void KeepResolution();
+    QPagedPaintDevice* Device() const;
+    int Resolution() const;
+
     bool EnsureStarted();
     void UsePdf();
     ledger::Status EndPainter();
     double DevPerTwipX() const;
     double DevPerTwipY() const;
     QFont DeviceFont() const;
+    void AdvancePending() const;
+    void Flush();
 
-    std::unique_ptr<QPrinter> printer_;
+    bool pdfOnly_ = false;
+    std::unique_ptr<QPrinter> printer_;   // the system's printer, or Qt's PDF printer
+    std::unique_ptr<QPdfWriter> writer_;  // instead of the printer on a PDF-only device
     std::unique_ptr<QPainter> painter_;
     bool pdf_ = false;
     QString pdfFolder_;
@@ -81,7 +121,22 @@ private:
     QString jobName_ = "VOZE";
     QFont font_;
     QString fontName_;  // the name asked for (a stand-in family may draw it)
-    int x_ = 0, y_ = 0;
+    // Keyed by family, points, bold and italic; emptied when the printer changes.
+    mutable std::map<std::tuple<QString, double, bool, bool>, std::unique_ptr<FontEntry>> fonts_;
+    mutable const FontEntry* current_ = nullptr;
+    double devPerTwipX_ = 0, devPerTwipY_ = 0;
+    // The text drawn last, whose width CurrentX still has to add: most drawn text is
+    // followed by a new position or line, so it is measured only when asked for.
+    mutable QString pendingAdvance_;
+    mutable const FontEntry* pendingFont_ = nullptr;
+    // Glyphs drawn in one font and not yet handed to the painter: the PDF writer costs
+    // the same for each piece of text it is given, however short, so the text of a page
+    // goes to it in as few pieces as the fonts allow.
+    QGlyphRun unflushed_;
+    QList<quint32> unflushedGlyphs_;
+    QList<QPointF> unflushedPositions_;
+    mutable int x_ = 0;
+    int y_ = 0;
     int page_ = 1;
     bool combine_ = false;
     bool pendingNewPage_ = false;

@@ -166,7 +166,8 @@ int RunBatchPrint(const QStringList& args)
         if (!pdfTemp.empty()) ::unlink(pdfTemp.c_str());
     };
 
-    platform::PrinterDevice printer;
+    // Batch runs print to PDF files or the screen only: no printer discovery.
+    platform::PrinterDevice printer(platform::PrinterDevice::Kind::PdfOnly);
     if (toPdf) {
         printer.SetPdfFile(QString::fromStdString(pdfTemp.string()));
         printer.SetCombineJobs(true);

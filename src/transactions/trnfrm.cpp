@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "dialogs/calcfrm.h"
 #include "dialogs/fieldkeys.h"
@@ -71,6 +72,19 @@ std::string TrimLeft(const std::string& s)
 {
     const auto b = s.find_first_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// The legend "* YTD Entry" stands under the grid left of the Total button and clear of it;
+// where the window's font is too wide for the room there, the legend is written smaller.
+void FitLegend(QLabel* legend, const QWidget* cmdTotal)
+{
+    const QRect at = TwipsRect(120, 4700, 0, 240);
+    const int gap = Px(105);
+    const int room = cmdTotal->x() - gap - at.x();
+    QFont f = legend->font();
+    while (QFontMetrics(f).horizontalAdvance(legend->text()) > room && f.pointSizeF() > 6.5) f.setPointSizeF(f.pointSizeF() - 0.25);
+    legend->setFont(f);
+    legend->setGeometry(at.x(), at.y(), room, std::max(at.height(), QFontMetrics(f).height()));
 }
 
 bool IsPlusKey(const QKeyEvent* e)
@@ -140,7 +154,7 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     postTotalLbl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ckTotalLbl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     legend_ = new QLabel("* YTD Entry", this);
-    legend_->setGeometry(TwipsRect(120, 4700, 1100, 240));
+    FitLegend(legend_, cmdTotal_);
     legend_->hide();
 
     connect(cmdAdd_, &QPushButton::clicked, this, [this] { engine_->Add(); });

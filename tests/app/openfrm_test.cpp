@@ -125,7 +125,8 @@ private slots:
                  QStringList({"&File", "Chart of &Accounts", "&Transactions", "&Reports", "&Bank Reconciliation",
                               "Co&nfigure", "&Help"}));
         QCOMPARE(Captions(frm.FileMenu()->actions()),
-                 QStringList({"Change &Data Path", "&Save Data", "&Backup Data", "Add New &Client", "-",
+                 QStringList({"Change &Data Path", "&Save Data", "&Backup Data", "Add New &Client",
+                              QString("&Import Bank Statement\u2026"), "-",
                               "Start a &New Period", "Go back to &Prior Period", "Start a New &Year",
                               "&Go back to Prior Year", "Change Period Brea&ks", "&Where am I?", "-",
                               "Save and E&xit"}));

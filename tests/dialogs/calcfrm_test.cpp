@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ledger/ledger.h"
 #include "modalhelp.h"
+#include "platform/screenfit.h"
 
 using dialogtest::OnModal;
 using dialogtest::TypeKeys;
@@ -102,7 +104,10 @@ void CalcFrmTest::paintsDisplayAndOperator()
     OnModal<CalcFrm>([&](CalcFrm* calc) {
         QLabel* display = calc->LblDisplay();
         QLabel* func = calc->LblFunc();
-        QCOMPARE(calc->size(), QSize(153, 24));
+        // One line high; the design's width, or more where the caption needs it.
+        QCOMPARE(calc->height(), 24);
+        QCOMPARE(calc->width(), std::max(153, platform::CaptionWidth("Calculator", 1)));
+        QCOMPARE(display->width(), calc->width());
         QVERIFY(display->alignment() & Qt::AlignRight);
         QCOMPARE(display->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(TextColour(display), QColor(255, 255, 255));

@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& l) { return ledger::Books(l).DeleteTransaction(1, 1); }},
         Case{"AppendRecurringCopies", 7, {2, 4, 4}, 3, [](auto& l) { OldAppend(l, {kNew, T("r", -77)}); },
              [](auto& l) { return ledger::Books(l).AppendTransactions({kNew, T("r", -77)}); }},
+        Case{"InsertSeveralAtPeriodEndMovesLaterPeriods", 6, {2, 4, 6}, 2,
+             [](auto& l) { OldInsert(l, 5, kNew); OldInsert(l, 6, T("second", -77)); OldInsert(l, 7, T("third", 5)); },
+             [](auto& l) { return ledger::Books(l).InsertTransactions(2, 5, {kNew, T("second", -77), T("third", 5)}); }},
+        Case{"InsertSeveralIntoEmptyFile", 0, {}, 1,
+             [](auto& l) { OldInsert(l, 1, kNew); OldInsert(l, 2, T("second", -77)); },
+             [](auto& l) { return ledger::Books(l).InsertTransactions(1, 1, {kNew, T("second", -77)}); }},
         Case{"Rewrite", 6, {2, 4, 6}, 2, [](auto& l) { ASSERT_TRUE(l.WriteTrn(3, kNew)); },
              [](auto& l) { return ledger::Books(l).RewriteTransaction(3, kNew); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -152,6 +158,8 @@ TEST(Books, RefusesPositionsOutsideThePeriodAndChangesNothing)
     EXPECT_FALSE(books.DeleteTransaction(2, 0));
     EXPECT_FALSE(books.RewriteTransaction(7, kNew));
     EXPECT_FALSE(books.InsertTransaction(16, 7, kNew));
+    // More than the file holds: refused as a whole.
+    EXPECT_FALSE(books.InsertTransactions(2, 5, std::vector<TransactionRecord>(ledger::kMaxTransactions, kNew)));
     EXPECT_EQ(l.TrnCount, 6);
     EXPECT_EQ(l.Cfg.Bytes(), cfg);
     (void)l.TrnFile.Close();

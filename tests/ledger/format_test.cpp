@@ -120,6 +120,9 @@ TEST_F(FormatTest, ParseAndReportAmounts)
     EXPECT_EQ(ParseMoney("1,234.5"), V(1234.5));
     EXPECT_EQ(ParseMoney("-0.005"), -50);
     EXPECT_EQ(ParseMoney("abc"), 0);
+    // Beyond the range of Money the largest whole value stays, either sign, never wrapped.
+    EXPECT_EQ(ParseMoney("99999999999999999999"), 922337203685476LL * 10000);
+    EXPECT_EQ(ParseMoney("-922337203685477.5808"), -(922337203685476LL * 10000 + 5808));
     EXPECT_EQ(PlainAmountText(V(-3)), "-3.00");
 }
 

@@ -1,6 +1,8 @@
 #include "ledgerbuilder.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "ledger/fileops.h"
@@ -78,9 +80,38 @@ constexpr Acct kChart[] = {
 
 Money M(double v) { return static_cast<Money>(v * 10000.0 + (v < 0 ? -0.5 : 0.5)); }
 
-std::string ChartImage()
+// An entry account added to the demo chart to make it larger.
+struct Spare {
+    std::string no;
+    int type;
+};
+
+// Spare entry accounts in the free numbers of the demo chart's sections, so that every one
+// lands among its own kind in the statements: expenses first (they take postings), then
+// assets and liabilities. As many as make the chart `accounts` long, at most about 2,000.
+std::vector<Spare> SpareAccounts(int accounts)
 {
-    std::string out;
+    struct Range {
+        int from, to, type;
+    };
+    static constexpr Range kRanges[] = {{6100, 6489, 6}, {1001, 1289, 1}, {1291, 1589, 1}, {1600, 1989, 1},
+                                        {2001, 2489, 2}, {3030, 3089, 3}, {4030, 4089, 4}, {6001, 6099, 6}};
+    std::vector<Spare> out;
+    int wanted = accounts - static_cast<int>(std::size(kChart));
+    for (const Range& r : kRanges) {
+        for (int n = r.from; n <= r.to && wanted > 0; ++n) {
+            const std::string no = std::to_string(n);
+            if (std::any_of(std::begin(kChart), std::end(kChart), [&](const Acct& a) { return no == a.no; })) continue;
+            out.push_back({no, r.type});
+            --wanted;
+        }
+    }
+    return out;
+}
+
+std::string ChartImage(const std::vector<Spare>& spares = {})
+{
+    std::vector<AccountRecord> chart;
     for (const Acct& a : kChart) {
         AccountRecord r;
         r.SetAcctNo(a.no);
@@ -89,6 +120,31 @@ std::string ChartImage()
         r.SetLevel(static_cast<std::int16_t>(a.level));
         r.SetTitleType(static_cast<std::int16_t>(a.title));
         r.SetBeginBalance(M(a.begin));
+        chart.push_back(r);
+    }
+    // Spare balance-sheet accounts open in pairs of equal and opposite balances (the
+    // second like a contra account), so that every one shows and the books still balance;
+    // an odd one out opens at zero.
+    const auto sheet = std::count_if(spares.begin(), spares.end(), [](const Spare& s) { return s.type <= 2; });
+    int opened = 0;
+    for (const Spare& s : spares) {
+        AccountRecord r;
+        r.SetAcctNo(s.no);
+        r.SetDescription("Spare account " + s.no);
+        r.SetAcctType(static_cast<std::int16_t>(s.type));
+        r.SetLevel(1);
+        if (s.type <= 2 && opened < sheet - sheet % 2) {
+            const double v = 100.0 + (opened / 2) % 900;
+            r.SetBeginBalance(M(opened % 2 ? -v : v));
+            ++opened;
+        }
+        chart.push_back(r);
+    }
+    // The chart file is kept in account order.
+    std::stable_sort(chart.begin(), chart.end(),
+                     [](const AccountRecord& a, const AccountRecord& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
+    std::string out;
+    for (const AccountRecord& r : chart) {
         std::uint8_t buf[AccountRecord::kSize];
         r.Encode(buf);
         out.append(reinterpret_cast<const char*>(buf), sizeof buf);
@@ -125,7 +181,8 @@ struct Builder {
 };
 
 ledger::Status WriteSet(const std::filesystem::path& dir, const std::vector<TransactionRecord>& trn,
-                        const std::vector<int>& breaks, int currentPeriod, const std::string& company)
+                        const std::vector<int>& breaks, int currentPeriod, const std::string& company,
+                        const std::vector<Spare>& spares = {})
 {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -143,7 +200,7 @@ ledger::Status WriteSet(const std::filesystem::path& dir, const std::vector<Tran
     for (std::size_t p = 0; p < breaks.size(); ++p) cfg.SetPeriodBreak(static_cast<int>(p + 1), static_cast<std::int16_t>(breaks[p]));
     std::uint8_t cbuf[ledger::ConfigRecord::kSize];
     cfg.Encode(cbuf);
-    if (auto s = ledger::fileops::WriteAtomically(dir / "VOZE.COA", ChartImage()); !s) return s;
+    if (auto s = ledger::fileops::WriteAtomically(dir / "VOZE.COA", ChartImage(spares)); !s) return s;
     if (auto s = ledger::fileops::WriteAtomically(dir / "VOZE.TRN", image); !s) return s;
     return ledger::fileops::WriteAtomically(dir / "VOZE.CFG", std::string(reinterpret_cast<const char*>(cbuf), sizeof cbuf));
 }
@@ -188,8 +245,15 @@ ledger::Status MakeDemo(const std::filesystem::path& dir)
     return WriteSet(dir, b.trn, breaks, 3, "Riverside Hardware");
 }
 
-ledger::Status MakeSized(const std::filesystem::path& dir, int transactions, std::uint32_t seed, int periods, int year)
+ledger::Status MakeSized(const std::filesystem::path& dir, int transactions, std::uint32_t seed, int periods, int year,
+                         int accounts)
 {
+    const std::vector<Spare> spares = SpareAccounts(accounts);
+    // Checks go to the demo's expense accounts and, every other one, to a spare expense
+    // account; with the demo chart alone the ledger is the same as it always was.
+    std::vector<std::string> spareExpense;
+    for (const Spare& s : spares)
+        if (s.type == 6) spareExpense.push_back(s.no);
     transactions = std::clamp(transactions, 0, 32760);
     transactions -= transactions % 2;
     periods = std::clamp(periods, 1, 15);
@@ -217,11 +281,18 @@ ledger::Status MakeSized(const std::filesystem::path& dir, int transactions, std
             if (next() % 4 == 0)
                 b.Deposit(kNames[5 + next() % 2], "D" + std::to_string(next() % 1000), date, next() % 2 ? "3010" : "3020", amount);
             else
-                b.Check(kNames[next() % 5], std::to_string(check++ % 100000), date, kExpense[next() % 9], amount);
+            {
+                // Drawn in the order the ledgers of earlier versions drew them.
+                std::string acct = kExpense[next() % 9];
+                if (!spareExpense.empty() && next() % 2) acct = spareExpense[next() % spareExpense.size()];
+                const std::string no = std::to_string(check++ % 100000);
+                const char* name = kNames[next() % 5];
+                b.Check(name, no, date, acct, amount);
+            }
         }
         breaks.push_back(static_cast<int>(b.trn.size()));
     }
-    return WriteSet(dir, b.trn, breaks, periods, "Benchmark Company");
+    return WriteSet(dir, b.trn, breaks, periods, "Benchmark Company", spares);
 }
 
 }  // namespace ledgerbuilder

@@ -13,8 +13,10 @@ namespace ledgerbuilder {
 ledger::Status MakeDemo(const std::filesystem::path& dir);
 
 // The demo chart with `transactions` balanced transactions (pairs) spread evenly over
-// `periods` periods of the year `year`, deterministic from seed. At most 32760.
+// `periods` periods of the year `year`, deterministic from seed. At most 32760. A chart of
+// `accounts` accounts (more than the demo's 48, at most about 2,000) adds spare entry accounts
+// among the demo's own and posts half of the checks to the spare expense accounts.
 ledger::Status MakeSized(const std::filesystem::path& dir, int transactions, std::uint32_t seed, int periods = 12,
-                         int year = 2026);
+                         int year = 2026, int accounts = 0);
 
 }  // namespace ledgerbuilder

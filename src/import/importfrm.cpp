@@ -1,0 +1,392 @@
+#include "import/importfrm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "dialogs/calcfrm.h"
+#include "import/csvmapfrm.h"
+#include "import/importsession.h"
+#include "import/statementfile.h"
+#include "ledger/format.h"
+#include "ledger/regional.h"
+#include "platform/text1252.h"
+#include "platform/twips.h"
+
+namespace {
+
+constexpr int kFormWidth = 9450, kFormHeight = 6300;
+constexpr int kHelpContext = 1060;
+enum Column { ColTick, ColDate, ColCheck, ColDesc, ColAmount, ColAcct, ColWhy, ColCount };
+
+QString Amount(ledger::Money m)
+{
+    std::string s = ledger::FormatAmount(m);
+    const auto b = s.find_first_not_of(' ');
+    return platform::FromAnsi(b == std::string::npos ? s : s.substr(b));
+}
+
+std::string ErrorText(const ledger::FileError& e) { return bankimport::StatementErrorText(e); }
+
+std::filesystem::path RulesPath(app::MainServices& s) { return s.Data().File(bankimport::kRulesFile); }
+
+}  // namespace
+
+ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
+                     bankimport::ImportRules rules, QWidget* parent)
+    : QWidget(parent), services_(services), file_(std::move(statementFile)), statement_(std::move(statement)),
+      rules_(std::move(rules))
+{
+    using platform::TwipsRect;
+    setObjectName("ImportFrm");
+    setWindowTitle("Import Bank Statement");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    setFixedSize(platform::Px(kFormWidth), platform::Px(kFormHeight));
+
+    headLbl_ = new QLabel(this);
+    headLbl_->setObjectName("HeadLbl");
+    headLbl_->setGeometry(TwipsRect(120, 60, 9200, 300));
+
+    table_ = new QTableWidget(0, ColCount, this);
+    table_->setObjectName("LineLst");
+    table_->setGeometry(TwipsRect(120, 400, 9200, 3500));
+    table_->setHorizontalHeaderLabels({"", "Date", "Check", "Description", "Amount", "Account", "Why"});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setTabKeyNavigation(false);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    const int widths[] = {330, 1000, 700, 2500, 1100, 900};
+    for (int c = 0; c < ColWhy; ++c) table_->setColumnWidth(c, platform::Px(widths[c]));
+    connect(table_, &QTableWidget::currentCellChanged, this, [this] { ShowCurrent(); });
+    connect(table_, &QTableWidget::cellClicked, this, [this](int, int col) {
+        if (col == ColTick) ToggleCurrent();
+    });
+
+    auto label = [this](const char* text, int left, int top, int width, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(TwipsRect(left, top, width, 285));
+        if (buddy) l->setBuddy(buddy);
+        return l;
+    };
+    acctTxt_ = new QLineEdit(this);
+    acctTxt_->setObjectName("AcctTxt");
+    acctTxt_->setMaxLength(4);
+    acctTxt_->setGeometry(TwipsRect(1500, 4020, 700, 285));
+    label("A&ccount", 120, 4040, 1300, acctTxt_);
+    acctLbl_ = new QLabel(this);
+    acctLbl_->setObjectName("AcctLbl");
+    acctLbl_->setGeometry(TwipsRect(2300, 4040, 3000, 285));
+    allChk_ = new QCheckBox("For every line &without a rule", this);
+    allChk_->setObjectName("AllChk");
+    allChk_->setChecked(true);
+    allChk_->setGeometry(TwipsRect(5400, 4020, 3900, 285));
+
+    patternTxt_ = new QLineEdit(this);
+    patternTxt_->setObjectName("PatternTxt");
+    patternTxt_->setGeometry(TwipsRect(1500, 4420, 2800, 285));
+    label("Rule &pattern", 120, 4440, 1300, patternTxt_);
+    ruleDescTxt_ = new QLineEdit(this);
+    ruleDescTxt_->setObjectName("RuleDescTxt");
+    ruleDescTxt_->setMaxLength(21);
+    ruleDescTxt_->setGeometry(TwipsRect(5600, 4420, 2300, 285));
+    label("&Description", 4420, 4440, 1150, ruleDescTxt_);
+    cmdRule_ = new QPushButton("Make &Rule", this);
+    cmdRule_->setObjectName("CmdRule");
+    cmdRule_->setGeometry(TwipsRect(8000, 4400, 1320, 330));
+    cmdRule_->setAutoDefault(false);
+
+    totalLbl_ = new QLabel(this);
+    totalLbl_->setObjectName("TotalLbl");
+    totalLbl_->setGeometry(TwipsRect(120, 4900, 9200, 500));
+    totalLbl_->setWordWrap(true);
+
+    auto button = [this](const char* name, const char* text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(TwipsRect(left, 5600, 1100, 375));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdImport_ = button("CmdImport", "&Import", 5760);
+    cmdCancel_ = button("CmdCancel", "Cancel", 6960);
+    auto* cmdHelp = button("CmdHelp", "&Help", 8160);
+    connect(cmdImport_, &QPushButton::clicked, this, [this] { Import(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
+    connect(cmdRule_, &QPushButton::clicked, this, [this] { MakeRule(); });
+
+    setTabOrder(table_, acctTxt_);
+    setTabOrder(acctTxt_, allChk_);
+    setTabOrder(allChk_, patternTxt_);
+    setTabOrder(patternTxt_, ruleDescTxt_);
+    setTabOrder(ruleDescTxt_, cmdRule_);
+    setTabOrder(cmdRule_, cmdImport_);
+    setTabOrder(cmdImport_, cmdCancel_);
+    setTabOrder(cmdCancel_, cmdHelp);
+    for (QWidget* w : std::initializer_list<QWidget*>{this, table_, acctTxt_, allChk_, patternTxt_, ruleDescTxt_, cmdRule_,
+                                                      cmdImport_, cmdCancel_, cmdHelp})
+        w->installEventFilter(this);
+    setFocusProxy(table_);
+
+    Replan();
+    if (table_->rowCount() > 0) table_->setCurrentCell(0, ColDesc);
+}
+
+void ImportFrm::Replan()
+{
+    // Choices made by hand survive a new rule: they are kept by line.
+    std::vector<std::pair<bool, std::string>> kept;
+    for (const auto& e : plan_.Entries) kept.emplace_back(e.Included, e.Why == "chosen" ? e.Account : std::string{});
+    auto plan = bankimport::PlanImport(services_.Data(), statement_, rules_, "", "");
+    if (!plan) {
+        services_.Prompt().MsgFn(ErrorText(plan.error()), false, 2);
+        return;
+    }
+    plan_ = std::move(*plan);
+    for (std::size_t i = 0; i < kept.size() && i < plan_.Entries.size(); ++i) {
+        plan_.Entries[i].Included = kept[i].first;
+        if (!kept[i].second.empty() && plan_.Entries[i].Why == "no rule") plan_.ChooseAccount(i, kept[i].second, false);
+    }
+    Fill();
+}
+
+void ImportFrm::Fill()
+{
+    const int row = std::max(0, table_->currentRow());
+    const auto& l = services_.Data();
+    const int bank = l.FindAccount(ledger::PadAcct(plan_.BankAccount));
+    headLbl_->setText(QString("%1 into period %2, bank account %3 %4")
+                          .arg(QString::fromStdString(file_.filename().string()))
+                          .arg(plan_.Period)
+                          .arg(platform::FromAnsi(plan_.BankAccount))
+                          .arg(bank ? platform::FromAnsi(l.Coa[static_cast<std::size_t>(bank)].Description()) : QString()));
+    table_->setRowCount(static_cast<int>(plan_.Entries.size()));
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
+        QString why = platform::FromAnsi(e.Why);
+        if (e.DuplicateOf) why = QString("duplicate of record %1").arg(e.DuplicateOf);
+        if (e.OutsidePeriod) why += ", outside the period";
+        const QString cells[] = {e.Included ? QString::fromUtf8("\u2713") : QString(),
+                                 platform::FromAnsi(ledger::DateText(e.Line.Date)),
+                                 platform::FromAnsi(e.Line.CheckNo),
+                                 platform::FromAnsi(e.Description),
+                                 Amount(e.Line.Amount),
+                                 platform::FromAnsi(e.Account),
+                                 why};
+        for (int c = 0; c < ColCount; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == ColAmount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == ColWhy || c == ColDesc) item->setToolTip(cells[c]);
+            if (!e.Included) item->setForeground(QColor(110, 110, 110));
+            if (c == ColAcct && e.Account.empty() && e.Included) item->setBackground(QColor(255, 230, 160));
+            table_->setItem(r, c, item);
+        }
+    }
+    if (table_->rowCount() > 0) table_->setCurrentCell(std::min(row, table_->rowCount() - 1), ColDesc);
+    ShowTotals();
+    ShowCurrent();
+}
+
+void ImportFrm::ShowTotals()
+{
+    const auto problem = plan_.Problem(services_.Data());
+    QString text = QString("Adding %1 of %2 lines (%3 records), %4. Posting total of the period after the import: %5.")
+                       .arg(plan_.IncludedCount())
+                       .arg(plan_.Entries.size())
+                       .arg(2 * plan_.IncludedCount())
+                       .arg(Amount(plan_.IncludedTotal()))
+                       .arg(Amount(plan_.PostingTotalAfter()));
+    if (problem) text += "\n" + platform::FromAnsi(*problem);
+    totalLbl_->setText(text);
+    cmdImport_->setEnabled(!problem && plan_.IncludedCount() > 0);
+}
+
+int ImportFrm::CurrentLine() const
+{
+    const int r = table_->currentRow();
+    return r >= 0 && r < static_cast<int>(plan_.Entries.size()) ? r : -1;
+}
+
+void ImportFrm::ShowCurrent()
+{
+    const int r = CurrentLine();
+    if (r < 0) return;
+    const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
+    acctTxt_->setText(platform::FromAnsi(e.Account));
+    const int i = e.Account.empty() ? 0 : services_.Data().FindAccount(ledger::PadAcct(e.Account));
+    acctLbl_->setText(i ? platform::FromAnsi(services_.Data().Coa[static_cast<std::size_t>(i)].Description()) : QString());
+    patternTxt_->setText(platform::FromAnsi(bankimport::SuggestedPattern(e.Line.Description)));
+    ruleDescTxt_->setText(platform::FromAnsi(e.Description));
+}
+
+void ImportFrm::ToggleCurrent()
+{
+    const int r = CurrentLine();
+    if (r < 0) return;
+    auto& e = plan_.Entries[static_cast<std::size_t>(r)];
+    e.Included = !e.Included;
+    Fill();
+}
+
+void ImportFrm::TakeAccount()
+{
+    const int r = CurrentLine();
+    const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
+    const auto& l = services_.Data();
+    const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
+    if (r < 0 || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+        services_.Prompt().Beep();
+        acctTxt_->selectAll();
+        return;
+    }
+    const bool all = allChk_->isChecked() && plan_.Entries[static_cast<std::size_t>(r)].Why == "no rule";
+    plan_.ChooseAccount(static_cast<std::size_t>(r), acct, all);
+    Fill();
+    table_->setFocus();
+    if (r + 1 < table_->rowCount()) table_->setCurrentCell(r + 1, ColDesc);
+}
+
+void ImportFrm::MakeRule()
+{
+    const std::string pattern = platform::ToAnsi(patternTxt_->text().trimmed());
+    const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
+    const auto& l = services_.Data();
+    const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
+    if (pattern.empty() || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+        services_.Prompt().Beep();
+        (pattern.empty() ? patternTxt_ : acctTxt_)->setFocus();
+        return;
+    }
+    bankimport::ImportRules updated = rules_;
+    updated.Rules.insert(updated.Rules.begin(),
+                         bankimport::ImportRule{pattern, std::nullopt, std::nullopt, acct,
+                                                platform::ToAnsi(ruleDescTxt_->text().trimmed())});
+    if (auto s = bankimport::SaveRules(RulesPath(services_), updated); !s) {
+        services_.Prompt().MsgFn(ErrorText(s.error()), false, 2);
+        return;
+    }
+    rules_ = std::move(updated);
+    Replan();
+    table_->setFocus();
+}
+
+void ImportFrm::Import()
+{
+    if (const auto problem = plan_.Problem(services_.Data())) {
+        services_.Prompt().MsgFn(*problem, false, 0);
+        return;
+    }
+    auto first = bankimport::ApplyImport(services_.Data(), plan_);
+    if (!first) {
+        services_.Prompt().MsgFn(ErrorText(first.error()) + " Nothing was imported.", false, 2);
+        return;
+    }
+    imported_ = true;
+    services_.CloseChildForm();
+    services_.RunCommand(app::Command::Transactions);
+}
+
+void ImportFrm::closeEvent(QCloseEvent* event)
+{
+    services_.SetCommandEnabled(app::Command::ImportStatement, true);
+    event->accept();
+}
+
+bool ImportFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (k->key() == Qt::Key_F10) {
+        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
+        return true;
+    }
+    if (k->key() == Qt::Key_F1) {
+        services_.ShowHelp(kHelpContext);
+        return true;
+    }
+    if (watched == table_ && plain) {
+        if (k->key() == Qt::Key_Space) {
+            ToggleCurrent();
+            return true;
+        }
+        if (enter) {
+            acctTxt_->setFocus();
+            acctTxt_->selectAll();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            services_.CloseChildForm();
+            return true;
+        }
+    }
+    if (watched == acctTxt_ && plain && (enter || k->text() == "+")) {
+        TakeAccount();
+        return true;
+    }
+    if ((watched == patternTxt_ || watched == ruleDescTxt_) && plain && enter) {
+        MakeRule();
+        return true;
+    }
+    if (watched != table_ && plain && k->key() == Qt::Key_Escape) {
+        table_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OpenImport(app::MainServices& services, const std::filesystem::path& file)
+{
+    auto& prompt = services.Prompt();
+    auto rules = bankimport::LoadRules(RulesPath(services));
+    if (!rules) {
+        prompt.MsgFn(ErrorText(rules.error()), false, 2);
+        return;
+    }
+    const auto order = bankimport::DateOrderOfPattern(ledger::regional().DatePattern);
+    auto opened = bankimport::OpenStatementFile(file, *rules, order);
+    if (!opened) {
+        prompt.MsgFn(ErrorText(opened.error()), false, 2);
+        return;
+    }
+    if (opened->IsCsv && !opened->Layout) {
+        bankimport::CsvLayout proposal;
+        proposal.HasHeader = bankimport::LooksLikeHeader(opened->Table);
+        proposal.Order = order;
+        for (;;) {
+            CsvMapFrm map(opened->Table, proposal, services.MainWindow());
+            if (map.exec() != QDialog::Accepted) return;
+            proposal = map.Layout();
+            if (auto s = bankimport::ReadWithLayout(*opened, proposal, file.filename().string()); !s) {
+                prompt.MsgFn(ErrorText(s.error()), false, 2);
+                continue;
+            }
+            break;
+        }
+        rules->Layouts[opened->Signature] = proposal;
+        if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s) prompt.MsgFn(ErrorText(s.error()), false, 2);
+    }
+    services.SetCommandEnabled(app::Command::ImportStatement, false);
+    services.ShowChildForm(new ImportFrm(services, file, std::move(opened->St), std::move(*rules)));
+}
+
+void ImportStatementCommand(app::MainServices& services)
+{
+    const QString file = QFileDialog::getOpenFileName(services.MainWindow(), "Import Bank Statement", QString(),
+                                                      "Bank statements (*.csv *.ofx *.qfx *.txt);;All files (*)");
+    if (file.isEmpty()) return;
+    OpenImport(services, file.toStdString());
+}

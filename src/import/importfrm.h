@@ -1,0 +1,66 @@
+#pragma once
+#include <QWidget>
+#include <filesystem>
+
+#include "app/mainservices.h"
+#include "import/importplan.h"
+#include "import/importrules.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "Import Bank Statement": every line of the statement with the account it will go to and
+// why, duplicates of what is already in the books left out unless ticked, and what the
+// import adds. Space ticks the highlighted line; Enter goes to the account box, whose Enter
+// gives the line (or every line without a rule) that account and comes back. Import writes
+// all the entries at once; Cancel writes nothing.
+class ImportFrm : public QWidget {
+    Q_OBJECT
+public:
+    ImportFrm(app::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
+              bankimport::ImportRules rules, QWidget* parent = nullptr);
+
+    const bankimport::ImportPlan& Plan() const { return plan_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Replan();
+    void Fill();
+    void ShowTotals();
+    void ShowCurrent();
+    void ToggleCurrent();
+    void TakeAccount();
+    void MakeRule();
+    void Import();
+    int CurrentLine() const;
+
+    app::MainServices& services_;
+    std::filesystem::path file_;
+    bankimport::Statement statement_;
+    bankimport::ImportRules rules_;
+    bankimport::ImportPlan plan_;
+    QTableWidget* table_ = nullptr;
+    QLabel* headLbl_ = nullptr;
+    QLabel* totalLbl_ = nullptr;
+    QLabel* acctLbl_ = nullptr;
+    QLineEdit* acctTxt_ = nullptr;
+    QCheckBox* allChk_ = nullptr;
+    QLineEdit* patternTxt_ = nullptr;
+    QLineEdit* ruleDescTxt_ = nullptr;
+    QPushButton* cmdRule_ = nullptr;
+    QPushButton* cmdImport_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    bool imported_ = false;
+};
+
+// File > Import Bank Statement: asks for the file, reads it (asking once which column is
+// what for a CSV layout not seen before) and opens the preview.
+void ImportStatementCommand(app::MainServices& services);
+// The same from a given file, for scripts of the window tests.
+void OpenImport(app::MainServices& services, const std::filesystem::path& file);

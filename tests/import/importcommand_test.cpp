@@ -1,0 +1,159 @@
+// VOZE --import as a script runs it: what it lists, what it writes, and that a refused or
+// failed import leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "import/importcommand.h"
+#include "import/importrules.h"
+#include "ledger/changeunit.h"
+#include "ledger/day.h"
+#include "support/templedger.h"
+
+using namespace testsupport;
+using ledger::DayFromDate;
+using ledger::MoneyFromCents;
+
+namespace {
+
+std::map<std::string, std::string> Files(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = ReadBytes(e.path());
+    return out;
+}
+
+const char* kStatement =
+    "Date,Description,Amount,Check\n"
+    "12/06/2026,RENT,-900.00,1040\n"
+    "12/09/2026,OFFICE DEPOT #55,-19.99,\n"
+    "12/10/2026,INTEREST,3.12,\n";
+
+// November is period 1, December (current) period 2 with the rent booked; bank 1010.
+class ImportCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto cfg = ledger::ConfigRecord::Defaults();
+        cfg.SetBankAccount("1010");
+        WriteLedgerFiles(dir_.Path(),
+                         {Account("1010", "Checking"), Account("6040", "Office supplies", 6), Account("6999", "Suspense", 6)},
+                         {Transaction("FEE", "", DayFromDate(2026, 11, 30), "1010", -MoneyFromCents(500)),
+                          Transaction("FEE", "", DayFromDate(2026, 11, 30), "6999", MoneyFromCents(500)),
+                          Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "1010", -MoneyFromCents(90000)),
+                          Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "6999", MoneyFromCents(90000))},
+                         {2, 4}, 2, cfg);
+        WriteBytes(dir_ / bankimport::kRulesFile, "rule \"OFFICE DEPOT*\" -> 6040 \"Office Depot\"\n");
+        statement_ = (stmtDir_ / "december.csv").string();
+        WriteBytes(statement_, kStatement);
+        before_ = Files(dir_.Path());
+    }
+    void TearDown() override { ledger::ClearChangeHooks(); }
+    int Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "VOZE");
+        out_.str({});
+        err_.str({});
+        return bankimport::RunImportCommand(args, out_, err_);
+    }
+    TempDir dir_, stmtDir_;
+    std::string statement_;
+    std::map<std::string, std::string> before_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(ImportCommandTest, DryRunListsEveryLineAndWritesNothing)
+{
+    EXPECT_EQ(Run({"--import", statement_, "--account", "6999", "--dry-run", dir_.Path().string()}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "= 12/06/26 1040  RENT                         -900.00 6999  duplicate of record 3\n"
+              "+ 12/09/26       Office Depot                  -19.99 6040  rule OFFICE DEPOT*\n"
+              "+ 12/10/26       INTEREST                        3.12 6999  --account 6999\n"
+              "2 lines to add (4 records) into period 2, total -16.87; 1 already in the books.\n");
+    EXPECT_EQ(Files(dir_.Path()), before_);
+}
+
+TEST_F(ImportCommandTest, LinesWithoutAnAccountStopTheImport)
+{
+    EXPECT_EQ(Run({"--import", statement_, dir_.Path().string()}), 1);
+    EXPECT_NE(out_.str().find("? 12/10/26       INTEREST"), std::string::npos) << out_.str();
+    EXPECT_EQ(err_.str(), "1 lines have no account: give --account ACCT or add rules. Nothing was written.\n");
+    EXPECT_EQ(Files(dir_.Path()), before_);
+}
+
+TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAddsNothing)
+{
+    ASSERT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("Imported 2 lines into period 2.\n"), std::string::npos);
+    const auto trn = ReadTransactions(dir_ / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 8u);
+    const std::vector<std::pair<std::string, ledger::Money>> want = {
+        {"1010", -MoneyFromCents(1999)}, {"6040", MoneyFromCents(1999)}, {"1010", MoneyFromCents(312)}, {"6999", -MoneyFromCents(312)}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(trn[4 + i].AcctNo(), want[i].first) << i;
+        EXPECT_EQ(trn[4 + i].Amount(), want[i].second) << i;
+        EXPECT_EQ(trn[4 + i].TrnDate(), i < 2 ? DayFromDate(2026, 12, 9) : DayFromDate(2026, 12, 10)) << i;
+    }
+    EXPECT_EQ(trn[5].Description(), "Office Depot");
+    ledger::Ledger l;
+    Load(l, dir_.Path());
+    EXPECT_EQ(l.Cfg.PeriodBreak(1), 2);
+    EXPECT_EQ(l.Cfg.PeriodBreak(2), 8);
+    (void)l.TrnFile.Close();
+
+    const auto after = Files(dir_.Path());
+    EXPECT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0);
+    EXPECT_NE(out_.str().find("0 lines to add (0 records) into period 2, total 0.00; 3 already in the books.\n"),
+              std::string::npos) << out_.str();
+    EXPECT_EQ(Files(dir_.Path()), after);
+}
+
+TEST_F(ImportCommandTest, AFailingWriteAnywhereLeavesEveryFileAsItWas)
+{
+    for (int call = 1; call <= 12; ++call) {
+        ledger::ChangeHooks hooks;
+        hooks.FailCall = call;
+        hooks.FailErrno = ENOSPC;
+        ledger::SetChangeHooks(hooks);
+        const int status = Run({"--import", statement_, "--account", "6999", dir_.Path().string()});
+        ledger::ClearChangeHooks();
+        if (status == 0) {
+            // Past the unit's last write-type call: the import went through whole.
+            EXPECT_GT(call, 1);
+            EXPECT_EQ(ReadTransactions(dir_ / "VOZE.TRN").size(), 8u);
+            return;
+        }
+        EXPECT_EQ(status, 1) << call;
+        EXPECT_NE(err_.str().find("61 - Disk full"), std::string::npos) << call << ": " << err_.str();
+        EXPECT_EQ(Files(dir_.Path()), before_) << "failing call " << call;
+    }
+    FAIL() << "the import never got through";
+}
+
+TEST_F(ImportCommandTest, UsageErrorsAndUnreadableStatements)
+{
+    struct Row { std::vector<std::string> Args; int Status; };
+    const std::string d = dir_.Path().string();
+    const Row rows[] = {
+        {{"--import"}, 2},
+        {{"--import", statement_, "--account"}, 2},
+        {{"--import", statement_, "--account", "60401", d}, 2},
+        {{"--import", statement_, "--bogus", d}, 2},
+        {{"--import", statement_, d, d}, 2},
+        {{"--import", (stmtDir_ / "missing.csv").string(), "--account", "6999", d}, 1},
+        {{"--import", statement_, "--account", "6999", (stmtDir_ / "nobooks").string()}, 1},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(Run(r.Args), r.Status) << r.Args.size();
+        EXPECT_FALSE(err_.str().empty());
+    }
+    WriteBytes(dir_ / "odd.csv", "02/12/2026;-45.10;RENT\n");
+    EXPECT_EQ(Run({"--import", (dir_ / "odd.csv").string(), "--account", "6999", d}), 1);
+    EXPECT_NE(err_.str().find("The columns of odd.csv are not known"), std::string::npos) << err_.str();
+    std::filesystem::remove(dir_ / "odd.csv");
+    EXPECT_EQ(Files(dir_.Path()), before_);
+    EXPECT_FALSE(std::filesystem::exists(stmtDir_ / "nobooks" / "VOZE.CFG"));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "import/importrules.h"
+
+using namespace bankimport;
+using ledger::MoneyFromCents;
+
+namespace {
+
+TEST(ImportGlob, MatchesTheWholeDescriptionIgnoringCase)
+{
+    struct Row { const char* Pattern; const char* Text; bool Want; };
+    const Row rows[] = {
+        {"OFFICE DEPOT*", "Office Depot #1234", true}, {"OFFICE DEPOT*", "THE OFFICE DEPOT", false},
+        {"*DEPOT*", "THE OFFICE DEPOT", true},         {"POS ??? *", "POS 123 SHELL", true},
+        {"POS ??? *", "POS 12 SHELL", false},          {"RENT", "RENT DECEMBER", false},
+        {"*", "", true},                               {"a*b*c", "aXXbYYbZc", true},
+    };
+    for (const auto& r : rows) EXPECT_EQ(GlobMatches(r.Pattern, r.Text), r.Want) << r.Pattern << " / " << r.Text;
+}
+
+TEST(ImportRules, FirstMatchingRuleWinsAndAmountRangesCount)
+{
+    ImportRules rules;
+    rules.Rules.push_back({"TRANSFER*", -MoneyFromCents(50000), 0, "1010", "Small transfer"});
+    rules.Rules.push_back({"TRANSFER*", std::nullopt, std::nullopt, "1020", ""});
+    const auto* small = rules.Find("TRANSFER TO SAVINGS", -MoneyFromCents(20000));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Account, "1010");
+    const auto* big = rules.Find("TRANSFER TO SAVINGS", -MoneyFromCents(90000));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Account, "1020");
+    EXPECT_EQ(rules.Find("PAYROLL", 0), nullptr);
+}
+
+TEST(ImportRules, TextRoundTripsAndStaysReadable)
+{
+    ImportRules rules;
+    rules.Rules.push_back({"OFFICE DEPOT*", std::nullopt, std::nullopt, "6040", "Office Depot"});
+    rules.Rules.push_back({"CAF\xC9 \"LUMI\xC8RE\"*", -MoneyFromCents(50000), std::nullopt, "6050", "Caf\xE9"});
+    CsvLayout l;
+    l.DateCol = 0;
+    l.DescCol = 2;
+    l.DebitCol = 3;
+    l.CreditCol = 4;
+    l.Order = DateOrder::Dmy;
+    l.Decimal = ',';
+    rules.Layouts["header datum|x|naam|af|bij"] = l;
+
+    const std::string text = rules.Encode();
+    EXPECT_NE(text.find("rule \"OFFICE DEPOT*\" -> 6040 \"Office Depot\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("rule \"CAF\xC3\x89 \\\"LUMI\xC3\x88RE\\\"*\" amount -500.00 .. * -> 6050 \"Caf\xC3\xA9\"\n"),
+              std::string::npos) << text;
+    auto back = ImportRules::Parse(text, "VOZEBANK.RUL");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Rules, rules.Rules);
+    EXPECT_EQ(back->Layouts, rules.Layouts);
+}
+
+TEST(ImportRules, ALineThatCannotBeReadNamesItsNumber)
+{
+    const char* bad[] = {"rule OFFICE -> 6040", "rule \"X\" -> 60401 \"too long\"", "rule \"X\" amount 1 .. -> 6040",
+                         "layout \"x\" date=0", "frobnicate", "rule \"unclosed -> 6040"};
+    for (const char* line : bad) {
+        auto r = ImportRules::Parse(std::string("# rules\n\n") + line + "\n", "VOZEBANK.RUL");
+        ASSERT_FALSE(r) << line;
+        EXPECT_EQ(r.error().Where, "line 3 of VOZEBANK.RUL") << line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "platform/printerdevice.h"
+#include "support/templedger.h"
+
+using platform::PrinterDevice;
+
+namespace {
+
+struct Style {
+    double points;
+    bool bold, italic;
+};
+
+void Apply(PrinterDevice& d, const Style& s)
+{
+    d.SetFontSize(s.points);
+    d.SetBold(s.bold);
+    d.SetItalic(s.italic);
+}
+
+// The width in twips of text on the device's PDF page, measured afresh with Qt (1200
+// device pixels an inch, 1440 twips an inch).
+int Reference(const Style& s, const QString& text)
+{
+    QFont f("Liberation Sans");
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setPixelSize(qRound(s.points * 1200 / 72.0));
+    QPdfWriter w(QString{});
+    w.setResolution(1200);
+    return qRound(QFontMetricsF(f, &w).horizontalAdvance(text) / (1200 / 1440.0));
+}
+
+// A page of the kind the reports print: lines of text in two styles, a rule and a second page.
+void DrawScript(PrinterDevice& d)
+{
+    d.SetJobName("VOZE Reports");
+    for (int page = 0; page < 2; ++page) {
+        if (page) d.NewPage();
+        for (int line = 0; line < 20; ++line) {
+            d.SetBold(line % 5 == 0);
+            d.SetCurrentX(600);
+            d.DrawText("Transaction " + std::to_string(line));
+            d.SetCurrentX(6000);
+            d.DrawText(line % 2 ? "(1,234.56)" : "------------------------------");
+            d.NewLine();
+        }
+        d.DrawLine(600, d.CurrentY(), 11000, d.CurrentY());
+    }
+}
+
+// A PDF without its dates, which change with every run.
+QByteArray Undated(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString all = QString::fromLatin1(f.readAll());
+    all.replace(QRegularExpression("D:\\d{14}[^)]*"), "D");
+    all.replace(QRegularExpression("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[^<\"]*"), "T");
+    return all.toLatin1();
+}
+
+}  // namespace
+
+class PrinterDeviceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(QFontDatabase::hasFamily("Liberation Sans")); }
+
+    // Each font and size measures as itself, also right after another one was used, and
+    // drawing moves the position by the width of the text in the font it was drawn in.
+    void widthsFollowTheFont_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("10 point") << 10.0 << false << false << "Total costs 1,234.56";
+        QTest::newRow("12 point") << 12.0 << false << false << "Total costs 1,234.56";
+        QTest::newRow("bold") << 10.0 << true << false << "Total costs 1,234.56";
+        QTest::newRow("italic") << 10.0 << false << true << "Page 12 of the listing";
+        QTest::newRow("bold italic 12") << 12.0 << true << true << "Retained earnings";
+    }
+    void widthsFollowTheFont()
+    {
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, text);
+        const Style style{points, bold, italic};
+        const Style other{points, !bold, italic};  // differs in weight only
+        const std::string s = text.toStdString();
+        testsupport::TempDir dir;
+        PrinterDevice d(PrinterDevice::Kind::PdfOnly);
+        QVERIFY(d.SetFontName("Arial"));
+        d.SetPdfFile(QString::fromStdString((dir / "w.pdf").string()));
+        QVERIFY(d.SetFontName("Arial"));
+
+        Apply(d, other);
+        const int otherWidth = d.TextWidth(s);
+        QCOMPARE(otherWidth, Reference(other, text));
+        Apply(d, style);
+        QCOMPARE(d.TextWidth(s), Reference(style, text));
+        QVERIFY(d.TextWidth(s) != otherWidth);
+
+        // Drawn, then the font changes before the position is asked for.
+        d.SetCurrentX(1000);
+        d.DrawText(s);
+        Apply(d, other);
+        QCOMPARE(d.CurrentX(), 1000 + Reference(style, text));
+        // Drawn twice in a row: the line continues after each.
+        d.SetCurrentX(0);
+        d.DrawText(s);
+        d.DrawText(s);
+        QCOMPARE(d.CurrentX(), 2 * otherWidth);
+        d.NewLine();
+        QCOMPARE(d.CurrentX(), 0);
+        QVERIFY(d.EndDoc());
+    }
+
+    // A batch run's PDF-only device writes the very pages Qt's PDF printer writes.
+    void pdfOnlyWritesThePdfPrintersPages()
+    {
+        testsupport::TempDir dir;
+        const QString viaPrinter = QString::fromStdString((dir / "printer.pdf").string());
+        const QString viaWriter = QString::fromStdString((dir / "writer.pdf").string());
+        {
+            PrinterDevice d;
+            d.SetPdfFile(viaPrinter);
+            QVERIFY(d.SetFontName("Arial"));
+            DrawScript(d);
+            QVERIFY(d.EndDoc());
+        }
+        {
+            PrinterDevice d(PrinterDevice::Kind::PdfOnly);
+            d.SetPdfFile(viaWriter);
+            QVERIFY(d.SetFontName("Arial"));
+            DrawScript(d);
+            QVERIFY(d.EndDoc());
+            QCOMPARE(d.LastPdfFile(), viaWriter);
+        }
+        const QByteArray a = Undated(viaPrinter);
+        QVERIFY(a.startsWith("%PDF"));
+        QVERIFY(a.contains("/Count 2"));
+        QCOMPARE(Undated(viaWriter), a);
+    }
+
+    // An abandoned job leaves no file behind on a PDF-only device.
+    void killDocLeavesNoFile()
+    {
+        testsupport::TempDir dir;
+        const QString file = QString::fromStdString((dir / "killed.pdf").string());
+        PrinterDevice d(PrinterDevice::Kind::PdfOnly);
+        d.SetPdfFile(file);
+        d.DrawText("Half a report");
+        QVERIFY(QFile::exists(file));
+        d.KillDoc();
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(d.CurrentX(), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    PrinterDeviceTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "printerdevice_test.moc"
