@@ -38,7 +38,7 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 }  // namespace
 
-std::string ItemText(std::string_view checkNo, ledger::Day date, Money amount)
+std::string ItemText(std::string_view checkNo, ledger::Day date, const ledger::MoneySum& amount)
 {
     std::string check(checkNo.substr(0, 5));
     for (char& c : check)
@@ -70,11 +70,11 @@ ledger::Result<std::vector<std::string>> BuildCheckItems(const ledger::Ledger& l
     // the first record never closes a group.
     std::string prevCheck;
     ledger::Day prevDate = 0;
-    Money sum = 0;
+    ledger::MoneySum sum;
     auto closeGroup = [&](const std::string& check, ledger::Day date, bool atEnd) {
         if ((atEnd || check != prevCheck || date != prevDate) && sum != 0 && items.size() < kMaxCheckItems) {
             items.push_back(ItemText(prevCheck, prevDate, sum));
-            sum = 0;
+            sum = {};
         }
     };
     auto status = ForEachRecord(l, first, last, [&](const TransactionRecord& t) {
@@ -107,10 +107,10 @@ void SortItems(std::vector<std::string>& items)
     std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) { return ItemLess(a, b); });
 }
 
-ledger::Result<Money> AcctPeriodSum(const ledger::Ledger& l, std::string_view acct, int first, int last)
+ledger::Result<ledger::MoneySum> AcctPeriodSum(const ledger::Ledger& l, std::string_view acct, int first, int last)
 {
     const std::string padded = ledger::PadAcct(acct);
-    Money sum = 0;
+    ledger::MoneySum sum;
     auto status = ForEachRecord(l, l.Cfg.PeriodBreak(first - 1) + 1, l.Cfg.PeriodBreak(last), [&](const TransactionRecord& t) {
         if (t.AcctNoPadded() == padded) sum += t.Amount();
         return true;
@@ -119,12 +119,12 @@ ledger::Result<Money> AcctPeriodSum(const ledger::Ledger& l, std::string_view ac
     return sum;
 }
 
-ledger::Result<Money> GlBalance(const ledger::Ledger& l, int acctIndex)
+ledger::Result<ledger::MoneySum> GlBalance(const ledger::Ledger& l, int acctIndex)
 {
     const auto& acct = l.Coa[static_cast<std::size_t>(acctIndex)];
     auto sum = AcctPeriodSum(l, acct.AcctNo(), 1, l.CurrentPeriod());
     if (!sum) return sum;
-    return *sum + acct.BeginBalance();
+    return *sum + ledger::MoneySum(acct.BeginBalance());
 }
 
 }  // namespace bankrec

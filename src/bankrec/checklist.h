@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxCheckItems = 2000;
 // check number, a tab, the date in the program's date form, a tab, FormatAmount of the
 // amount. Control characters in the check number become blanks so that an item always
 // stays one line of the worksheet file and three columns of the printout.
-std::string ItemText(std::string_view checkNo, ledger::Day date, ledger::Money amount);
+std::string ItemText(std::string_view checkNo, ledger::Day date, const ledger::MoneySum& amount);
 
 // The amount of an item: the numeric value of its last 12 characters (FormatAmount's
 // number sits there, whatever its padding). The system's decimal point is understood.
@@ -45,10 +45,10 @@ bool ItemLess(std::string_view a, std::string_view b);
 void SortItems(std::vector<std::string>& items);
 
 // Sum of the amounts posted to acct in the records of periods first..last.
-ledger::Result<ledger::Money> AcctPeriodSum(const ledger::Ledger& ledger, std::string_view acct, int first, int last);
+ledger::Result<ledger::MoneySum> AcctPeriodSum(const ledger::Ledger& ledger, std::string_view acct, int first, int last);
 
 // The general-ledger balance of the account at the end of the current period: its
 // balance at the beginning of the year plus everything posted to it up to then.
-ledger::Result<ledger::Money> GlBalance(const ledger::Ledger& ledger, int acctIndex);
+ledger::Result<ledger::MoneySum> GlBalance(const ledger::Ledger& ledger, int acctIndex);
 
 }  // namespace bankrec

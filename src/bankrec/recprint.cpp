@@ -35,9 +35,10 @@ public:
     }
     // "#,##0.00;(#,##0.00)" with the decimal point ending at x; out of range, ">>>>>>>>>"
     // starting at x.
-    void Amount(int x, Money v)
+    void Amount(int x, const ledger::MoneySum& sum)
     {
-        if ((v < 0 ? -v : v) > kLargestAmount) {
+        const Money v = sum.Clamped();
+        if (v > kLargestAmount || v < -kLargestAmount) {
             Text(x, ">>>>>>>>>");
             return;
         }

@@ -12,10 +12,11 @@ bool IsOverflow(std::string_view formatted) { return formatted.find('>') != std:
 
 }  // namespace
 
-Figures Reconcile(const std::array<std::string, 6>& amountTexts, ledger::Money outstandingTotal, std::string_view glText)
+Figures Reconcile(const std::array<std::string, 6>& amountTexts, const ledger::MoneySum& outstandingTotal,
+                  std::string_view glText)
 {
     Figures f;
-    ledger::Money bank = 0;
+    ledger::MoneySum bank;
     for (const auto& t : amountTexts) bank += AmountOfText(t);
     f.RecText = ledger::FormatAmount(bank - outstandingTotal);
     // A figure the formatter cannot show (the reconciled balance, the ledger balance or
@@ -26,15 +27,14 @@ Figures Reconcile(const std::array<std::string, 6>& amountTexts, ledger::Money o
         f.StatusText = kStatusOverflow;
         return f;
     }
-    const ledger::Money difference = AmountOfText(f.RecText) - AmountOfText(glText);
+    const ledger::MoneySum difference = ledger::MoneySum(AmountOfText(f.RecText)) - AmountOfText(glText);
     f.BalText = ledger::FormatAmount(difference);
     if (IsOverflow(f.BalText)) {
         f.StatusText = kStatusOverflow;
         return f;
     }
     // The figures are whole cents, so any difference of a cent or more is real.
-    const ledger::Money magnitude = difference < 0 ? -difference : difference;
-    f.StatusText = magnitude >= ledger::MoneyFromCents(1) ? kStatusOutOfBalance : kStatusBalanced;
+    f.StatusText = difference.Abs() >= ledger::MoneyFromCents(1) ? kStatusOutOfBalance : kStatusBalanced;
     return f;
 }
 
@@ -45,7 +45,7 @@ void Worksheet::SetChecks(std::vector<std::string> items)
     checks_.reserve(items.size());
     for (auto& t : items) checks_.push_back({std::move(t), false});
     outstanding_.clear();
-    total_ = 0;
+    total_ = {};
 }
 
 void Worksheet::AddOutstanding(std::string item)

@@ -28,7 +28,7 @@ struct Figures {
 // the outstanding total, compared with the general-ledger balance as its label shows it.
 // The texts are FormatAmount texts; an amount beyond the formatter's range gives its ">"
 // text and "Overflow".
-Figures Reconcile(const std::array<std::string, 6>& amountTexts, ledger::Money outstandingTotal,
+Figures Reconcile(const std::array<std::string, 6>& amountTexts, const ledger::MoneySum& outstandingTotal,
                   std::string_view glText);
 
 // One item of the period's list: its text and whether it is marked outstanding.
@@ -48,7 +48,7 @@ public:
     // Both lists in the order they are shown (sorted by text).
     const std::vector<CheckEntry>& Checks() const { return checks_; }
     const std::vector<std::string>& Outstanding() const { return outstanding_; }
-    ledger::Money OutstandingTotal() const { return total_; }
+    const ledger::MoneySum& OutstandingTotal() const { return total_; }
 
     // A new list of the period's items (unmarked); the outstanding list is emptied and its
     // total set to 0. The descriptions and amounts stay.
@@ -75,7 +75,7 @@ private:
 
     std::vector<CheckEntry> checks_;
     std::vector<std::string> outstanding_;
-    ledger::Money total_ = 0;
+    ledger::MoneySum total_;
 };
 
 }  // namespace bankrec

@@ -154,7 +154,7 @@ void CheckTransactions(Folder& f, const ledger::ConfigRecord& cfg, bool tableSou
     for (int p = 1; p <= ledger::kMaxPeriods; ++p) {
         const int first = cfg.PeriodBreak(p - 1) + 1, last = std::min<int>(cfg.PeriodBreak(p), inUse);
         if (first > last) continue;
-        Money sum = 0;
+        ledger::MoneySum sum;  // exact, so that it is told as it is
         std::vector<ledger::Day> days;
         for (int r = first; r <= last; ++r) {
             const auto& rec = t[static_cast<std::size_t>(r - 1)];

@@ -12,17 +12,20 @@
 namespace ledger {
 namespace {
 
-// Cents of x rounded half away from zero (the fixed-point number format).
+// Cents of x rounded half away from zero (the fixed-point number format). Every amount
+// has its cents: the largest ones too.
 std::int64_t CentsOf(Money x)
 {
-    const std::int64_t a = x < 0 ? -x : x;
-    const std::int64_t c = (a + 50) / 100;
-    return x < 0 ? -c : c;
+    const std::int64_t whole = x / 100, rest = x % 100;
+    if (rest >= 50) return whole + 1;
+    if (rest <= -50) return whole - 1;
+    return whole;
 }
 
 std::string FixedTwo(std::int64_t cents, char point, bool thousands)
 {
-    const std::int64_t a = cents < 0 ? -cents : cents;
+    // The magnitude unsigned, so that the most negative count has one too.
+    const std::uint64_t a = cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     std::string whole = std::to_string(a / 100);
     if (thousands) {
         for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
@@ -41,7 +44,7 @@ std::string FormatAmount(Money x)
 {
     const Money limit = 999999999900;  // 99,999,999.99
     std::string s;
-    if ((x < 0 ? -x : x) > limit) {
+    if (x > limit || x < -limit) {
         s = ">>>>>>>>>";
     } else {
         // A negative value keeps its "-" also when it rounds to 0.00 (-0.004 gives -0.00),
@@ -59,10 +62,14 @@ std::string FormatAmount(Money x)
 
 Money RoundCents(Money x)
 {
-    // floor(x * 100 + 0.5) / 100 on the value: in Money units that is floor((x + 50) / 100) * 100.
-    const Money t = x + 50;
-    Money q = t / 100;
-    if (t % 100 != 0 && t < 0) --q;
+    // floor(x * 100 + 0.5) / 100 on the value: in Money units that is floor((x + 50) / 100) * 100,
+    // worked out from x / 100 so that no amount is too large for it.
+    Money q = x / 100, r = x % 100;
+    if (r < 0) {
+        --q;
+        r += 100;
+    }
+    if (r >= 50) ++q;
     return q * 100;
 }
 

@@ -13,6 +13,8 @@ namespace ledger {
 // Right-aligned amount of lists and labels: two blanks per character short of 13,
 // nine ">" above 99,999,999.99.
 std::string FormatAmount(Money x);
+// A sum: beyond the Money range it is the nine ">" as well.
+inline std::string FormatAmount(const MoneySum& x) { return FormatAmount(x.Clamped()); }
 // Rounds to whole cents, halves towards positive infinity.
 Money RoundCents(Money x);
 // "January 31, 1994": the end of the month the transaction belongs to (a day of month

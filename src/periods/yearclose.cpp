@@ -45,14 +45,14 @@ int CountPeriods(const ConfigRecord& cfg)
 }
 
 // Integer division rounded half to even, as an amount assignment rounds.
-Money DivideRounded(__int128 num, __int128 den)
+__int128 DivideRounded(__int128 num, __int128 den)
 {
     if (den < 0) num = -num, den = -den;
     __int128 q = num / den, r = num % den;
     if (r < 0) r = -r;
     const int sign = num < 0 ? -1 : 1;
     if (2 * r > den || (2 * r == den && (q % 2) != 0)) q += sign;
-    return static_cast<Money>(q);
+    return q;
 }
 
 std::string WithThousands(std::uintmax_t v)
@@ -150,10 +150,12 @@ private:
 
 }  // namespace
 
-Money PercentOf(Money x, Money base)
+Money PercentOf(const ledger::MoneySum& x, const ledger::MoneySum& base)
 {
     if (base <= 0) return 0;
-    return DivideRounded(static_cast<__int128>(x) * ledger::kMoneyScale, base);
+    // Both sums are far inside 128 bits (amounts of at most 63 bits, a ledger's count of
+    // them), so the product cannot wrap.
+    return ledger::MoneySum::FromExact(DivideRounded(x.Exact() * ledger::kMoneyScale, base.Exact())).Clamped();
 }
 
 std::string DefaultProfitAccount(const ledger::Ledger& l)
@@ -368,7 +370,7 @@ private:
             return TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
         };
 
-        RollChart(profit, trn);
+        if (auto why = RollChart(profit, trn); !why.empty()) return why;
 
         // The closed year keeps every record; those of later periods are marked as moved.
         img_.PriorTrn.assign(reinterpret_cast<const char*>(trn.data()), trn.size());
@@ -428,12 +430,13 @@ private:
     }
 
     // Opening balances and prior-year percentages. A(j) is the balance at the end of the
-    // closed period; an amount whose account is not in the chart counts nowhere.
-    void RollChart(int profit, const std::vector<std::uint8_t>& trn)
+    // closed period; an amount whose account is not in the chart counts nowhere. Every sum
+    // is exact; an opening balance too large for an amount refuses the close ("" when done).
+    std::string RollChart(int profit, const std::vector<std::uint8_t>& trn)
     {
         std::unordered_map<std::string, int> index;
         for (int j = l_.AcctCount; j >= 1; --j) index[l_.Coa[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
-        std::vector<Money> a(static_cast<std::size_t>(l_.AcctCount) + 1, 0);
+        std::vector<ledger::MoneySum> a(static_cast<std::size_t>(l_.AcctCount) + 1);
         for (int j = 1; j <= l_.AcctCount; ++j) a[static_cast<std::size_t>(j)] = l_.Coa[static_cast<std::size_t>(j)].BeginBalance();
         for (int i = 1; i <= Break(c_); ++i) {
             const auto r = TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
@@ -445,34 +448,43 @@ private:
         int lastEquity = 0;
         for (int j = 1; j <= l_.AcctCount; ++j)
             if (l_.Coa[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
-        Money sales = 0;
+        ledger::MoneySum sales;
         for (int j = lastEquity + 1; j <= l_.AcctCount && l_.Coa[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
             sales -= a[static_cast<std::size_t>(j)];
-        sales = DivideRounded(sales, 100);
+        sales = ledger::MoneySum::FromExact(DivideRounded(sales.Exact(), 100));
 
         // T(k) accumulates the income-statement accounts up to level k; an account of
         // level k takes its total from T(k) and clears the levels up to its own. What is
         // left in T(9) at the end is the net the profit account takes.
         chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
-        std::array<Money, 10> t{};
+        std::array<ledger::MoneySum, 10> t{};
         for (std::size_t j = 1; j <= chart_.size(); ++j) {
             auto& acct = chart_[j - 1];
             Append(img_.PriorCoa, acct);
             if (acct.AcctType() > 2) {
                 const int level = std::clamp<int>(acct.Level(), 0, 9);
                 for (int k = level; k <= 9; ++k) t[static_cast<std::size_t>(k)] += a[j];
-                Money x = t[static_cast<std::size_t>(level)];
+                ledger::MoneySum x = t[static_cast<std::size_t>(level)];
                 if (acct.AcctType() % 2 == 1) x = -x;
-                for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = 0;
+                for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = {};
                 acct.SetPriorPctSales(PercentOf(x, sales));
                 acct.SetBeginBalance(0);
+            } else if (const auto closing = a[j].Value()) {
+                acct.SetBeginBalance(*closing);
             } else {
-                acct.SetBeginBalance(a[j]);
+                return "The year cannot be closed: the balance of account " + Trim(acct.AcctNo()) +
+                       " at the end of the year is too large to be kept. The year was not closed.";
             }
         }
         auto& r = chart_[static_cast<std::size_t>(profit - 1)];
-        r.SetBeginBalance(r.BeginBalance() + t[9]);
+        const auto posted = (ledger::MoneySum(r.BeginBalance()) + t[9]).Value();
+        if (!posted) {
+            return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
+                   Trim(r.AcctNo()) + ". The year was not closed.";
+        }
+        r.SetBeginBalance(*posted);
         for (const auto& acct : chart_) Append(img_.Coa, acct);
+        return {};
     }
 
     static std::vector<std::string> Names()

@@ -35,8 +35,9 @@ struct YearCloseOptions {
 };
 
 // The percentage x / base (both amounts) with the four decimals of an amount, rounded
-// half to even; 0 when base is not positive.
-ledger::Money PercentOf(ledger::Money x, ledger::Money base);
+// half to even; 0 when base is not positive. One too large for an amount (tiny sales) is
+// held as the largest amount of its sign, which shows as the overflow mark.
+ledger::Money PercentOf(const ledger::MoneySum& x, const ledger::MoneySum& base);
 
 // The default answer to the profit-account question: going back from the last
 // liabilities-and-equity account, the first whose description begins with "RETA" or

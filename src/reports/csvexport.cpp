@@ -45,10 +45,11 @@ std::string Text(const std::string& ansi)
 }
 
 std::string Amount(Money m) { return ExportAmountText(m); }
+std::string Amount(const ledger::MoneySum& m) { return ExportAmountText(m); }
 
 const ledger::AccountRecord& Acct(const ledger::Ledger& l, int i) { return l.Coa[static_cast<std::size_t>(i)]; }
 
-Money At(const std::vector<Money>& v, int i) { return v[static_cast<std::size_t>(i)]; }
+ledger::MoneySum At(const std::vector<ledger::MoneySum>& v, int i) { return v[static_cast<std::size_t>(i)]; }
 
 // The period that holds record r: the first p whose break is at or past it.
 int PeriodOf(const ledger::Ledger& l, int r)
@@ -87,7 +88,7 @@ void Trial(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
     for (int i = 1; i <= l.AcctCount; ++i) {
         const auto& a = Acct(l, i);
         if (!a.IsEntryAccount()) continue;
-        const Money open = At(range.OpeningBal, i), act = At(range.PeriodActivity, i);
+        const ledger::MoneySum open = At(range.OpeningBal, i), act = At(range.PeriodActivity, i);
         csv.Row({Text(a.AcctNo()), Text(a.Description()), Amount(open), Amount(act), Amount(open + act)});
     }
 }
@@ -150,7 +151,7 @@ void GeneralLedger(Csv& csv, const ledger::Ledger& l, const RangeFigures& range,
             csv.Row({acct, desc, r.YtdEntry() ? "ytd" : "entry", IsoDateText(r.TrnDate()), Text(r.CheckNo()),
                      Text(r.Description()), r.YtdEntry() ? amount : "", r.YtdEntry() ? "" : amount, ""});
         }
-        const Money open = At(range.OpeningBal, i), act = At(range.PeriodActivity, i);
+        const ledger::MoneySum open = At(range.OpeningBal, i), act = At(range.PeriodActivity, i);
         csv.Row({acct, desc, "total", "", "", "", Amount(open), Amount(act), Amount(open + act)});
     }
 }

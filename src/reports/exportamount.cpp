@@ -14,4 +14,23 @@ std::string ExportAmountText(ledger::Money m)
     return (negative ? "-" : "") + std::to_string(u / 10000) + "." + frac;
 }
 
+std::string ExportAmountText(const ledger::MoneySum& sum)
+{
+    if (const auto v = sum.Value()) return ExportAmountText(*v);
+    using Count = ledger::MoneySum::Count;
+    const Count c = sum.Exact();
+    __extension__ using Magnitude = unsigned __int128;
+    Magnitude u = c < 0 ? Magnitude(0) - static_cast<Magnitude>(c) : static_cast<Magnitude>(c);
+    std::string frac = std::to_string(static_cast<unsigned>(u % 10000));
+    frac.insert(0, 4 - frac.size(), '0');
+    while (frac.size() > 2 && frac.back() == '0') frac.pop_back();
+    u /= 10000;
+    std::string whole;
+    do {
+        whole.insert(whole.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+        u /= 10;
+    } while (u != 0);
+    return (c < 0 ? "-" : "") + whole + "." + frac;
+}
+
 }  // namespace reports

@@ -70,7 +70,7 @@ std::string Trimmed(std::string s)
     return s;
 }
 
-void Posting(std::string& out, const std::string& account, Money amount, const std::string& note = {})
+void Posting(std::string& out, const std::string& account, const ledger::MoneySum& amount, const std::string& note = {})
 {
     out += "    " + account + "  " + ExportAmountText(amount);
     if (!note.empty()) out += "  ; " + note;
@@ -116,7 +116,7 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
     out += std::string("account ") + kUnbalanced + "\n    ; type: E\n\n";
 
     // Opening balances.
-    Money openTotal = 0;
+    ledger::MoneySum openTotal;  // exact: the journal states any sum
     std::string postings;
     for (int i = 1; i <= l.AcctCount; ++i) {
         const Money b = l.Coa[static_cast<std::size_t>(i)].BeginBalance();
@@ -146,7 +146,7 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
         out += IsoDateText(trn[s].TrnDate()) + (code.empty() ? "" : " (" + code + ")") + " " + payee + "\n";
         out += "    ; records " + std::to_string(r0) + "-" + std::to_string(r0 + static_cast<int>(e - s) - 1) +
                ", period " + std::to_string(period) + "\n";
-        Money sum = 0;
+        ledger::MoneySum sum;
         for (std::size_t k = s; k < e; ++k) {
             const auto& t = trn[k];
             const int i = l.FindAccount(t.AcctNoPadded());

@@ -10,6 +10,7 @@
 namespace reports {
 
 using ledger::Money;
+using ledger::MoneySum;
 
 namespace {
 
@@ -80,7 +81,7 @@ void LongCoa(PrintRun& run)
 {
     auto& o = run.Out;
     const int n = run.AcctCount();
-    Money current = 0, toDate = 0;
+    MoneySum current, toDate;
     for (int j = 1; j <= n; ++j) {
         if (j == 1 || o.LinesLeft() < 3) {
             o.PageStart(j == 1, run.ProgressText);
@@ -103,8 +104,8 @@ void LongCoa(PrintRun& run)
         PrintAccountColumns(run, a, 720, 1512, 2448);
         if (a.IsEntryAccount()) {
             const auto u = static_cast<std::size_t>(j);
-            const Money activity = run.PeriodActivity[u];
-            const Money balance = activity + run.OpeningBal[u];
+            const MoneySum activity = run.PeriodActivity[u];
+            const MoneySum balance = activity + run.OpeningBal[u];
             o.PrintAmount(7872, activity);
             o.PrintAmount(10210, balance);
             current += activity;
@@ -167,7 +168,7 @@ void PrintGeneralLedger(PrintRun& run)
         o.PrintDoubleRule();
     };
 
-    Money opening = 0, current = 0;
+    MoneySum opening, current;
     int t = run.FirstRec;
     for (int i = 1; i <= n; ++i) {
         if (i == 1 || (o.ToPrinter() && o.LinesLeft() < 3)) headings(i == 1);
@@ -222,7 +223,7 @@ void PrintTransactionListing(PrintRun& run, const std::string& account)
     const int a = o.Width("AMOUNT");
     const int first = run.FirstRec, lastRec = run.LastRec;
     int count = 0;
-    Money net = 0;
+    MoneySum net;
     int base = 5832;
 
     if (run.L.Cfg.TrnListNoDescriptions() && account.empty()) {

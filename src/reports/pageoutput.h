@@ -39,11 +39,14 @@ public:
     void PrintAt(int x, const std::string& text);
     // The decimal point of the amount ends at x.
     void PrintAmount(int x, ledger::Money amount);
+    // A sum beyond the Money range prints as ">>>>>" like any amount beyond 99,999,999.99.
+    void PrintAmount(int x, const ledger::MoneySum& sum) { PrintAmount(x, sum.Clamped()); }
     void PrintCentered(const std::string& text);
     void PrintDoubleRule();
     void PrintPageNumber();
     // A run of c under an amount printed at x, at least as wide as the amount and ")".
     void PrintUnderline(char c, int x, ledger::Money amount);
+    void PrintUnderline(char c, int x, const ledger::MoneySum& sum) { PrintUnderline(c, x, sum.Clamped()); }
     void EndLine();
     int LinesLeft() const;
     // The start of a page of a report: a new sheet unless first (paper only); then the

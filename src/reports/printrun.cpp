@@ -148,9 +148,9 @@ RunOutcome PrintRun::Run(const RunRequest& request)
         outcome.SortAnswer = answer;
     }
     // The figures exist (empty) even when no report needs them.
-    OpeningBal.assign(static_cast<std::size_t>(L.AcctCount) + 1, 0);
-    PeriodActivity.assign(OpeningBal.size(), 0);
-    YtdInRange.assign(OpeningBal.size(), 0);
+    OpeningBal.assign(static_cast<std::size_t>(L.AcctCount) + 1, {});
+    PeriodActivity.assign(OpeningBal.size(), {});
+    YtdInRange.assign(OpeningBal.size(), {});
     SelTrn.clear();
     if (needBal && !ReadTransactions()) {
         if (!abort_) outcome.Stopped = true;

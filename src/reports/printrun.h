@@ -87,9 +87,9 @@ public:
     int FirstRec = 1;
     int LastRec = 0;
     // Per account index (0 unused .. AcctCount).
-    std::vector<ledger::Money> OpeningBal;      // before the range, with the range's YTD entries
-    std::vector<ledger::Money> PeriodActivity;  // the range's other entries
-    std::vector<ledger::Money> YtdInRange;      // the range's YTD entries
+    std::vector<ledger::MoneySum> OpeningBal;      // before the range, with the range's YTD entries
+    std::vector<ledger::MoneySum> PeriodActivity;  // the range's other entries
+    std::vector<ledger::MoneySum> YtdInRange;      // the range's YTD entries
     std::vector<ledger::TransactionRecord> SelTrn;  // records FirstRec .. LastRec
     std::string ReportDate;
     char SortChoice = ' ';

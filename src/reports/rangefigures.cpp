@@ -13,9 +13,9 @@ RangeFigures EmptyRange(const ledger::Ledger& l, int firstPeriod, int lastPeriod
     f.FirstRec = l.Cfg.PeriodBreak(firstPeriod - 1) + 1;
     f.LastRec = std::min<int>(l.Cfg.PeriodBreak(lastPeriod), l.TrnCount);
     const auto n = static_cast<std::size_t>(l.AcctCount) + 1;
-    f.OpeningBal.assign(n, 0);
-    f.PeriodActivity.assign(n, 0);
-    f.YtdInRange.assign(n, 0);
+    f.OpeningBal.assign(n, {});
+    f.PeriodActivity.assign(n, {});
+    f.YtdInRange.assign(n, {});
     return f;
 }
 
@@ -27,9 +27,9 @@ std::expected<RangeFigures, RangeError> ReadRange(const ledger::Ledger& l, int f
     f.LastRec = lastRec;
     const int n = l.AcctCount;
     const auto size = static_cast<std::size_t>(n) + 1;
-    f.OpeningBal.assign(size, 0);
-    f.PeriodActivity.assign(size, 0);
-    f.YtdInRange.assign(size, 0);
+    f.OpeningBal.assign(size, {});
+    f.PeriodActivity.assign(size, {});
+    f.YtdInRange.assign(size, {});
     if (lastRec >= firstRec) f.SelTrn.reserve(static_cast<std::size_t>(lastRec - firstRec + 1));
     for (int i = 1; i <= n; ++i) f.OpeningBal[static_cast<std::size_t>(i)] = l.Coa[static_cast<std::size_t>(i)].BeginBalance();
 

@@ -16,10 +16,11 @@ namespace reports {
 struct RangeFigures {
     int FirstRec = 1;
     int LastRec = 0;
-    // Per account index (0 unused .. AcctCount).
-    std::vector<ledger::Money> OpeningBal;      // BeginBalance, the records before the range, the range's YTD entries
-    std::vector<ledger::Money> PeriodActivity;  // the range's other entries
-    std::vector<ledger::Money> YtdInRange;      // the range's YTD entries
+    // Per account index (0 unused .. AcctCount); exact, so a balance beyond the Money
+    // range shows as the overflow mark.
+    std::vector<ledger::MoneySum> OpeningBal;      // BeginBalance, the records before the range, the range's YTD entries
+    std::vector<ledger::MoneySum> PeriodActivity;  // the range's other entries
+    std::vector<ledger::MoneySum> YtdInRange;      // the range's YTD entries
     std::vector<ledger::TransactionRecord> SelTrn;  // records FirstRec .. LastRec
 };
 

@@ -12,16 +12,17 @@
 namespace reports {
 
 using ledger::Money;
+using ledger::MoneySum;
 
 namespace {
 
 constexpr Money kHalfCent = 50;  // 0.005
 constexpr Money kOneCent = 100;  // 0.01
 
-bool LinePrints(const ledger::Ledger& l, int level, int titleType, Money a, Money b = 0)
+bool LinePrints(const ledger::Ledger& l, int level, int titleType, const MoneySum& a, const MoneySum& b = {})
 {
     if (level <= 0) return false;
-    return l.Cfg.PrintZeroBalances() || std::llabs(a) > kHalfCent || std::llabs(b) > kHalfCent || titleType != 0;
+    return l.Cfg.PrintZeroBalances() || a.Abs() > kHalfCent || b.Abs() > kHalfCent || titleType != 0;
 }
 
 StatementRule RuleOf(int titleType, bool ownLine)
@@ -30,10 +31,10 @@ StatementRule RuleOf(int titleType, bool ownLine)
     return {titleType == 2 ? '_' : '=', ownLine};
 }
 
-Money At(const std::vector<Money>& v, int i)
+MoneySum At(const std::vector<MoneySum>& v, int i)
 {
     const auto u = static_cast<std::size_t>(i);
-    return u < v.size() ? v[u] : 0;
+    return u < v.size() ? v[u] : MoneySum{};
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
     if (first > n) return data;
     data.Empty = false;
 
-    Money t[10] = {};
+    MoneySum t[10] = {};
     int prevShown = 1;
     for (int i = first; i <= n && acct(i).AcctType() < 3; ++i) {
         const auto& a = acct(i);
@@ -61,7 +62,7 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
         int level = std::clamp<int>(a.Level(), 0, 4);
         const int tt = line.TitleType;
 
-        Money amount = 0;
+        MoneySum amount;
         if (tt == 5) {
             // Everything before the profit line nets to the year's unclosed profit with
             // the sign reversed; adding its negation makes the totals after it balance.
@@ -76,7 +77,7 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
         line.Prints = LinePrints(l, level, tt, amount);
         if (line.Prints) {
             line.BlankBefore = prevShown > 2;
-            const Money sign = a.AcctType() == 2 ? -1 : 1;
+            const bool reversed = a.AcctType() == 2;
             int shown = level;
             if (level == 4) {
                 t[3] = t[4];
@@ -86,14 +87,14 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
             if (t[shown] != amount) t[shown - 1] = amount;
             line.Shown = shown;
             for (int k = 1; k <= shown; ++k) {
-                line.Has[k] = std::llabs(t[k]) > kHalfCent;
-                line.Column[k] = t[k] * sign;
+                line.Has[k] = t[k].Abs() > kHalfCent;
+                line.Column[k] = reversed ? -t[k] : t[k];
             }
             line.Rule = RuleOf(tt, t[shown] != 0);
-            line.RuleAmount = t[shown] * sign;
+            line.RuleAmount = reversed ? -t[shown] : t[shown];
             prevShown = shown;
         }
-        for (int k = 0; k <= level; ++k) t[k] = 0;
+        for (int k = 0; k <= level; ++k) t[k] = {};
         data.Lines.push_back(line);
     }
     return data;
@@ -101,11 +102,11 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
 
 namespace {
 
-StatementPercent PercentOf(Money amount, double salesHundredth)
+StatementPercent PercentOf(const MoneySum& amount, double salesHundredth)
 {
     StatementPercent p;
     p.Shown = true;
-    const double pct = static_cast<double>(amount) / salesHundredth;
+    const double pct = amount.ToDouble() / salesHundredth;
     if (std::fabs(pct) < 999.99) p.Value = static_cast<Money>(std::llround(pct * 10000.0));
     else p.Overflow = true;
     return p;
@@ -123,15 +124,15 @@ IncomeStatementData ComputeIncomeStatement(const ledger::Ledger& l, const Statem
     // One hundredth of sales (credits positive), for the percent columns.
     double salesCur = 0, salesYtd = 0;
     for (int i = first; i <= n && acct(i).AcctType() == 3; ++i) {
-        salesCur -= static_cast<double>(At(b.PeriodActivity, i));
-        salesYtd -= static_cast<double>(At(b.OpeningBal, i) + At(b.PeriodActivity, i));
+        salesCur -= At(b.PeriodActivity, i).ToDouble();
+        salesYtd -= (At(b.OpeningBal, i) + At(b.PeriodActivity, i)).ToDouble();
     }
     salesCur /= 100;
     salesYtd /= 100;
     const bool curPercent = std::fabs(salesCur) > kOneCent;
     const bool ytdPercent = std::fabs(salesYtd) > kOneCent;
 
-    Money c[10] = {}, y[10] = {};
+    MoneySum c[10] = {}, y[10] = {};
     for (int i = first; i <= n; ++i) {
         const auto& a = acct(i);
         if (a.AcctType() == 1) break;
@@ -140,18 +141,18 @@ IncomeStatementData ComputeIncomeStatement(const ledger::Ledger& l, const Statem
         line.TitleType = a.TitleType();
         const int level = std::clamp<int>(a.Level(), 0, 9);
         line.Level = level;
-        const Money activity = At(b.PeriodActivity, i);
+        const MoneySum activity = At(b.PeriodActivity, i);
         for (int k = level; k <= 9; ++k) {
             c[k] += activity;
             y[k] += At(b.OpeningBal, i) + activity;
         }
-        Money cur = c[level], ytd = y[level];
+        MoneySum cur = c[level], ytd = y[level];
         // Income, gross profit, other income and net profit are credits: shown positive.
         if (a.AcctType() % 2 == 1) {
             cur = -cur;
             ytd = -ytd;
         }
-        for (int k = 0; k <= level; ++k) c[k] = y[k] = 0;
+        for (int k = 0; k <= level; ++k) c[k] = y[k] = {};
         line.Cur = cur;
         line.Ytd = ytd;
         line.Prints = LinePrints(l, level, line.TitleType, cur, ytd);

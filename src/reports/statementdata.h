@@ -12,8 +12,8 @@ namespace reports {
 
 // The balances of the selected periods, per account index (0 unused .. AcctCount).
 struct StatementBalances {
-    const std::vector<ledger::Money>& OpeningBal;      // before the range, with the range's YTD entries
-    const std::vector<ledger::Money>& PeriodActivity;  // the range's other entries
+    const std::vector<ledger::MoneySum>& OpeningBal;      // before the range, with the range's YTD entries
+    const std::vector<ledger::MoneySum>& PeriodActivity;  // the range's other entries
 };
 
 // Underline under a title's total: none, "_" (title type 2) or "=" (title type 3).
@@ -33,11 +33,11 @@ struct BalanceSheetLine {
     bool BlankBefore = false;  // a total above level 2 printed before it
     int Shown = 0;             // the column of the line's total (a level-4 total shows in 3)
     // Column k (1..3): shown when Has[k]; the amounts carry the printed sign (type 2
-    // lines reversed).
+    // lines reversed). Sums beyond the Money range print as ">>>>>".
     bool Has[4] = {};
-    ledger::Money Column[4] = {};
+    ledger::MoneySum Column[4] = {};
     StatementRule Rule;
-    ledger::Money RuleAmount = 0;  // the total the underline is sized for (column Shown)
+    ledger::MoneySum RuleAmount;  // the total the underline is sized for (column Shown)
 };
 
 struct BalanceSheetData {
@@ -61,8 +61,8 @@ struct IncomeStatementLine {
     int Level = 0;
     bool Prints = false;
     // The amounts as printed (credits of the odd types positive).
-    ledger::Money Cur = 0;
-    ledger::Money Ytd = 0;
+    ledger::MoneySum Cur;
+    ledger::MoneySum Ytd;
     bool ShowCur = false;  // the amount column is printed
     bool ShowYtd = false;
     StatementPercent CurPercent;

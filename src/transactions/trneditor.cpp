@@ -373,7 +373,7 @@ void TrnEditor::ShowCheckTotal()
         return s;
     };
     const std::string chk = checkOf(*t);
-    Money total = t->Amount();
+    ledger::MoneySum total = t->Amount();
     // The unbroken run of records with the same check number around the current one.
     for (int j = i - 1; j >= first_; --j) {
         auto r = ledger_.ReadTrn(j);
@@ -412,7 +412,9 @@ void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
 void TrnEditor::AmountEnter(grid::FieldTexts& f)
 {
     const std::string& text = f[kAmountField];
-    if (text.find_first_not_of(' ') == std::string::npos) f[kAmountField] = ledger::PlainAmountText(-PostTotal);
+    if (text.find_first_not_of(' ') != std::string::npos) return;
+    // A balancing amount beyond the Money range cannot be proposed: the box stays blank.
+    if (const auto balancing = (-PostTotal).Value()) f[kAmountField] = ledger::PlainAmountText(*balancing);
 }
 
 void TrnEditor::ToggleYtd()

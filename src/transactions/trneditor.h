@@ -94,7 +94,8 @@ public:
 
     // ---- state
     ledger::TransactionRecord TrnBuf;
-    ledger::Money PostTotal = 0;
+    // The period's amounts added up; beyond the Money range PostTotalLbl shows ">>>>>>>>>".
+    ledger::MoneySum PostTotal;
     bool HasYtdEntries = false;
     grid::ChoiceList CoaLst{kAcctField, 4};
     grid::ChoiceList DescLst{kLookupField, 17, 16};
@@ -102,7 +103,7 @@ public:
     int DateSegment = 0;
     // Check total of the run around the current row.
     std::string CheckLabel = "Check Total";
-    ledger::Money CheckTotal = 0;
+    ledger::MoneySum CheckTotal;
     void ShowCheckTotal();
 
     ledger::Ledger& Data() { return ledger_; }

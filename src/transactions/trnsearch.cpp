@@ -134,7 +134,7 @@ void Total(TrnEditor& editor)
             if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == padded) index = i;
         if (index > 0) {
             const auto& acct = l.Coa[static_cast<std::size_t>(index)];
-            ledger::Money ytd = acct.BeginBalance(), cur = 0;
+            ledger::MoneySum ytd = acct.BeginBalance(), cur;
             constexpr int kBlock = 1024;
             std::vector<std::uint8_t> buf;
             for (int start = 1; start <= e; start += kBlock) {

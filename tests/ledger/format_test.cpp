@@ -143,3 +143,34 @@ TEST_F(FormatTest, ReportAmountText)
     };
     for (const auto& c : cases) EXPECT_EQ(ReportAmountText(c.x), c.want) << c.x;
 }
+
+// The ends of the Money range: every helper has an answer for them, and a sum beyond the
+// range shows FormatAmount's nine ">" whichever way it went.
+TEST_F(FormatTest, AmountsAtTheEndsOfTheRange)
+{
+    constexpr Money kHuge = 9'223'372'036'854'770'000;  // 922,337,203,685,477.00
+    const MoneySum twice = MoneySum(kHuge) + kHuge;
+    struct Case {
+        const char* name;
+        std::string got, want;
+    } cases[] = {
+        {"largest", FormatAmount(INT64_MAX), Blanks(8) + ">>>>>>>>>"},
+        {"most negative", FormatAmount(INT64_MIN), Blanks(8) + ">>>>>>>>>"},
+        {"sum above", FormatAmount(twice), Blanks(8) + ">>>>>>>>>"},
+        {"sum below", FormatAmount(-twice), Blanks(8) + ">>>>>>>>>"},
+        {"sum back inside", FormatAmount(twice - kHuge - kHuge + 12345), Blanks(17) + "1.23"},
+        {"plain largest", PlainAmountText(INT64_MAX), "922337203685477.58"},
+        {"plain most negative", PlainAmountText(INT64_MIN), "-922337203685477.58"},
+        {"report most negative", ReportAmountText(INT64_MIN), "(922,337,203,685,477.58)"},
+        {"rounded largest", std::to_string(RoundCents(INT64_MAX)), "9223372036854775800"},
+        {"rounded most negative", std::to_string(RoundCents(INT64_MIN)), "-9223372036854775800"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+    EXPECT_FALSE(twice.Value().has_value());
+    EXPECT_EQ((twice - kHuge).Value(), kHuge);
+    EXPECT_EQ(CheckedAdd(kHuge, kHuge), std::nullopt);
+    EXPECT_EQ(CheckedSub(INT64_MIN, 1), std::nullopt);
+    EXPECT_EQ(CheckedNeg(INT64_MIN), std::nullopt);
+    EXPECT_EQ(CheckedMul(kHuge, 2), std::nullopt);
+    EXPECT_EQ(CheckedAdd(-kHuge, kHuge), 0);
+}

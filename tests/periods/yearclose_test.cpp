@@ -350,3 +350,78 @@ TEST_F(YearCloseTest, LaterYearWithoutItsConfigurationIsRefused)
     EXPECT_TRUE(prompt.shown.back().Text.starts_with("The later year's files")) << prompt.shown.back().Text;
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
+
+namespace {
+
+constexpr ledger::Money kHuge = 9'223'372'036'854'770'000;  // 922,337,203,685,477.00
+
+// Year ends over amounts at the end of the Money range. The balances and the profit are
+// added exactly; an opening balance the new chart cannot hold refuses the close before
+// anything is written, and a percentage of tiny sales is held as the largest amount.
+struct ExtremeClose {
+    const char* Name;
+    std::vector<std::array<std::string, 2>> Legs;  // {debit account, credit account} of kHuge each
+    std::vector<ledger::TransactionRecord> Extra;
+    std::string Answer;
+    std::string Refusal;  // "" when the close goes through
+    std::vector<std::pair<int, std::array<ledger::Money, 2>>> Chart;  // index: {BeginBalance, PriorPctSales}
+};
+
+class YearCloseExtreme : public YearCloseTest, public ::testing::WithParamInterface<ExtremeClose> {};
+
+TEST_P(YearCloseExtreme, RefusesWhatCannotBeKept)
+{
+    const auto& c = GetParam();
+    std::vector<ledger::TransactionRecord> trn;
+    for (const auto& leg : c.Legs) {
+        trn.push_back(Transaction("Huge", "1", DayFromDate(2025, 1, 10), leg[0], kHuge));
+        trn.push_back(Transaction("Huge", "1", DayFromDate(2025, 1, 10), leg[1], -kHuge));
+    }
+    for (const auto& t : c.Extra) trn.push_back(t);
+    Write(SmallChart(), trn, {static_cast<int>(trn.size())}, 1);
+    const std::string coa = Bytes("VOZE.COA"), cfg = Bytes("VOZE.CFG"), trnBytes = Bytes("VOZE.TRN");
+    prompt.Type(c.Answer);
+    const Outcome out = periods::StartNewYear(l, prompt);
+    if (!c.Refusal.empty()) {
+        EXPECT_EQ(out, Outcome::Failed);
+        EXPECT_EQ(prompt.shown.back().Text, c.Refusal);
+        EXPECT_EQ(Bytes("VOZE.COA"), coa);
+        EXPECT_EQ(Bytes("VOZE.CFG"), cfg);
+        EXPECT_EQ(Bytes("VOZE.TRN"), trnBytes);
+        EXPECT_FALSE(ledger::fileops::Exists(dir / "PRKVGL.COA"));
+        return;
+    }
+    ASSERT_EQ(out, Outcome::Done);
+    const auto chart = testsupport::ReadChart(dir / "VOZE.COA");
+    for (const auto& [index, want] : c.Chart) {
+        EXPECT_EQ(chart[static_cast<std::size_t>(index)].BeginBalance(), want[0]) << index;
+        EXPECT_EQ(chart[static_cast<std::size_t>(index)].PriorPctSales(), want[1]) << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, YearCloseExtreme,
+    ::testing::Values(
+        // Cash (500.00 at the start) takes two of the largest sales.
+        ExtremeClose{"ClosingBalanceBeyondTheRange", {{"100", "300"}, {"100", "310"}}, {}, "290",
+                     "The year cannot be closed: the balance of account 100 at the end of the year is too large to be "
+                     "kept. The year was not closed.",
+                     {}},
+        // The profit of twice the largest amount fits no account that starts from 500.00.
+        ExtremeClose{"ProfitBeyondTheRange", {{"200", "300"}, {"290", "310"}}, {}, "100",
+                     "The year cannot be closed: the year's profit or loss is too large to be posted to account 100. "
+                     "The year was not closed.",
+                     {}},
+        // Sales and rent of twice the largest amount net to nothing: the close goes through
+        // and sales are 100 % of sales, rent 100 % too.
+        ExtremeClose{"IncomeAndExpenseBeyondTheRangeNetToNothing", {{"500", "300"}, {"500", "300"}}, {}, "290", "",
+                     {{2, {M(-300), 0}}, {3, {0, M(100)}}, {6, {0, M(100)}}, {8, {0, 0}}}},
+        // Sales of 0.01 against rent of the largest size: the percentage cannot be held.
+        ExtremeClose{"PercentOfTinySales", {{"500", "100"}}, {Transaction("Tiny", "2", DayFromDate(2025, 1, 11), "100", 100),
+                                                             Transaction("Tiny", "2", DayFromDate(2025, 1, 11), "300", -100)},
+                     "290", "",
+                     {{0, {M(500) - kHuge + 100, 0}}, {2, {M(-300) + kHuge - 100, 0}}, {3, {0, M(100)}},
+                      {5, {0, M(100)}}, {6, {0, INT64_MAX}}, {7, {0, INT64_MAX}}, {8, {0, INT64_MIN}}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

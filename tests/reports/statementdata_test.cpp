@@ -39,7 +39,7 @@ struct Books {
         l.AcctCount = static_cast<int>(chart.size());
     }
     ledger::Ledger l;
-    std::vector<Money> opening, activity;
+    std::vector<ledger::MoneySum> opening, activity;
 };
 
 // "Description [1]amount [2]amount [3]amount rule": the columns that print, then "_" or

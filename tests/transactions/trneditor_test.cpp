@@ -370,3 +370,56 @@ TEST(TrnSearch, FindReportsEachRecordOnce)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr long kHugeCents = 92'233'720'368'547'700;  // 922,337,203,685,477.00
+const std::string kOver = std::string(8, ' ') + ">>>>>>>>>";
+
+// Amounts at the end of the Money range: the posting total, the check total and the
+// balance display add exactly and show FormatAmount's nine ">" beyond the range; no
+// balancing amount is proposed that an amount cannot hold.
+struct ExtremeCase {
+    const char* Name;
+    std::vector<TransactionRecord> Trns;
+    std::string PostTotal, CheckTotal, Balancing, Current, Ytd;
+};
+
+class TrnEditorExtreme : public ::testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(TrnEditorExtreme, TotalsShowTheOverflowMark)
+{
+    const auto& c = GetParam();
+    Fixture fx(c.Trns, {static_cast<int>(c.Trns.size())}, 1);
+    EXPECT_EQ(ledger::FormatAmount(fx.editor.PostTotal), c.PostTotal);
+    fx.engine.PaintRows(1);
+    fx.editor.ShowCheckTotal();
+    EXPECT_EQ(ledger::FormatAmount(fx.editor.CheckTotal), c.CheckTotal);
+    grid::FieldTexts f{};
+    f[6] = " ";
+    fx.editor.AmountEnter(f);
+    EXPECT_EQ(f[6], c.Balancing);
+    fx.prompter.Type("101");
+    transactions::Total(fx.editor);
+    ASSERT_EQ(fx.prompter.shown.size(), 2u);  // the account asked, then the balances
+    EXPECT_EQ(fx.prompter.shown[1].Text, "Account Number: 101\nPetty Cash\n\n" + std::string(10, ' ') + c.Current +
+                                             " Current Period\n\n" + std::string(10, ' ') + c.Ytd + " YTD\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, TrnEditorExtreme,
+    ::testing::Values(
+        ExtremeCase{"TwoLargestDebits",
+                    {T("a", "1", "101", kHugeCents), T("b", "1", "101", kHugeCents), T("c", "2", "103", -1)},
+                    kOver, kOver, " ", kOver, kOver},
+        ExtremeCase{"TwoLargestCredits",
+                    {T("a", "1", "101", -kHugeCents), T("b", "1", "101", -kHugeCents)}, kOver, kOver, " ", kOver, kOver},
+        // Beyond the range on the way, back inside at the end.
+        ExtremeCase{"InAndOutAgain",
+                    {T("a", "1", "101", kHugeCents), T("b", "1", "101", kHugeCents), T("c", "1", "101", -kHugeCents),
+                     T("d", "1", "101", -kHugeCents), T("e", "2", "101", 5)},
+                    "                 0.05", "                 0.00", "-0.05", "                 0.05",
+                    "                 0.05"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
