@@ -25,7 +25,7 @@ constexpr int kFormWidth = 9450, kFormHeight = 6300;
 constexpr int kHelpContext = 1060;
 enum Column { ColTick, ColDate, ColCheck, ColDesc, ColAmount, ColAcct, ColWhy, ColCount };
 
-QString Amount(ledger::Money m)
+QString Amount(const ledger::MoneySum& m)
 {
     std::string s = ledger::FormatAmount(m);
     const auto b = s.find_first_not_of(' ');

@@ -34,9 +34,9 @@ int ImportPlan::IncludedCount() const
     return static_cast<int>(std::count_if(Entries.begin(), Entries.end(), [](const PlannedEntry& e) { return e.Included; }));
 }
 
-ledger::Money ImportPlan::IncludedTotal() const
+ledger::MoneySum ImportPlan::IncludedTotal() const
 {
-    ledger::Money t = 0;
+    ledger::MoneySum t;
     for (const auto& e : Entries)
         if (e.Included) t += e.Line.Amount;
     return t;

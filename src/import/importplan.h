@@ -31,14 +31,14 @@ struct PlannedEntry {
 struct ImportPlan {
     std::string BankAccount;  // as configured
     int Period = 1;
-    ledger::Money PeriodPostingTotal = 0;  // the current period's posting total before the import
+    ledger::MoneySum PeriodPostingTotal;  // the current period's posting total before the import
     int TrnCount = 0;
     std::vector<PlannedEntry> Entries;
 
     int IncludedCount() const;
-    ledger::Money IncludedTotal() const;  // bank amounts of the included lines
+    ledger::MoneySum IncludedTotal() const;  // bank amounts of the included lines
     // The posting total after the import (each entry adds a balanced pair).
-    ledger::Money PostingTotalAfter() const { return PeriodPostingTotal; }
+    ledger::MoneySum PostingTotalAfter() const { return PeriodPostingTotal; }
     // Sets the offset of a line no rule matched (and of every other unmatched line when all is set).
     void ChooseAccount(std::size_t index, const std::string& account, bool all);
     // Why the plan cannot be written as it stands, or nothing: an included line without an

@@ -47,6 +47,8 @@ int OnTransaction(const struct OfxTransactionData data, void* user)
     const std::time_t t = data.date_posted;
     localtime_r(&t, &tm);
     line.Date = ledger::DayFromDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    // An amount no ledger can hold (or not a number at all) makes the line unreadable.
+    if (!(std::fabs(data.amount) < 1e14)) return 0;
     line.Amount = static_cast<ledger::Money>(std::llround(data.amount * 100.0)) * 100;
     if (data.check_number_valid) line.CheckNo = ToAnsi(data.check_number);
     if (data.name_valid) line.Description = ToAnsi(data.name);

@@ -126,7 +126,7 @@ private slots:
     void anUnknownCsvLayoutIsAskedOnceAndRemembered()
     {
         // Column 1 the amount, 2 the date (day first), 3 the payee: the user says so by keys.
-        const std::string statement = "-19.99;24.12.2026;SHELL 1234\n3,12;28.12.2026;INTEREST\n";
+        const std::string statement = "-19.99;24.12.2026;SHELL 1234\n3.12;28.12.2026;INTEREST\n";
         bool asked = false;
         QTimer::singleShot(0, [&] {
             CsvMapFrm* map = nullptr;
