@@ -98,7 +98,9 @@ BankRecLogic::PrintOutcome BankRecLogic::Print(ledger::PageDevice& printer)
         Tell(last.error(), ledger::kTrnFile);
         return PrintOutcome::Failed;
     }
-    if (!ledger::SetupPrinterFont(l_, printer)) return PrintOutcome::PrinterGone;
+    std::vector<std::string> notices;
+    if (!ledger::SetupPrinterFont(l_, printer, &notices)) return PrintOutcome::PrinterGone;
+    for (const auto& n : notices) prompter_.MsgFn(n, false, 2);
     PrintInput in;
     in.CompanyName = l_.Cfg.CompanyName();
     in.PeriodEnd = ledger::PeriodEndText(*last);

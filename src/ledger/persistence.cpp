@@ -232,10 +232,19 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
 
 Status SaveCfg(Ledger& l)
 {
-    auto f = RecordFile::Open(l.File(kCfgFile), ConfigRecord::kSize, true);
-    if (!f) return std::unexpected(f.error());
-    if (auto s = f->Write(1, l.Cfg); !s) return s;
-    return f->Close();
+    // One record, written in place under the change unit's journal and flushed, so that a
+    // cut-off save leaves the old record or the new one, never a torn one.
+    std::string image(ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
+    ChangeUnit unit(l.Dir);
+    unit.Write(kCfgFile, 0, std::move(image));
+    if (auto s = unit.Commit(); !s) {
+        // Whatever step failed (the journal too), it is the configuration that was not saved.
+        auto e = s.error();
+        e.Where = kCfgFile;
+        return std::unexpected(e);
+    }
+    return {};
 }
 
 std::string SaveCoaErrorText(const FileError& e)

@@ -22,12 +22,12 @@ void PageOutput::InitScreen(ScreenTextWriter& writer)
     centsWidth_ = printer_.TextWidth("00");
 }
 
-ledger::Status PageOutput::InitPrinter(bool twelvePoint)
+ledger::Status PageOutput::InitPrinter(bool twelvePoint, std::vector<std::string>* notices)
 {
     screen_ = nullptr;
     line_.clear();
     rightColX_ = kRightColX;
-    if (auto s = ledger::SetupPrinterFont(ledger_, printer_); !s) return s;
+    if (auto s = ledger::SetupPrinterFont(ledger_, printer_, notices); !s) return s;
     printer_.SetFontSize(twelvePoint ? 12 : 10);
     if (twelvePoint) rightColX_ = kRightColX12;
     centsWidth_ = printer_.TextWidth("00");

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ledger/ledger.h"
 #include "ledger/money.h"
@@ -27,8 +28,8 @@ public:
     // Screen output for the whole run, into writer (already open).
     void InitScreen(ScreenTextWriter& writer);
     // One report to paper: the configured printer font at 10 or 12 points. An error means
-    // the printer does not answer.
-    ledger::Status InitPrinter(bool twelvePoint);
+    // the printer does not answer. A failure to save a fallback font goes into notices.
+    ledger::Status InitPrinter(bool twelvePoint, std::vector<std::string>* notices = nullptr);
 
     bool ToPrinter() const { return screen_ == nullptr; }
     ledger::PageDevice& Printer() { return printer_; }

@@ -178,12 +178,14 @@ RunOutcome PrintRun::Run(const RunRequest& request)
         if (k >= kGeneralLedger && k <= kChartOfAccounts && L.AcctCount < 1) continue;
         if (!request.ToScreen) {
             printer_.SetJobName(kReportTitles[k]);
-            if (auto s = Out.InitPrinter(request.TwelvePoint); !s) {
+            std::vector<std::string> notices;
+            if (auto s = Out.InitPrinter(request.TwelvePoint, &notices); !s) {
                 outcome.PrinterFailed = true;
                 outcome.Stopped = true;
                 abort_ = true;
                 return finish();
             }
+            for (const auto& n : notices) prompter_.MsgFn(n, false, 2);
         }
         if (!RunReport(k, request)) return finish();
         if (!request.ToScreen) {

@@ -451,12 +451,19 @@ TEST_F(PersistenceTest, SaveAllFailureNamesTheFileThatFailed)
     ASSERT_FALSE(s);
     EXPECT_EQ(SaveAllErrorText(s.error()), "Error saving configuration file VOZE.CFG, exiting.  61 - Disk full");
 
-    Load(l, dir.Path());
-    faults::FailWritesAfter(1, ENOSPC);  // the configuration is written, the chart is not
-    s = SaveAll(l);
-    faults::Clear();
-    ASSERT_FALSE(s);
-    EXPECT_EQ(SaveAllErrorText(s.error()), "Error saving COA file, restoring previous COA and exiting.  61 - Disk full");
+    // The first failing write after the configuration's own: the configuration is saved,
+    // the chart is not.
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, 50) << "the chart's save never failed";
+        Load(l, dir.Path());
+        faults::FailWritesAfter(k, ENOSPC);
+        s = SaveAll(l);
+        faults::Clear();
+        ASSERT_FALSE(s);
+        if (SaveAllErrorText(s.error()).starts_with("Error saving configuration file VOZE.CFG")) continue;
+        EXPECT_EQ(SaveAllErrorText(s.error()), "Error saving COA file, restoring previous COA and exiting.  61 - Disk full");
+        break;
+    }
 
     EXPECT_EQ(SaveAllErrorText(FileError::FromErrno(EIO, "VOZE.TRN")),
               "Error saving transaction file VOZE.TRN, exiting.  57 - Device I/O error");

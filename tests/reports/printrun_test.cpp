@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 #include "ledger/day.h"
+#include "ledger/recordfile.h"
 #include "reportfixture.h"
 #include "reports/periodselection.h"
 
@@ -167,6 +169,22 @@ TEST(PrintRun, EveryPaperReportIsItsOwnJobAndAbortKillsTheJob)
     EXPECT_TRUE(out.Aborted);
     EXPECT_EQ(f.printer.jobsEnded, 4);
     EXPECT_EQ(f.printer.jobsKilled, 1);
+}
+
+// A configured font the printer lacks falls back to Arial; when that cannot be saved the
+// user is told, and the report still prints.
+TEST(PrintRun, FallbackFontThatCannotBeSavedIsTold)
+{
+    ledger::ConfigRecord cfg = ledger::ConfigRecord::Defaults();
+    cfg.SetFontName("No Such Font");
+    Fixture f(Chart(), Transactions(), {2, 6, 8}, 3, cfg);
+    f.ledger.Cfg.SetFontName("No Such Font");
+    ledger::faults::FailWritesAfter(0, ENOSPC);
+    auto out = f.Run(f.Request({reports::kChartOfAccounts}, 1, 3, false));
+    ledger::faults::Clear();
+    EXPECT_FALSE(out.Stopped);
+    EXPECT_EQ(f.printer.jobsEnded, 1);
+    EXPECT_TRUE(f.prompter.Saw("61 - Disk full (VOZE.CFG) in SetupPrinterFont.")) << testing::PrintToString(f.prompter.Texts());
 }
 
 // A screen run of one line shows no preview; more than one line does.
