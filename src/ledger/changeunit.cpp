@@ -29,7 +29,8 @@ constexpr const char* kFinishedText = "A change to the books was interrupted whi
 
 // What the journal records of one file (rule 2).
 struct JournalFile {
-    bool Whole = false;  // replaced (true) or written in place
+    bool Whole = false;    // replaced or removed (true), or written in place
+    bool Removed = false;  // removed (Whole is true)
     std::string Name;
     bool Existed = false;
     std::int64_t OldLength = 0;  // in place only
@@ -149,8 +150,9 @@ std::optional<Journal> Parse(std::string_view bytes)
         char kind = 0, existed = 0;
         std::uint32_t nameLen = 0, ranges = 0;
         std::uint64_t oldLen = 0;
-        if (!r.GetByte(kind) || (kind != 'W' && kind != 'P')) return std::nullopt;
-        f.Whole = kind == 'W';
+        if (!r.GetByte(kind) || (kind != 'W' && kind != 'P' && kind != 'D')) return std::nullopt;
+        f.Whole = kind != 'P';
+        f.Removed = kind == 'D';
         if (!r.Get32(nameLen) || nameLen == 0 || nameLen > 255 || !r.GetBytes(nameLen, f.Name)) return std::nullopt;
         if (f.Name.find('/') != std::string::npos || f.Name == "." || f.Name == "..") return std::nullopt;
         if (!r.GetByte(existed) || !r.Get64(oldLen) || !r.Get32(ranges)) return std::nullopt;
@@ -330,12 +332,27 @@ Status TakeBack(Runner& run, const Journal& j)
     bool renamed = false;
     for (auto it = j.Files.rbegin(); it != j.Files.rend(); ++it) {
         const JournalFile& f = *it;
+        if (f.Removed) {
+            // Kept and perhaps unlinked already: the kept link is the file. (While both
+            // names stand they are one file, which a rename would leave as it is.)
+            const std::string kept = Kept(f.Name);
+            if (run.Has(kept)) {
+                if (run.Has(f.Name)) {
+                    if (auto s = run.Remove(kept); !s) return s;
+                } else if (auto s = run.Rename(kept, f.Name); !s) {
+                    return s;
+                }
+            }
+            renamed = true;
+            continue;
+        }
         if (f.Whole) {
             const std::string staged = Staged(f.Name), kept = Kept(f.Name);
             if (run.Has(staged)) {
                 // Not renamed yet: the name is untouched.
                 if (auto s = run.Remove(staged); !s) return s;
-                if (auto s = run.Remove(kept); !s) return s;
+                if (run.Has(kept))
+                    if (auto s = run.Remove(kept); !s) return s;
             } else if (run.Has(kept)) {
                 if (auto s = run.Rename(kept, f.Name); !s) return s;
             } else if (!f.Existed) {
@@ -368,7 +385,7 @@ Status Finish(Runner& run, const Journal& j)
     for (const auto& f : j.Files) {
         if (!f.Whole) continue;
         if (auto s = run.Remove(Kept(f.Name)); !s) return s;
-        if (auto s = run.Remove(Staged(f.Name)); !s) return s;
+        if (auto s = run.Remove(f.Removed ? f.Name : Staged(f.Name)); !s) return s;
     }
     return {};
 }
@@ -419,6 +436,11 @@ void ChangeUnit::Write(std::string name, std::int64_t offset, std::string bytes)
             return;
         }
     writes_.push_back({std::move(name), {{offset, std::move(bytes)}}});
+}
+
+void ChangeUnit::Remove(std::string name)
+{
+    if (std::find(removes_.begin(), removes_.end(), name) == removes_.end()) removes_.push_back(std::move(name));
 }
 
 void ChangeUnit::Replace(std::string name, std::string bytes)
@@ -478,10 +500,10 @@ Status ChangeUnit::Commit()
     std::size_t estimate = 64;
     for (const auto& w : writes_)
         for (const auto& r : w.Ranges) estimate += r.Bytes.size() + 32 + w.Name.size();
-    image.reserve(estimate + 64 * replaces_.size());
+    image.reserve(estimate + 64 * (replaces_.size() + removes_.size()));
     image.assign(kMagic, sizeof kMagic);
     image.push_back(kStarted);
-    Put32(image, static_cast<std::uint32_t>(writes_.size() + replaces_.size()));
+    Put32(image, static_cast<std::uint32_t>(writes_.size() + replaces_.size() + removes_.size()));
     for (const auto& w : writes_) {
         JournalFile f;
         f.Name = w.Name;
@@ -531,6 +553,18 @@ Status ChangeUnit::Commit()
         Put32(image, 0);
         j.Files.push_back(std::move(f));
     }
+    for (const auto& name : removes_) {
+        JournalFile f;
+        f.Whole = f.Removed = true;
+        f.Name = name;
+        f.Existed = run.Has(name);
+        image.push_back('D');
+        PutName(image, f.Name);
+        image.push_back(f.Existed ? 1 : 0);
+        Put64(image, 0);
+        Put32(image, 0);
+        j.Files.push_back(std::move(f));
+    }
     Put64(image, image.size() + kTrailer);
     Put64(image, Checksum(image));
     {
@@ -551,7 +585,7 @@ Status ChangeUnit::Commit()
     if (!run.Step("journal in the directory")) return stop();
 
     // Rule 3: apply.
-    bool names = !replaces_.empty();
+    bool names = !replaces_.empty() || !removes_.empty();
     std::vector<std::pair<std::string, std::unique_ptr<Fd>>> open;
     for (const auto& w : writes_) {
         if (!fileops::Exists(run.Path(w.Name))) names = true;
@@ -572,6 +606,14 @@ Status ChangeUnit::Commit()
         if (auto s = run.Rename(Staged(r.Name), r.Name); !s) return fail(s.error());
         if (!run.Step("replaced " + r.Name)) return stop();
     }
+    for (std::size_t i = 0; i < removes_.size(); ++i) {
+        const auto& name = removes_[i];
+        if (!j.Files[writes_.size() + replaces_.size() + i].Existed) continue;
+        if (auto s = run.Link(name, Kept(name)); !s) return fail(s.error());
+        if (!run.Step("kept " + name)) return stop();
+        if (auto s = run.Remove(name); !s) return fail(s.error());
+        if (!run.Step("removed " + name)) return stop();
+    }
 
     // Rule 4: every changed file on the disk.
     for (auto& [name, fd] : open) {
@@ -585,7 +627,7 @@ Status ChangeUnit::Commit()
     }
 
     // Rule 5: commit.
-    if (!replaces_.empty()) {
+    if (!replaces_.empty() || !removes_.empty()) {
         auto fd = run.Open(kChangeJournalFile, O_WRONLY);
         if (!fd) return fail(fd.error());
         Fd file(*fd);
@@ -596,9 +638,13 @@ Status ChangeUnit::Commit()
         if (!run.Step("committed")) return stop();
         // From here the change stands: what cannot be cleaned up now is left to the next
         // load, which finishes a committed journal.
-        for (const auto& r : replaces_) {
-            if (auto s = run.Remove(Kept(r.Name)); !s) return {};
-            if (!run.Step("removed " + Kept(r.Name))) return stop();
+        std::vector<std::string> kept;
+        for (const auto& r : replaces_) kept.push_back(Kept(r.Name));
+        for (const auto& name : removes_) kept.push_back(Kept(name));
+        for (const auto& k : kept) {
+            if (!run.Has(k)) continue;
+            if (auto s = run.Remove(k); !s) return {};
+            if (!run.Step("removed " + k)) return stop();
         }
         if (auto s = run.Remove(kChangeJournalFile); !s) return {};
     } else {

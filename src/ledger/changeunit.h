@@ -17,7 +17,8 @@
 // A unit holds two kinds of change:
 //   - in-place writes: bytes at an offset of a file, which may run past its end (the
 //     file grows); the file is created when it does not exist;
-//   - whole-file replaces: the file's new contents, put in place by a rename.
+//   - whole-file replaces: the file's new contents, put in place by a rename;
+//   - removals: the file is taken away (a file that does not exist is left so).
 //
 // The rules, in the order the unit follows them:
 //
@@ -28,7 +29,7 @@
 //  2. The rollback journal "VOZECHG.JNL" is written next: for every in-place file its
 //     name, whether it existed and its length, and for every range to be overwritten the
 //     offset, the length and the old bytes that lie inside the old length; for every
-//     replaced file its name and whether it existed. It ends with its own length and a
+//     replaced or removed file its name and whether it existed. It ends with its own length and a
 //     checksum. The journal is flushed, then the directory, before the first in-place
 //     write or rename. So a journal that is complete always describes a state that can be
 //     taken back, and one that is cut off short (torn: wrong length or checksum) means
@@ -36,7 +37,7 @@
 //
 //  3. The changes are applied: the in-place ranges are written; each replaced file that
 //     exists is first kept as a hard link "<name>.was", then its staged file is renamed
-//     over it.
+//     over it; each removed file that exists is kept the same way, then unlinked.
 //
 //  4. Every changed file is flushed, then the directory (when a name was created or
 //     renamed).
@@ -85,8 +86,10 @@ public:
     void Write(std::string name, std::int64_t offset, std::string bytes);
     // The whole file replaced by bytes.
     void Replace(std::string name, std::string bytes);
+    // The file removed (nothing happens to a file that does not exist).
+    void Remove(std::string name);
 
-    bool Empty() const { return writes_.empty() && replaces_.empty(); }
+    bool Empty() const { return writes_.empty() && replaces_.empty() && removes_.empty(); }
 
     // Carries the change out by the rules above. On an error the directory is as it was
     // (rule 7) and the error names the file.
@@ -108,6 +111,7 @@ private:
     std::filesystem::path dir_;
     std::vector<InPlace> writes_;
     std::vector<Whole> replaces_;
+    std::vector<std::string> removes_;
 };
 
 // Finishes or takes back a change unit found in dir (rule 6). Returns what the user must
