@@ -111,7 +111,7 @@ ledger::Result<Money> AcctPeriodSum(const ledger::Ledger& l, std::string_view ac
 {
     const std::string padded = ledger::PadAcct(acct);
     Money sum = 0;
-    auto status = ForEachRecord(l, l.Cfg.PeriodBreak(first - 1) + 1, l.Cfg.PeriodBreak(last), [&](const TransactionRecord& t) {
+    auto status = ForEachRecord(l, l.PeriodFirst(first), l.PeriodLast(last), [&](const TransactionRecord& t) {
         if (t.AcctNoPadded() == padded) sum += t.Amount();
         return true;
     });
