@@ -111,7 +111,7 @@ ledger::Result<ledger::MoneySum> AcctPeriodSum(const ledger::Ledger& l, std::str
 {
     const std::string padded = ledger::PadAcct(acct);
     ledger::MoneySum sum;
-    auto status = ForEachRecord(l, l.Cfg.PeriodBreak(first - 1) + 1, l.Cfg.PeriodBreak(last), [&](const TransactionRecord& t) {
+    auto status = ForEachRecord(l, l.PeriodFirst(first), l.PeriodLast(last), [&](const TransactionRecord& t) {
         if (t.AcctNoPadded() == padded) sum += t.Amount();
         return true;
     });

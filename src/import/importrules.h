@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "csvlayout.h"
+#include "ledger/datafiles.h"
 #include "ledger/fileerror.h"
 #include "ledger/money.h"
 
@@ -22,7 +23,7 @@
 // Lines starting with "#" are comments.
 namespace bankimport {
 
-inline constexpr const char* kRulesFile = "VOZEBANK.RUL";
+inline constexpr const char* kRulesFile = ledger::kBankRulesFile;
 
 struct ImportRule {
     std::string Pattern;                 // Windows-1252

@@ -1,8 +1,11 @@
 #include "books.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "changeunit.h"
+#include "day.h"
+#include "periodtable.h"
 #include "persistence.h"
 
 namespace ledger {
@@ -133,5 +136,96 @@ Status Books::RewriteTransaction(int p, const TransactionRecord& r)
     r.Encode(At(buf, 0));
     return Commit(std::move(buf), p, nullptr);
 }
+
+PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, const std::vector<TransactionRecord>& append)
+{
+    if (auto ok = ValidatePeriodTable(cfg, trnCount); !ok) return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
+    const int add = static_cast<int>(append.size());
+    std::string buf;
+    if (add > 0) {
+        buf = Records(add);
+        for (int i = 0; i < add; ++i) append[static_cast<std::size_t>(i)].Encode(At(buf, i));
+    }
+    if (auto s = Commit(std::move(buf), l_.TrnCount + 1, &cfg); !s)
+        return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, s.error()});
+    l_.Cfg = cfg;
+    l_.TrnCount = trnCount;
+    return {};
+}
+
+PeriodStatus Books::OpenNextPeriod(const std::vector<TransactionRecord>& copies)
+{
+    const bool opens = l_.Cfg.PeriodBreak(l_.CurrentPeriod() + 1) == 0;
+    const std::vector<TransactionRecord> none;
+    const auto& append = opens ? copies : none;
+    const int count = l_.TrnCount + static_cast<int>(append.size());
+    if (count > kMaxTransactions) return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, BadRecord()});
+    return WriteTable(NextPeriodTable(l_.Cfg, l_.TrnCount, static_cast<int>(append.size())), count, append);
+}
+
+PeriodStatus Books::GoBackPeriod() { return WriteTable(PriorPeriodTable(l_.Cfg), l_.TrnCount); }
+
+PeriodStatus Books::SplitPeriod(int record) { return WriteTable(SplitPeriodTable(l_.Cfg, record), l_.TrnCount); }
+
+PeriodStatus Books::CombineWithNext(int p) { return WriteTable(CombinePeriodTable(l_.Cfg, p), l_.TrnCount); }
+
+PeriodStatus Books::DropEmptyCurrentPeriod()
+{
+    return WriteTable(WithoutEmptyPeriodTable(l_.Cfg, l_.CurrentPeriod()), l_.TrnCount);
+}
+
+PeriodStatus Books::SetCurrentPeriod(int p)
+{
+    ConfigRecord cfg = l_.Cfg;
+    cfg.SetCurrentPeriod(I16(p));
+    return WriteTable(cfg, l_.TrnCount);
+}
+
+std::expected<PeriodReset, PeriodError> Books::PlanReset() const
+{
+    auto fileRecords = l_.TrnFile.Records();
+    if (!fileRecords) return std::unexpected(PeriodError{PeriodError::Kind::Read, {}, fileRecords.error()});
+    // The period table holds 16-bit record numbers.
+    const int total = static_cast<int>(std::min<std::int64_t>(*fileRecords, kMaxTransactions));
+    std::string buf = Records(total);
+    if (total > 0)
+        if (auto s = l_.TrnFile.ReadRecords(1, total, At(buf, 0)); !s)
+            return std::unexpected(PeriodError{PeriodError::Kind::Read, {}, s.error()});
+    auto rec = [&](int i) { return TransactionRecord::Decode(At(buf, i - 1)); };
+
+    PeriodReset out;
+    out.Table = l_.Cfg;
+    for (int p = 1; p <= kMaxPeriods; ++p) out.Table.SetPeriodBreak(p, 0);
+    // Records moved to the next year by a year end lie at the end and count for nothing.
+    int count = total;
+    while (count >= 1 && rec(count).AcctNoPadded() == kDeletedAcct) --count;
+    out.Records = count;
+    if (count < 1) {
+        out.Records = 0;
+        out.Table.SetCurrentPeriod(1);
+        return out;
+    }
+    // A break goes in front of the first record of a new month, but only where the
+    // records before it sum to zero (the books balance there); month numbers alone are
+    // compared. From the 15th period on everything stays in period 15.
+    int month = DateOfDay(rec(1).TrnDate()).Month;
+    int p = 1;
+    Money sum = 0;
+    for (int i = 2; i <= count; ++i) {
+        sum += rec(i - 1).Amount();
+        const int m = DateOfDay(rec(i).TrnDate()).Month;
+        if (m != month && sum == 0 && p < kMaxPeriods) {
+            out.Table.SetPeriodBreak(p, I16(i - 1));
+            ++p;
+        }
+        month = m;
+    }
+    out.Table.SetPeriodBreak(p, I16(count));
+    out.Table.SetCurrentPeriod(I16(p));
+    out.Periods = p;
+    return out;
+}
+
+PeriodStatus Books::ApplyReset(const PeriodReset& reset) { return WriteTable(reset.Table, reset.Records); }
 
 }  // namespace ledger

@@ -1,4 +1,6 @@
 #pragma once
+#include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,30 @@ namespace ledger {
 
 // count records from record first (1-based) of VOZE.TRN.
 Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& ledger, int first, int count);
+
+// Why a change of the period table was not made. Nothing was written, and the ledger in
+// memory is as it was.
+struct PeriodError {
+    enum class Kind {
+        Refused,  // the table it would write is unsound: Refusal is ValidatePeriodTable's sentence
+        Read,     // the records it is computed from could not be read: File
+        Write,    // writing failed and was taken back: File
+    };
+    Kind What = Kind::Refused;
+    std::string Refusal;
+    FileError File;
+};
+using PeriodStatus = std::expected<void, PeriodError>;
+
+// The period table an Auto Reset would write: a break in front of the first record of a
+// new month wherever the records before it sum to zero, at most 15 periods. Records
+// freed at the end of the file ("dEL ", moved out by a year end) are not counted; Records
+// is what is left (0: none, the table is cleared and period 1 is current).
+struct PeriodReset {
+    ConfigRecord Table;
+    int Records = 0;
+    int Periods = 0;
+};
 
 class Books {
 public:
@@ -50,8 +76,35 @@ public:
     // Rewrites record position (1..TrnCount) in place.
     Status RewriteTransaction(int position, const TransactionRecord& r);
 
+    // ---- the period table (periodtable.h computes each new table). Each change checks
+    // the table it would write with ValidatePeriodTable first and refuses an unsound one;
+    // the configuration record, with the records appended when there are any, reaches
+    // the disk as one change unit (flushed).
+
+    // Enters the period after the current one. When it does not exist yet it is opened
+    // after TrnCount with `copies` appended as its first records (the recurring copies);
+    // an existing period (reached again after going back) is only entered.
+    PeriodStatus OpenNextPeriod(const std::vector<TransactionRecord>& copies);
+    // Goes back to the period before the current one (PriorPeriodTable).
+    PeriodStatus GoBackPeriod();
+    // A new period starting at record (SplitPeriodTable).
+    PeriodStatus SplitPeriod(int record);
+    // Periods p and p+1 become one (CombinePeriodTable).
+    PeriodStatus CombineWithNext(int p);
+    // The empty current period taken out of the year (WithoutEmptyPeriodTable).
+    PeriodStatus DropEmptyCurrentPeriod();
+    // The table Auto Reset would write, from the records of VOZE.TRN (read only).
+    std::expected<PeriodReset, PeriodError> PlanReset() const;
+    // Writes a planned reset: TrnCount becomes its Records.
+    PeriodStatus ApplyReset(const PeriodReset& reset);
+    // Makes period p the current one.
+    PeriodStatus SetCurrentPeriod(int p);
+
 private:
     Status Commit(std::string trn, int firstRecord, const ConfigRecord* cfg);
+    // Checks cfg over trnCount records and writes it (with `append` after TrnCount);
+    // on success the ledger follows.
+    PeriodStatus WriteTable(const ConfigRecord& cfg, int trnCount, const std::vector<TransactionRecord>& append = {});
 
     Ledger& l_;
 };

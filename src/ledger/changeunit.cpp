@@ -462,11 +462,22 @@ Status ChangeUnit::Commit()
     if (Empty()) return {};
     Runner run(dir_, true);
     const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
-    if (run.Has(kChangeJournalFile))
-        return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
+    if (run.Has(kChangeJournalFile)) {
+        // A committed change whose clean-up was cut short (rule 5) stands already: its
+        // clean-up is finished first. Any other journal waits for the next load (rule 8).
+        auto bytes = fileops::ReadAll(run.Path(kChangeJournalFile));
+        const auto waiting = bytes ? Parse(*bytes) : std::nullopt;
+        Runner back(dir_, false);
+        if (!waiting || !waiting->Committed || !Finish(back, *waiting) || !RemoveJournal(back))
+            return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
+    }
     // A kept name that is taken holds a file the unit knows nothing of (rule 8).
-    for (const auto& r : replaces_)
-        if (run.Has(r.Kept)) return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
+    // Anything at all under that name counts, a directory too.
+    for (const auto& r : replaces_) {
+        struct stat st {};
+        if (::lstat(run.Path(r.Kept).c_str(), &st) == 0)
+            return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
+    }
 
     Journal j;
     // The journal's image is as large as the ranges it saves (a whole transaction file for
@@ -642,6 +653,7 @@ Status ChangeUnit::Commit()
         // From here the change stands: what cannot be cleaned up now is left to the next
         // load, which finishes a committed journal.
         for (const auto& r : replaces_) {
+            if (!run.Has(r.Kept)) continue;  // nothing was kept: the file did not exist
             if (auto s = run.Remove(r.Kept); !s) return {};
             if (!run.Step("removed " + r.Kept)) return stop();
         }

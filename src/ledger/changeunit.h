@@ -64,8 +64,10 @@
 //     cannot finish either, the journal stays and the next load completes it.
 //
 //  8. Only one unit at a time: a unit that finds a journal refuses to start (the load
-//     that would have recovered it has not run). So does a unit whose kept name is
-//     already taken: that file belongs to nobody the unit knows, and is never removed.
+//     that would have recovered it has not run), unless the journal is committed and
+//     only its clean-up was cut short: that clean-up is finished first. A unit whose
+//     kept name is already taken (by anything, a directory too) refuses as well: that
+//     file belongs to nobody the unit knows, and is never removed.
 //
 // Fault hooks (ChangeHooks): every change of the books goes through this unit, so one set
 // of hooks reaches all of them. Steps are the unit's own actions, numbered from 1 in each

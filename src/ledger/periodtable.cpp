@@ -35,3 +35,113 @@ std::expected<void, std::string> ValidatePeriodTable(const ConfigRecord& cfg, in
 }
 
 }  // namespace ledger
+
+namespace ledger {
+namespace {
+std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+}  // namespace
+
+int LastDefinedPeriod(const ConfigRecord& cfg)
+{
+    int last = 0;
+    for (int p = 1; p <= kMaxPeriods; ++p)
+        if (cfg.PeriodBreak(p) > 0) last = p;
+    return last;
+}
+
+int PeriodOfRecord(const ConfigRecord& cfg, int record)
+{
+    const int last = LastDefinedPeriod(cfg);
+    for (int p = 1; p <= last; ++p)
+        if (record <= cfg.PeriodBreak(p)) return p;
+    return 0;
+}
+
+ConfigRecord NextPeriodTable(const ConfigRecord& cfg, int trnCount, int appended)
+{
+    ConfigRecord out = cfg;
+    const int cp = cfg.CurrentPeriod();
+    if (cfg.PeriodBreak(cp + 1) == 0) out.SetPeriodBreak(cp + 1, I16(trnCount + appended));
+    out.SetCurrentPeriod(I16(cp + 1));
+    return out;
+}
+
+ConfigRecord PriorPeriodTable(const ConfigRecord& cfg)
+{
+    ConfigRecord out = cfg;
+    const int cp = cfg.CurrentPeriod();
+    out.SetCurrentPeriod(I16(cp - 1));
+    const bool empty = cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1);
+    const bool last = cp == kMaxPeriods || cfg.PeriodBreak(cp + 1) == 0;
+    if (empty && last) out.SetPeriodBreak(cp, 0);
+    return out;
+}
+
+ConfigRecord SplitPeriodTable(const ConfigRecord& cfg, int record)
+{
+    ConfigRecord out = cfg;
+    const int count = LastDefinedPeriod(cfg) + 1;
+    const int p = PeriodOfRecord(cfg, record) + 1;  // the new period
+    out.SetCurrentPeriod(I16(count));
+    for (int i = count; i >= p; --i) out.SetPeriodBreak(i, out.PeriodBreak(i - 1));
+    out.SetPeriodBreak(p - 1, I16(record - 1));
+    return out;
+}
+
+ConfigRecord CombinePeriodTable(const ConfigRecord& cfg, int p)
+{
+    ConfigRecord out = cfg;
+    const int count = LastDefinedPeriod(cfg) - 1;
+    if (out.CurrentPeriod() > count) out.SetCurrentPeriod(I16(count));
+    for (int i = p; i <= count; ++i) out.SetPeriodBreak(i, out.PeriodBreak(i + 1));
+    out.SetPeriodBreak(count + 1, 0);
+    return out;
+}
+
+ConfigRecord WithoutEmptyPeriodTable(const ConfigRecord& cfg, int p)
+{
+    ConfigRecord out = cfg;
+    for (int i = p; i < kMaxPeriods; ++i) out.SetPeriodBreak(i, out.PeriodBreak(i + 1));
+    out.SetPeriodBreak(kMaxPeriods, 0);
+    out.SetCurrentPeriod(I16(p - 1));
+    return out;
+}
+
+ConfigRecord ClosedYearTable(const ConfigRecord& cfg, int closed, int periods)
+{
+    ConfigRecord out = cfg;
+    for (int i = closed + 1; i <= periods; ++i) out.SetPeriodBreak(i, 0);
+    return out;
+}
+
+ConfigRecord NewYearTable(const ConfigRecord& cfg, int closed, int periods, const ConfigRecord* next, int nextPeriods,
+                          int nextRecords, int appended)
+{
+    ConfigRecord out = cfg;
+    const int base = cfg.PeriodBreak(closed);
+    for (int i = closed + 1; i <= periods; ++i) {
+        out.SetPeriodBreak(i - closed, I16(cfg.PeriodBreak(i) - base));
+        out.SetPeriodBreak(i, 0);
+    }
+    int current = periods - closed;
+    for (int i = current + 1; i <= kMaxPeriods; ++i) out.SetPeriodBreak(i, 0);
+    int records = periods > closed ? cfg.PeriodBreak(periods) - base : 0;
+    if (next) {
+        // Each of the later year's periods ends where its own break falls.
+        int p = 1;
+        for (int i = 1; i <= nextRecords; ++i) {
+            ++records;
+            while (p <= nextPeriods && next->PeriodBreak(p) == i) {
+                ++current;
+                out.SetPeriodBreak(current, I16(records));
+                ++p;
+            }
+        }
+    }
+    if (current == 0) current = 1;
+    if (appended > 0) out.SetPeriodBreak(current, I16(records + appended));
+    out.SetCurrentPeriod(I16(current));
+    return out;
+}
+
+}  // namespace ledger

@@ -19,4 +19,40 @@ namespace ledger {
 // does not exist but period 4 does."
 std::expected<void, std::string> ValidatePeriodTable(const ConfigRecord& cfg, int trnCount);
 
+// The changes of the period table, as new tables. They only compute: Books (books.h)
+// checks what they give with ValidatePeriodTable and writes it. A table loaded with damage
+// (a gap) is changed as it stands, so that the check names the damage.
+
+// The last period with a non-zero break, gaps included (0 when none).
+int LastDefinedPeriod(const ConfigRecord& cfg);
+// The first of periods 1 .. LastDefinedPeriod whose last record is at or after record (0
+// when none).
+int PeriodOfRecord(const ConfigRecord& cfg, int record);
+
+// Period current+1 entered; when it does not exist yet it is opened after record
+// trnCount, holding the `appended` records that follow.
+ConfigRecord NextPeriodTable(const ConfigRecord& cfg, int trnCount, int appended);
+// Period current-1 entered. The period left is dropped when it is empty and the last one;
+// an empty period that later ones follow stays, so that they keep their records.
+ConfigRecord PriorPeriodTable(const ConfigRecord& cfg);
+// A new period starting at record (inside period PeriodOfRecord(record), not its first):
+// the later periods move up one and the last period becomes the current one.
+ConfigRecord SplitPeriodTable(const ConfigRecord& cfg, int record);
+// Period p and p+1 become one; the later periods move down one, and the current period
+// stays inside the periods that are left.
+ConfigRecord CombinePeriodTable(const ConfigRecord& cfg, int p);
+// Period p (empty) taken out of the year, the later periods moving down one; period p-1
+// becomes the current one. The year close does this to an empty current period.
+ConfigRecord WithoutEmptyPeriodTable(const ConfigRecord& cfg, int p);
+
+// The tables of a year close at period `closed` of `periods`.
+// The closed year: the periods after the closed one are cleared.
+ConfigRecord ClosedYearTable(const ConfigRecord& cfg, int closed, int periods);
+// The new year: periods closed+1 .. periods become 1, 2, ...; then the periods of a parked
+// later year (next, its first nextPeriods periods over nextRecords records, null when none)
+// follow; `appended` records after all of them join the last period, which is the current
+// one (period 1 when there is none).
+ConfigRecord NewYearTable(const ConfigRecord& cfg, int closed, int periods, const ConfigRecord* next, int nextPeriods,
+                          int nextRecords, int appended);
+
 }  // namespace ledger

@@ -262,11 +262,6 @@ std::optional<YearJournal> YearJournal::Parse(std::string_view text)
     return j;
 }
 
-Status WriteYearJournal(const std::filesystem::path& dir, const YearJournal& journal)
-{
-    return fileops::WriteAtomically(dir / kYearJournalFile, journal.Encode());
-}
-
 Status RemoveYearJournal(const std::filesystem::path& dir)
 {
     if (auto s = fileops::Remove(dir / kYearJournalFile); !s) return s;

@@ -6,14 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles.h"
 #include "fileerror.h"
 
-// The two operations of the year that change several files - the year-end close and
-// going back to the prior year - keep a journal in the data directory while they run.
-// It is written (and flushed to disk) before the first file is replaced, rewritten as
-// "committed" once every new file is in place, and removed at the very end. A load that
-// finds it finishes the operation or takes it back, so the ledger is always either the
-// state before or the state after the operation.
+// The year's file sets: the current year (persistence.h), the closed prior year (PR
+// prefix) and, after going back a year, the later year parked (N prefix).
+//
+// A year-end close and going back to the prior year are made as one change unit each
+// (changeunit.h, yearchange.h). Older versions of the program kept their own journal for
+// them, "VOZEYEAR.JNL", described below; a load that finds one left by a close or a
+// go-back that was cut off still finishes it or takes it back (RecoverYearFiles), so the
+// ledger is either the state before or the state after the operation.
 //
 // Year-end close: the six new files are first written as "<name>.yearend"; the journal
 // then lists the six names with whether each existed before. Each name is kept as a hard
@@ -34,8 +37,8 @@ inline constexpr const char* kYearKeptSuffix = ".old";
 inline constexpr const char* kGoBackChartFile = "VOZE.COA.goback";
 
 // The files a close replaces, in the order it replaces them.
-inline constexpr std::array<const char*, 6> kYearCloseFiles = {"PRKVGL.TRN", "PRKVGL.COA", "PRKVGL.CFG",
-                                                                "VOZE.TRN",   "VOZE.COA",   "VOZE.CFG"};
+inline constexpr std::array<const char*, 6> kYearCloseFiles = {kPriorTrnFile, kPriorCoaFile, kPriorCfgFile,
+                                                                kTrnFile,      kCoaFile,      kCfgFile};
 
 struct YearJournal {
     enum class Operation { Close, GoBack };
@@ -50,8 +53,6 @@ struct YearJournal {
     static std::optional<YearJournal> Parse(std::string_view text);
 };
 
-// Writes the journal through a flushed temporary file.
-Status WriteYearJournal(const std::filesystem::path& dir, const YearJournal& journal);
 // Removes the journal and flushes the directory.
 Status RemoveYearJournal(const std::filesystem::path& dir);
 

@@ -1,13 +1,14 @@
 #pragma once
 #include <string>
 
+#include "ledger/books.h"
 #include "ledger/ledger.h"
 #include "ledger/prompter.h"
 
 // The logic of "Change Period Breaks": which period holds the highlighted transaction,
 // and the four changes of the period table (split here, combine with the next or the
-// prior period, rebuild from the dates). Only the configuration record is written,
-// and every change is written at once.
+// prior period, rebuild from the dates). The books (ledger/books.h) make each change:
+// only the configuration record is written, at once and flushed.
 namespace periods {
 
 inline constexpr const char* kChooseAutoResetText = "Choose the AUTO RESET option first.";
@@ -45,9 +46,10 @@ public:
 
 private:
     void FindSelPeriod();
-    bool CombinePeriods();
-    // Saves the table; on failure puts the previous one back and tells the user.
-    bool Save(const ledger::ConfigRecord& before, int trnBefore);
+    // Periods p and p+1 become one.
+    bool CombinePeriods(int p);
+    // true when the change was made; otherwise tells the user (the table is as it was).
+    bool Saved(const ledger::PeriodStatus& s);
 
     ledger::Ledger& l_;
     ledger::Prompter& prompt_;

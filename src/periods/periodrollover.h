@@ -6,8 +6,8 @@
 #include "ledger/prompter.h"
 
 // Moving the current period forward and back within the year. Both change only the
-// period table (and append the recurring copies to the open transaction file); the
-// transaction records are written before the configuration that counts them.
+// period table (and append the recurring copies to the open transaction file), through
+// the books (ledger/books.h): copies and table reach the disk as one change.
 namespace periods {
 
 // "61 - Disk full (VOZE.TRN) in StartNewPeriod."

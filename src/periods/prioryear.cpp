@@ -6,7 +6,7 @@
 
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
-#include "ledger/yearrecovery.h"
+#include "ledger/yearchange.h"
 #include "periods/periodrollover.h"
 
 namespace periods {
@@ -16,83 +16,6 @@ namespace fileops = ledger::fileops;
 namespace {
 
 constexpr const char* kOperation = "GoBackPriorYear";
-
-// The exchange of the sets, one rename at a time, each one undone in reverse order when a
-// later one fails. The prior chart with the later year's new accounts is written first
-// as VOZE.COA.goback and takes VOZE.COA's place; PRKVGL.COA, the chart as it was, stays
-// until every rename is done, so that a go-back cut off at any point can be taken back
-// (the year journal, ledger/yearrecovery.h, tells a later load how far it had come).
-class Exchange {
-public:
-    explicit Exchange(const ledger::Ledger& l) : l_(l) {}
-
-    // Writes the merged chart and the journal, then renames.
-    ledger::Status Run(const std::string& mergedChart)
-    {
-        // A parked later year left behind cannot exist in a sound data directory (the
-        // prior set is gone while one exists); the renames would replace it anyway.
-        for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
-            if (!fileops::Exists(l_.File(name))) continue;
-            if (auto s = fileops::Remove(l_.File(name)); !s) return s;
-            faults::Step();
-        }
-        if (auto s = fileops::WriteAtomically(l_.File(ledger::kGoBackChartFile), mergedChart); !s) return s;
-        staged_ = true;
-        faults::Step();
-        ledger::YearJournal journal;
-        journal.Op = ledger::YearJournal::Operation::GoBack;
-        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) return s;
-        journaled_ = true;
-        faults::Step();
-
-        const std::pair<const char*, const char*> moves[] = {
-            {ledger::kTrnFile, kNextTrn},          {kPriorTrn, ledger::kTrnFile}, {ledger::kCoaFile, kNextCoa},
-            {ledger::kGoBackChartFile, ledger::kCoaFile}, {ledger::kCfgFile, kNextCfg}, {kPriorCfg, ledger::kCfgFile},
-        };
-        for (const auto& [from, to] : moves) {
-            if (auto s = fileops::Rename(l_.File(from), l_.File(to)); !s) return s;
-            done_.emplace_back(from, to);
-            faults::Step();
-        }
-        if (auto s = fileops::SyncDirectory(l_.Dir); !s) return s;
-        journal.Committed = true;
-        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) return s;
-        faults::Step();
-        return {};
-    }
-
-    // After the commit: the chart before the merge and the journal go.
-    void Finish()
-    {
-        if (fileops::Remove(l_.File(kPriorCoa)) && fileops::SyncDirectory(l_.Dir)) {
-            faults::Step();
-            if (ledger::RemoveYearJournal(l_.Dir)) journaled_ = false;
-            faults::Step();
-        }
-    }
-
-    // Puts every file back; priorChart is PRKVGL.COA as it was, written again when Finish
-    // had removed it. False when that failed.
-    bool Undo(const std::string& priorChart)
-    {
-        bool ok = true;
-        if (!done_.empty() && !fileops::Exists(l_.File(kPriorCoa)))
-            ok = fileops::WriteAtomically(l_.File(kPriorCoa), priorChart).has_value();
-        for (auto it = done_.rbegin(); ok && it != done_.rend(); ++it)
-            if (!fileops::Rename(l_.File(it->second), l_.File(it->first))) ok = false;
-        if (ok) done_.clear();
-        if (ok && staged_ && !fileops::Remove(l_.File(ledger::kGoBackChartFile))) ok = false;
-        (void)fileops::SyncDirectory(l_.Dir);
-        // The journal stays when a file could not be put back: the next load finishes it.
-        if (ok && journaled_) ok = ledger::RemoveYearJournal(l_.Dir).has_value();
-        return ok;
-    }
-
-private:
-    const ledger::Ledger& l_;
-    bool staged_ = false, journaled_ = false;
-    std::vector<std::pair<std::string, std::string>> done_;
-};
 
 // The prior chart (bytes of PRKVGL.COA) with the accounts created in the later year
 // (bytes of VOZE.COA) that it lacks, in number order, opening balance and prior
@@ -188,10 +111,16 @@ Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt, const Prior
     auto laterChart = fileops::ReadAll(l.File(ledger::kCoaFile));
     if (!laterChart) return reloadSame(ErrorText(laterChart.error(), kOperation));
 
-    Exchange exchange(l);
-    auto reloadOld = [&](const std::string& text) {
-        const bool undone = exchange.Undo(*priorChart);
-        if (!undone) {
+    // One change of the books: a failure puts every file back (and what a cut-off one
+    // left, the next load does).
+    if (auto s = ledger::CommitGoBackYear(l, MergedChart(*priorChart, *laterChart)); !s)
+        return reloadSame(ErrorText(s.error(), kOperation));
+
+    auto loaded = ledger::ReadData(l, nullptr);
+    if (!loaded) {
+        // The prior year does not load: the later year is put back as it was.
+        const std::string text = ledger::ReadDataErrorText(loaded.error());
+        if (auto s = ledger::UndoGoBackYear(l, *priorChart); !s) {
             const std::string why = text + " Not every file could be put back: the current year's files may be "
                                            "named NKVGL.* and the prior year's VOZE.* or PRKVGL.*. Do not work in "
                                            "this data directory before they are restored.";
@@ -199,13 +128,7 @@ Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt, const Prior
             return tell(why);
         }
         return reloadSame(text);
-    };
-    if (auto s = exchange.Run(MergedChart(*priorChart, *laterChart)); !s)
-        return reloadOld(ErrorText(s.error(), kOperation));
-    exchange.Finish();
-
-    auto loaded = ledger::ReadData(l, nullptr);
-    if (!loaded) return reloadOld(ledger::ReadDataErrorText(loaded.error()));
+    }
     for (const auto& notice : loaded->Notices) prompt.MsgFn(notice, false, 2);
     return Outcome::Done;
 }

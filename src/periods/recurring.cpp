@@ -40,17 +40,4 @@ std::vector<TransactionRecord> ShiftedOneMonth(std::vector<TransactionRecord> re
     return recurring;
 }
 
-std::vector<std::uint8_t> RecordImage(const std::vector<TransactionRecord>& records)
-{
-    std::vector<std::uint8_t> buf(records.size() * TransactionRecord::kSize);
-    for (std::size_t i = 0; i < records.size(); ++i) records[i].Encode(&buf[i * TransactionRecord::kSize]);
-    return buf;
-}
-
-ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<TransactionRecord>& recurring)
-{
-    // The copies and the configuration (with the new period's break) as one change.
-    return ledger::Books(l).AppendTransactions(ShiftedOneMonth(recurring));
-}
-
 }  // namespace periods

@@ -27,13 +27,4 @@ ledger::Result<std::vector<ledger::TransactionRecord>> CollectRecurring(const le
 // The records shifted one month, ready to be appended.
 std::vector<ledger::TransactionRecord> ShiftedOneMonth(std::vector<ledger::TransactionRecord> recurring);
 
-// Appends the copies (one month later) to the open transaction file as the end of the
-// current period: TrnCount and PeriodBreak(CurrentPeriod) grow. The records and the
-// configuration record (with every change made to Cfg so far) reach the disk as one
-// change of the books; on an error neither the files nor the ledger in memory change.
-ledger::Status PostRecurring(ledger::Ledger& l, const std::vector<ledger::TransactionRecord>& recurring);
-
-// Bytes of records laid end to end, as the file holds them.
-std::vector<std::uint8_t> RecordImage(const std::vector<ledger::TransactionRecord>& records);
-
 }  // namespace periods

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ledger/books.h"
 #include "ledger/fileops.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
+#include "ledger/yearchange.h"
 #include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
 #include "periods/recurring.h"
@@ -25,10 +27,8 @@ namespace fileops = ledger::fileops;
 namespace {
 
 constexpr const char* kOperation = "StartNewYear";
-constexpr const char* kStaged = ledger::kYearStagedSuffix;  // a new file written before it takes its place
-constexpr const char* kKept = ledger::kYearKeptSuffix;      // the file it replaces, kept until the close is complete
-
-std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+// What an older version's close left when it was cut off (ledger/yearrecovery.h).
+constexpr const char* kKept = ledger::kYearKeptSuffix;
 
 std::string Trim(std::string s)
 {
@@ -62,11 +62,6 @@ std::string WithThousands(std::uintmax_t v)
     return s;
 }
 
-// The new year's files, complete in memory before the first byte is written.
-struct Images {
-    std::string PriorTrn, PriorCoa, PriorCfg, Trn, Coa, Cfg;
-};
-
 template <typename R>
 void Append(std::string& out, const R& r)
 {
@@ -74,79 +69,6 @@ void Append(std::string& out, const R& r)
     r.Encode(buf);
     out.append(reinterpret_cast<const char*>(buf), R::kSize);
 }
-
-// Replaces the six files of the close. Every new file is already on the disk under its
-// staged name; each one it replaces is first kept under a second name (a hard link, or a
-// copy where the file system has none), so that any failure can put every file back.
-// The prior-year set goes first: from then on the closed year's data is safe in it,
-// whatever happens to the current set. The year journal (ledger/yearrecovery.h) tells a
-// later load how far a close that was cut off had come.
-class Commit {
-public:
-    explicit Commit(const ledger::Ledger& l) : l_(l) {}
-
-    ledger::Status Run(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names) {
-            if (auto s = Keep(name); !s) return s;
-            if (auto s = fileops::Rename(Staged(name), l_.File(name)); !s) return s;
-            placed_.push_back(name);
-            faults::Step();
-        }
-        return fileops::SyncDirectory(l_.Dir);
-    }
-
-    // Puts every replaced file back. False when that failed too.
-    bool Undo(const std::vector<std::string>& names)
-    {
-        bool ok = true;
-        for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-            const bool hadOld = std::find(kept_.begin(), kept_.end(), *it) != kept_.end();
-            if (hadOld) {
-                if (!fileops::Rename(Kept(*it), l_.File(*it))) ok = false;
-            } else if (!fileops::Remove(l_.File(*it))) {
-                ok = false;
-            }
-        }
-        for (const auto& name : names) {
-            (void)fileops::Remove(Staged(name));
-            if (std::find(placed_.begin(), placed_.end(), name) == placed_.end()) (void)fileops::Remove(Kept(name));
-        }
-        (void)fileops::SyncDirectory(l_.Dir);
-        return ok;
-    }
-
-    void Finish(const std::vector<std::string>& names)
-    {
-        for (const auto& name : names) {
-            if (!fileops::Exists(Kept(name))) continue;
-            (void)fileops::Remove(Kept(name));
-            faults::Step();
-        }
-    }
-
-    std::filesystem::path Staged(const std::string& name) const { return l_.File(name + kStaged); }
-    std::filesystem::path Kept(const std::string& name) const { return l_.File(name + kKept); }
-
-private:
-    ledger::Status Keep(const std::string& name)
-    {
-        const auto path = l_.File(name);
-        if (!fileops::Exists(path)) return {};
-        if (auto s = fileops::Remove(Kept(name)); !s) return s;
-        std::error_code ec;
-        std::filesystem::create_hard_link(path, Kept(name), ec);
-        if (ec) {
-            if (auto s = fileops::CopyAtomically(path, Kept(name)); !s) return s;
-        }
-        kept_.push_back(name);
-        faults::Step();
-        return {};
-    }
-
-    const ledger::Ledger& l_;
-    std::vector<std::string> kept_, placed_;
-};
 
 }  // namespace
 
@@ -194,11 +116,10 @@ public:
         if (dropEmpty_) {
             if (auto stop = Begin()) return *stop;
             if (dropEmpty_) {
-                const ConfigRecord before = l_.Cfg;
-                l_.Cfg = cfg1_;
-                if (auto s = ledger::SaveCfg(l_); !s) {
-                    l_.Cfg = before;
-                    return Refuse(ErrorText(s.error(), kOperation));
+                if (auto s = ledger::Books(l_).DropEmptyCurrentPeriod(); !s) {
+                    if (s.error().What == ledger::PeriodError::Kind::Refused)
+                        return Refuse(s.error().Refusal + " Use Change Period Breaks to repair it. The year was not closed.");
+                    return Refuse(ErrorText(s.error().File, kOperation));
                 }
             }
         }
@@ -263,10 +184,8 @@ private:
         c_ = l_.CurrentPeriod();
         dropEmpty_ = c_ > 1 && Break(c_) == Break(c_ - 1);
         if (dropEmpty_) {
-            for (int i = c_; i < ledger::kMaxPeriods; ++i) cfg1_.SetPeriodBreak(i, cfg1_.PeriodBreak(i + 1));
-            cfg1_.SetPeriodBreak(ledger::kMaxPeriods, 0);
+            cfg1_ = ledger::WithoutEmptyPeriodTable(cfg1_, c_);
             --c_;
-            cfg1_.SetCurrentPeriod(I16(c_));
         }
         n_ = CountPeriods(cfg1_);
         if (c_ < 1 || c_ > n_) return "The current period " + std::to_string(c_) + " holds no transactions to close.";
@@ -383,42 +302,23 @@ private:
                        static_cast<std::size_t>(i - 1) * TransactionRecord::kSize);
         }
 
-        ConfigRecord prior = cfg1_;
-        for (int i = c_ + 1; i <= n_; ++i) prior.SetPeriodBreak(i, 0);
+        const ConfigRecord prior = ledger::ClosedYearTable(cfg1_, c_, n_);
         Append(img_.PriorCfg, prior);
 
-        // The later periods become periods 1, 2, ... of the new year.
-        cfg_ = cfg1_;
-        const int base = Break(c_);
-        for (int i = c_ + 1; i <= n_; ++i) {
-            cfg_.SetPeriodBreak(i - c_, I16(Break(i) - base));
-            cfg_.SetPeriodBreak(i, 0);
-        }
-        int current = n_ - c_;
-        for (int i = current + 1; i <= ledger::kMaxPeriods; ++i) cfg_.SetPeriodBreak(i, 0);
-
-        // The parked later year follows, period by period.
-        if (next_.Present && next_.Records > 0) {
+        // The later periods become periods 1, 2, ... of the new year; the parked later
+        // year follows, period by period, then the recurring copies.
+        const bool withNext = next_.Present && next_.Records > 0;
+        if (withNext) {
             auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
             if (!file) return ErrorText(file.error(), kOperation);
             std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
             if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s) return ErrorText(s.error(), kOperation);
-            int p = 1;
-            for (int i = 1; i <= next_.Records; ++i) {
+            for (int i = 1; i <= next_.Records; ++i)
                 newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
-                while (p <= next_.Periods && next_.Cfg.PeriodBreak(p) == i) {
-                    ++current;
-                    cfg_.SetPeriodBreak(current, I16(static_cast<int>(newTrn_.size())));
-                    ++p;
-                }
-            }
         }
-        if (current == 0) current = 1;
-        if (!recurring.empty()) {
-            for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn_.push_back(rec);
-            cfg_.SetPeriodBreak(current, I16(static_cast<int>(newTrn_.size())));
-        }
-        cfg_.SetCurrentPeriod(I16(current));
+        cfg_ = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
+                                    static_cast<int>(recurring.size()));
+        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn_.push_back(rec);
         // Both tables written must be sound: the closed year's up to the closed period,
         // the new year's over its own transactions.
         if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
@@ -492,85 +392,16 @@ private:
         return {kPriorTrn, kPriorCoa, kPriorCfg, ledger::kTrnFile, ledger::kCoaFile, ledger::kCfgFile};
     }
 
-    ledger::Status ReopenTransactions()
-    {
-        auto f = ledger::RecordFile::Open(l_.File(ledger::kTrnFile), TransactionRecord::kSize, false);
-        if (!f) return std::unexpected(f.error());
-        l_.TrnFile = std::move(*f);
-        return {};
-    }
-
-    // Writes the six files under their staged names, then the journal, then puts them in
-    // place; any failure puts every file back. The journal marked committed is the point
-    // from which a cut-off close is completed rather than taken back. After that the
-    // parked later year, now part of the new year, is deleted, and the ledger in memory
-    // becomes the new year.
+    // Puts the six files in place and removes the parked later year, now part of the new
+    // year, as one change of the books (ledger/yearchange.h): any failure puts every file
+    // back. Then the ledger in memory becomes the new year.
     Outcome PutInPlace()
     {
-        const auto names = Names();
-        const std::string* bytes[] = {&img_.PriorTrn, &img_.PriorCoa, &img_.PriorCfg, &img_.Trn, &img_.Coa, &img_.Cfg};
-        Commit commit(l_);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (auto s = fileops::WriteAtomically(commit.Staged(names[i]), *bytes[i]); !s) {
-                commit.Undo(names);
-                return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
-            }
-            faults::Step();
-        }
-        ledger::YearJournal journal;
-        journal.Op = ledger::YearJournal::Operation::Close;
-        for (std::size_t i = 0; i < names.size(); ++i) journal.Existed[i] = fileops::Exists(l_.File(names[i]));
-        journal.DropNext = next_.Present;
-        if (auto s = ledger::WriteYearJournal(l_.Dir, journal); !s) {
-            commit.Undo(names);
+        if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
             return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
-        }
-        faults::Step();
-        (void)l_.TrnFile.Close();
-        auto placed = commit.Run(names);
-        if (placed) {
-            journal.Committed = true;
-            placed = ledger::WriteYearJournal(l_.Dir, journal);
-        }
-        if (!placed) {
-            const auto& s = placed;
-            const bool restored = commit.Undo(names) && ledger::RemoveYearJournal(l_.Dir).has_value();
-            const bool reopened = ReopenTransactions().has_value();
-            std::string text = ErrorText(s.error(), kOperation);
-            if (restored && reopened) {
-                text += " The year was not closed; the files are as they were.";
-            } else {
-                text += " The year was not closed, and not every file could be put back: the closed year's files "
-                        "are kept as VOZE.*" + std::string(kKept) + " and PRKVGL.*. Do not work in this data "
-                        "directory before they are restored.";
-            }
-            return Refuse(text);
-        }
-        faults::Step();
-        commit.Finish(names);
-
-        std::string warning;
-        if (next_.Present) {
-            for (const char* name : {kNextTrn, kNextCoa, kNextCfg}) {
-                if (!fileops::Exists(l_.File(name))) continue;
-                auto s = fileops::Remove(l_.File(name));
-                faults::Step();
-                if (!s && warning.empty()) {
-                    warning = "The year was closed, but " + std::string(name) + " could not be deleted: " +
-                              s.error().Message() + ". Delete NKVGL.TRN, NKVGL.COA and NKVGL.CFG before closing "
-                              "the year again, or the later year is brought back twice.";
-                }
-            }
-            (void)fileops::SyncDirectory(l_.Dir);
-        }
-        (void)ledger::RemoveYearJournal(l_.Dir);
-        faults::Step();
-
         std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
         l_.Cfg = cfg_;
         l_.TrnCount = static_cast<int>(newTrn_.size());
-        if (auto s = ReopenTransactions(); !s) return Refuse(ErrorText(s.error(), kOperation));
-        if (!warning.empty()) prompt_.MsgFn(warning, false, 2);
         return Outcome::Done;
     }
 
@@ -583,7 +414,7 @@ private:
     bool begun_ = false;  // BeforeChange has run
     NextYear next_;
     int movedRecords_ = 0, fileRecords_ = 0;
-    Images img_;
+    ledger::YearCloseImages img_;
     std::vector<AccountRecord> chart_;  // the new year's chart
     std::vector<TransactionRecord> newTrn_;
     ConfigRecord cfg_;  // the new year's configuration

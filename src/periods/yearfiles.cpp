@@ -33,17 +33,3 @@ std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l)
 
 }  // namespace periods
 
-namespace periods::faults {
-namespace {
-int stepsLeft = -1;
-}
-
-void InterruptAfterSteps(int steps) { stepsLeft = steps; }
-
-void Step()
-{
-    if (stepsLeft <= 0) return;
-    if (--stepsLeft == 0) throw Interrupted{};
-}
-
-}  // namespace periods::faults

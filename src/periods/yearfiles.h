@@ -6,6 +6,7 @@
 
 #include "ledger/fileerror.h"
 #include "ledger/ledger.h"
+#include "ledger/yearrecovery.h"
 
 // The three file sets of the data directory: the current year, the closed prior year
 // (PR prefix) and, after going back a year, the later year parked (N prefix).
@@ -36,15 +37,3 @@ std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l);
 
 }  // namespace periods
 
-// A test seam standing for a power loss: after the given number of the changes on the
-// disk that a close or a go-back makes (each file written, renamed or removed), the
-// operation stops where it is by throwing Interrupted - nothing after that point runs,
-// not even the putting back of a failure. 0 or less: never (the default).
-namespace periods::faults {
-
-struct Interrupted {};
-void InterruptAfterSteps(int steps);
-// Counts one change; throws Interrupted when the limit is reached.
-void Step();
-
-}  // namespace periods::faults

@@ -33,8 +33,8 @@ PeriodRange RangeOfPeriods(const ledger::Ledger& ledger, int firstSelIdx, int la
     PeriodRange r;
     r.FirstSelIdx = firstSelIdx;
     r.LastSelIdx = lastSelIdx;
-    r.FirstRec = ledger.Cfg.PeriodBreak(firstSelIdx) + 1;
-    r.LastRec = ledger.Cfg.PeriodBreak(lastSelIdx + 1);
+    r.FirstRec = ledger.PeriodFirst(firstSelIdx + 1);
+    r.LastRec = ledger.PeriodLast(lastSelIdx + 1);
     return r;
 }
 

@@ -124,8 +124,8 @@ RunOutcome PrintRun::Run(const RunRequest& request)
     SortChoice = ' ';
     ReportDate = request.ReportDate;
     TwelvePoint = request.TwelvePoint;
-    FirstRec = L.Cfg.PeriodBreak(request.FirstSelIdx) + 1;
-    LastRec = L.Cfg.PeriodBreak(request.LastSelIdx + 1);
+    FirstRec = L.PeriodFirst(request.FirstSelIdx + 1);
+    LastRec = L.PeriodLast(request.LastSelIdx + 1);
     if (LastRec > L.TrnCount) LastRec = L.TrnCount;  // never past the records in use
     const auto& rep = request.Reports;
     const bool needTrn = rep[kTransactionListing] || rep[kGeneralLedger] || rep[kAccountSummary];

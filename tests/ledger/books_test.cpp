@@ -186,3 +186,79 @@ TEST(Books, ReadTransactionsReadsTheRange)
 }
 
 }  // namespace
+
+namespace {
+
+// Each change of the period table that would write an unsound table is refused with the
+// check's sentence; the files and the ledger in memory stay as they were. A sound one
+// writes exactly the table it computed.
+struct TableCase {
+    const char* name;
+    std::vector<int> breaks;
+    int current;
+    std::function<ledger::PeriodStatus(ledger::Books&)> change;
+    std::string refusal;          // empty: the change is made
+    std::vector<int> wantBreaks;  // when made
+    int wantCurrent = 0;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class BooksTableTest : public ::testing::TestWithParam<TableCase> {};
+
+std::vector<int> BreaksOf(const ledger::ConfigRecord& cfg)
+{
+    std::vector<int> out;
+    for (int p = 1; p <= 16; ++p) out.push_back(cfg.PeriodBreak(p));
+    while (!out.empty() && out.back() == 0) out.pop_back();
+    return out;
+}
+
+TEST_P(BooksTableTest, RefusesAnUnsoundTableAndWritesASoundOne)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    std::vector<TransactionRecord> trn;
+    for (int i = 0; i < 8; ++i) trn.push_back(T("t" + std::to_string(i), i % 2 ? -5 : 5));
+    WriteLedgerFiles(dir.Path(), {Account("101", "Cash")}, trn, c.breaks, c.current);
+    ledger::Ledger l;
+    Load(l, dir.Path());
+    const auto before = Files(dir.Path());
+    const auto cfg = l.Cfg.Bytes();
+    ledger::Books books(l);
+    const auto r = c.change(books);
+    if (!c.refusal.empty()) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().What, ledger::PeriodError::Kind::Refused);
+        EXPECT_EQ(r.error().Refusal, c.refusal);
+        EXPECT_EQ(l.Cfg.Bytes(), cfg);
+        EXPECT_EQ(Files(dir.Path()), before);
+        return;
+    }
+    ASSERT_TRUE(r) << r.error().Refusal << r.error().File.Message();
+    EXPECT_EQ(BreaksOf(l.Cfg), c.wantBreaks);
+    EXPECT_EQ(l.CurrentPeriod(), c.wantCurrent);
+    std::string image(ledger::ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
+    EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, BooksTableTest,
+    ::testing::Values(
+        TableCase{"CurrentPeriodPastTheYear", {4, 8}, 1, [](auto& b) { return b.SetCurrentPeriod(3); },
+                  "The current period is 3, but the year has 2 periods.", {}},
+        TableCase{"CurrentPeriodSet", {4, 8}, 1, [](auto& b) { return b.SetCurrentPeriod(2); }, "", {4, 8}, 2},
+        TableCase{"SplitOverAGap", {4, 0, 8}, 1, [](auto& b) { return b.SplitPeriod(6); },
+                  "The period table has a gap: period 2 does not exist but period 3 does.", {}},
+        TableCase{"Split", {4, 8}, 1, [](auto& b) { return b.SplitPeriod(3); }, "", {2, 4, 8}, 3},
+        TableCase{"CombineLastTwo", {2, 4, 8}, 3, [](auto& b) { return b.CombineWithNext(2); }, "", {2, 8}, 2},
+        TableCase{"OpenIntoABackwardsRun", {4, 8, 6, 8}, 1, [](auto& b) { return b.OpenNextPeriod({}); },
+                  "The period table runs backwards at period 3.", {}},
+        TableCase{"OpenWithCopies", {4, 8}, 2, [](auto& b) { return b.OpenNextPeriod({T("copy", 7)}); }, "",
+                  {4, 8, 9}, 3},
+        TableCase{"BackDropsTheEmptyLast", {4, 8, 8}, 3, [](auto& b) { return b.GoBackPeriod(); }, "", {4, 8}, 2},
+        TableCase{"DropEmptyCurrent", {4, 4, 8}, 2, [](auto& b) { return b.DropEmptyCurrentPeriod(); }, "", {4, 8}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

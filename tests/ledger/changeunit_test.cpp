@@ -83,6 +83,7 @@ void Fixture(const std::filesystem::path& dir, bool spare)
         trn.push_back(freed);
     }
     WriteLedgerFiles(dir, {Account("101", "Petty Cash"), Account("103", "Cash in Bank")}, trn, {2, 4, 6}, 2);
+    WriteBytes(dir / "NKVGL.TRN", "a parked file, for the removals");
 }
 
 std::vector<int> Breaks(const ledger::ConfigRecord& cfg)
@@ -210,6 +211,14 @@ const std::vector<Operation>& Operations()
              return ledger::SaveCoa(l);
          }},
         {"BackupOverAnOlderOne", false, false, Backup, OlderBackup},
+        {"ReplaceOneRemoveTwo", false, false,
+         [](ledger::Ledger& l) {
+             ledger::ChangeUnit u(l.Dir);
+             u.Replace("VOZE.COA", Chart({"101", "102"}));
+             u.Remove("NKVGL.TRN");
+             u.Remove("NKVGL.CFG");  // does not exist
+             return u.Commit();
+         }},
     };
     return ops;
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "ledger/changeunit.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
@@ -89,10 +92,43 @@ struct InterruptCase {
 
 void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.Name; }
 
-class EveryStep : public ::testing::TestWithParam<InterruptCase> {
-protected:
-    void TearDown() override { periods::faults::InterruptAfterSteps(0); }
-};
+class EveryStep : public ::testing::TestWithParam<InterruptCase> {};
+
+constexpr int kStoppedCode = 42;
+
+// Runs the operation in a child that ends (as a crash would) after step k of its change
+// unit; true when it was stopped there, false when it finished.
+bool RunStoppedAfter(const InterruptCase& c, const std::filesystem::path& dir, int k)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ledger::Ledger l;
+        l.Dir = dir;
+        if (!ledger::ReadData(l, nullptr)) ::_exit(3);
+        ledger::ChangeHooks hooks;
+        hooks.AfterStep = [k](int step, const std::string&) {
+            if (step == k) ::_exit(kStoppedCode);
+            return true;
+        };
+        ledger::SetChangeHooks(hooks);
+        ::_exit(c.Run(l) == Outcome::Done ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kStoppedCode) << WEXITSTATUS(status);
+    return WEXITSTATUS(status) == kStoppedCode;
+}
+
+// Only what a unit stages before its journal exists may go without a word.
+bool OnlyStagedFilesRemoved(const Snap& cut, const Snap& loaded)
+{
+    for (const auto& [name, bytes] : cut)
+        if (!name.ends_with(ledger::kChangeStagedSuffix) && (!loaded.contains(name) || loaded.at(name) != bytes)) return false;
+    for (const auto& [name, bytes] : loaded)
+        if (!cut.contains(name)) return false;
+    return true;
+}
 
 Snap LoadAndSnapshot(const std::filesystem::path& dir, std::vector<std::string>& notices)
 {
@@ -107,9 +143,9 @@ Snap LoadAndSnapshot(const std::filesystem::path& dir, std::vector<std::string>&
 
 }  // namespace
 
-// The operation is stopped after its k-th change on the disk, for every k: the next load
-// must find exactly the files before or exactly the files after the operation, say what
-// it did, and a second load must change nothing more.
+// The operation is stopped after the k-th step of its change unit, for every k: the next
+// load must find exactly the files before or exactly the files after the operation, say
+// what it did, and a second load must change nothing more.
 TEST_P(EveryStep, LoadFindsTheStateBeforeOrAfter)
 {
     const auto& c = GetParam();
@@ -133,19 +169,9 @@ TEST_P(EveryStep, LoadFindsTheStateBeforeOrAfter)
         SCOPED_TRACE("interrupted after change " + std::to_string(k));
         testsupport::TempDir dir;
         CopyDir(start.Path(), dir.Path());
-        bool interrupted = false;
-        {
-            ledger::Ledger l;
-            testsupport::Load(l, dir.Path());
-            periods::faults::InterruptAfterSteps(k);
-            try {
-                EXPECT_EQ(c.Run(l), Outcome::Done);
-            } catch (const periods::faults::Interrupted&) {
-                interrupted = true;
-            }
-            periods::faults::InterruptAfterSteps(0);
-        }
+        const bool interrupted = RunStoppedAfter(c, dir.Path(), k);
         if (!interrupted) {
+            EXPECT_EQ(Snapshot(dir.Path()), after);
             ASSERT_GT(k, 3);  // a close and a go-back make several changes
             break;
         }
@@ -160,8 +186,10 @@ TEST_P(EveryStep, LoadFindsTheStateBeforeOrAfter)
         EXPECT_FALSE(isBefore && sawAfter);
         sawBefore |= isBefore;
         sawAfter |= isAfter;
-        // The user is told whenever the load had to repair something.
-        EXPECT_EQ(notices.empty(), cut == loaded) << ::testing::PrintToString(notices);
+        // The user is told whenever the load had to repair something (new files staged
+        // before the journal was written were never part of the books).
+        if (notices.empty()) EXPECT_TRUE(OnlyStagedFilesRemoved(cut, loaded)) << ::testing::PrintToString(Names(cut));
+        else EXPECT_NE(cut, loaded);
 
         std::vector<std::string> again;
         EXPECT_EQ(LoadAndSnapshot(dir.Path(), again), loaded);

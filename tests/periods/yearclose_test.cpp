@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
+#include "ledger/changeunit.h"
+
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
@@ -292,7 +294,7 @@ TEST_F(YearCloseTest, FailedReplaceIsUndone)
     Write(SmallChart(), SmallYear(), {2, 6, 8}, 3);
     // Something that is not a file sits where the chart's kept copy goes: the prior set
     // and the transaction file are already in place when the chart cannot be replaced.
-    std::filesystem::create_directories(dir / "VOZE.COA.old" / "x");
+    std::filesystem::create_directories(dir / (std::string("VOZE.COA") + ledger::kChangeKeptSuffix) / "x");
     const auto before = Snapshot(dir.Path());
     prompt.Type("290");
     EXPECT_EQ(periods::StartNewYear(l, prompt), Outcome::Failed);

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "ledger/day.h"
+#include "ledger/books.h"
+#include "ledger/changeunit.h"
 #include "ledger/yearrecovery.h"
 #include "support/templedger.h"
 
@@ -99,6 +101,7 @@ private slots:
         QTest::newRow("close cut off") << "close" << "a year-end close (VOZEYEAR.JNL)";
         QTest::newRow("close before its journal") << "staged" << "a year-end close (VOZE.TRN.yearend)";
         QTest::newRow("chart save cut off") << "chart" << "a chart save (KVGLCOA.TMP)";
+        QTest::newRow("change of the books cut off") << "change" << "a change of the books (VOZECHG.JNL)";
     }
     void unfinishedOperationIsRefused()
     {
@@ -114,14 +117,25 @@ private slots:
             // transactions are parked, the folder seems to hold no ledger.
             ledger::YearJournal j;
             j.Op = ledger::YearJournal::Operation::GoBack;
-            QVERIFY(ledger::WriteYearJournal(l, j).has_value());
+            WriteBytes(l / ledger::kYearJournalFile, j.Encode());
             WriteBytes(l / "VOZE.COA.goback", ReadBytes(l / "VOZE.COA"));
             fs::rename(l / "VOZE.TRN", l / "NKVGL.TRN");
         } else if (state == "close") {
             ledger::YearJournal j;
             j.Existed.fill(true);
-            QVERIFY(ledger::WriteYearJournal(l, j).has_value());
+            WriteBytes(l / ledger::kYearJournalFile, j.Encode());
             for (const char* n : ledger::kYearCloseFiles) WriteBytes(l / (std::string(n) + ".yearend"), "new year");
+        } else if (state == "change") {
+            // A transaction entry cut off after its journal: the next load takes it back.
+            ledger::Ledger loaded;
+            testsupport::Load(loaded, l);
+            ledger::ChangeHooks hooks;
+            hooks.AfterStep = [](int, const std::string& what) { return what.find("journal") == std::string::npos; };
+            ledger::SetChangeHooks(hooks);
+            (void)ledger::Books(loaded).InsertTransaction(loaded.CurrentPeriod(), loaded.TrnCount + 1, *loaded.ReadTrn(1));
+            ledger::ClearChangeHooks();
+            (void)loaded.TrnFile.Close();
+            QVERIFY(fs::exists(l / ledger::kChangeJournalFile));
         } else if (state == "staged") {
             WriteBytes(l / "VOZE.TRN.yearend", "new year");
         } else {

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "fileerror.h"
+#include "ledger.h"
+
+// The two changes of the year's file sets, each made as one change unit (changeunit.h):
+// an interruption at any point leaves the data directory as it was before or as it is
+// after, and a failure takes every file back. The names are those of yearrecovery.h and
+// persistence.h.
+namespace ledger {
+
+// The six files a year-end close writes, complete.
+struct YearCloseImages {
+    std::string PriorTrn, PriorCoa, PriorCfg, Trn, Coa, Cfg;
+};
+
+// The close: the prior-year set (PRKVGL.*) and the current set (VOZE.*) replaced by the
+// images, and the parked later year (NKVGL.*) removed when dropNext (it is now part of
+// the new year). The transaction file is closed first; on success the ledger keeps its
+// memory as it is, with VOZE.TRN open again (the caller puts the new year into it), on
+// an error with the old VOZE.TRN open again.
+Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext);
+
+// Going back to the prior year: the current set is parked as NKVGL.* (the same bytes),
+// the prior set becomes VOZE.* with priorChart (the prior chart with the later year's
+// new accounts) as VOZE.COA, and PRKVGL.* go. The ledger must be saved and its
+// transaction file closed; the caller loads it again.
+Status CommitGoBackYear(const Ledger& l, std::string priorChart);
+// Takes a go-back that was made back, as one change unit too: the parked later year
+// becomes VOZE.* again, the current set PRKVGL.* with priorChart (the prior chart as it
+// was before the merge) as PRKVGL.COA, and NKVGL.* go.
+Status UndoGoBackYear(const Ledger& l, std::string priorChart);
+
+}  // namespace ledger
