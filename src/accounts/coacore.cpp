@@ -138,8 +138,8 @@ ledger::Result<BalanceReport> AccountBalance(const Ledger& l, std::string_view a
     if (r.Index == 0) return r;
 
     const int p = l.CurrentPeriod();
-    const int s = l.Cfg.PeriodBreak(p - 1) + 1;
-    const int e = l.Cfg.PeriodBreak(p);
+    const int s = l.PeriodFirst(p);
+    const int e = l.PeriodLast(p);
     r.Ytd = l.Coa[static_cast<std::size_t>(r.Index)].BeginBalance();
     if (e <= 0) return r;
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(e) * ledger::TransactionRecord::kSize);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/fileops.h"
+#include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 
 namespace app::clients {
@@ -118,10 +119,8 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
         }
         if (auto s = fo::WriteAtomically(coa, image); !s) return s;
     }
-    ledger::ConfigRecord cfg = current.Cfg;
-    for (int p = 1; p < ledger::ConfigRecord::kPeriodEntries; ++p) cfg.SetPeriodBreak(p, 0);
+    ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg);
     cfg.SetCompanyName(name);
-    cfg.SetCurrentPeriod(1);
     std::string image(ledger::ConfigRecord::kSize, '\0');
     cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
     return fo::WriteAtomically(dir / ledger::kCfgFile, image);

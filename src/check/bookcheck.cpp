@@ -7,6 +7,7 @@
 
 #include "ledger/fileops.h"
 #include "ledger/ledger.h"
+#include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/records.h"
 #include "ledger/yearrecovery.h"
@@ -76,7 +77,7 @@ bool CheckPeriodTable(Folder& f, const ledger::ConfigRecord& cfg, int trnRecords
     int previous = 0, emptyAt = 0;
     for (int p = 1; p <= ledger::kMaxPeriods; ++p) {
         const int b = cfg.PeriodBreak(p);
-        const std::string where = "VOZE.CFG: period table: period " + std::to_string(p);
+        const std::string where = std::string(ledger::kCfgFile) + ": period table: period " + std::to_string(p);
         if (b < 0) {
             f.Add(where + " ends at record " + std::to_string(b) + ".");
             sound = false;
@@ -87,7 +88,7 @@ bool CheckPeriodTable(Folder& f, const ledger::ConfigRecord& cfg, int trnRecords
             continue;
         }
         if (emptyAt) {
-            f.Add("VOZE.CFG: period table: period " + std::to_string(emptyAt) + " has no break (0) but period " +
+            f.Add(std::string(ledger::kCfgFile) + ": period table: period " + std::to_string(emptyAt) + " has no break (0) but period " +
                   std::to_string(p) + " ends at record " + std::to_string(b) + ".");
             sound = false;
             emptyAt = 0;
@@ -108,9 +109,9 @@ bool CheckPeriodTable(Folder& f, const ledger::ConfigRecord& cfg, int trnRecords
     for (int p = 1; p <= ledger::kMaxPeriods; ++p)
         if (cfg.PeriodBreak(p) > 0) defined = p;
     if (cp < 1 || cp > ledger::kMaxPeriods) {
-        f.Add("VOZE.CFG: the current period is " + std::to_string(cp) + ", outside 1 to 15.");
+        f.Add(std::string(ledger::kCfgFile) + ": the current period is " + std::to_string(cp) + ", outside 1 to 15.");
     } else if (defined > 0 && cp > defined) {
-        f.Add("VOZE.CFG: the current period is " + std::to_string(cp) + ", but only periods 1 to " +
+        f.Add(std::string(ledger::kCfgFile) + ": the current period is " + std::to_string(cp) + ", but only periods 1 to " +
               std::to_string(defined) + " are defined.");
     }
     return sound;
@@ -132,7 +133,7 @@ void CheckTransactions(Folder& f, const ledger::ConfigRecord& cfg, bool tableSou
         return 0;
     };
     auto where = [&](int r) {
-        std::string s = "VOZE.TRN record " + std::to_string(r);
+        std::string s = std::string(ledger::kTrnFile) + " record " + std::to_string(r);
         if (tableSound) s += " (period " + std::to_string(periodOf(r)) + ")";
         return s + ": ";
     };
@@ -152,7 +153,7 @@ void CheckTransactions(Folder& f, const ledger::ConfigRecord& cfg, bool tableSou
     if (!tableSound) return;
 
     for (int p = 1; p <= ledger::kMaxPeriods; ++p) {
-        const int first = cfg.PeriodBreak(p - 1) + 1, last = std::min<int>(cfg.PeriodBreak(p), inUse);
+        const int first = ledger::PeriodFirst(cfg, p), last = std::min<int>(ledger::PeriodLast(cfg, p), inUse);
         if (first > last) continue;
         ledger::MoneySum sum;  // exact, so that it is told as it is
         std::vector<ledger::Day> days;
@@ -170,7 +171,7 @@ void CheckTransactions(Folder& f, const ledger::ConfigRecord& cfg, bool tableSou
                       reports::IsoDateText(middle) + ").");
         }
         if (sum != 0)
-            f.Add("VOZE.TRN period " + std::to_string(p) + " (records " + std::to_string(first) + "-" +
+            f.Add(std::string(ledger::kTrnFile) + " period " + std::to_string(p) + " (records " + std::to_string(first) + "-" +
                   std::to_string(last) + ") does not add up to zero: " + reports::ExportAmountText(sum) + ".");
     }
 }
@@ -181,8 +182,8 @@ void CheckYearSets(Folder& f)
         const char* Files[3];
         const char* What;
     };
-    for (const Set& s : {Set{{"PRKVGL.COA", "PRKVGL.TRN", "PRKVGL.CFG"}, "prior-year"},
-                         Set{{"NKVGL.COA", "NKVGL.TRN", "NKVGL.CFG"}, "next-year"}}) {
+    for (const Set& s : {Set{{ledger::kPriorCoaFile, ledger::kPriorTrnFile, ledger::kPriorCfgFile}, "prior-year"},
+                         Set{{ledger::kNextCoaFile, ledger::kNextTrnFile, ledger::kNextCfgFile}, "next-year"}}) {
         int present = 0;
         for (const char* name : s.Files) present += ledger::fileops::Exists(f.Dir / name) ? 1 : 0;
         if (present == 0 || present == 3) continue;
@@ -190,9 +191,9 @@ void CheckYearSets(Folder& f)
             if (!ledger::fileops::Exists(f.Dir / name))
                 f.Add(std::string(name) + " is missing: the " + s.What + " set is incomplete.");
     }
-    for (const char* name : {"PRKVGL.COA", "NKVGL.COA"}) (void)f.Records(name, ledger::AccountRecord::kSize);
-    for (const char* name : {"PRKVGL.TRN", "NKVGL.TRN"}) (void)f.Records(name, ledger::TransactionRecord::kSize);
-    for (const char* name : {"PRKVGL.CFG", "NKVGL.CFG"}) (void)f.Records(name, ledger::ConfigRecord::kSize);
+    for (const char* name : {ledger::kPriorCoaFile, ledger::kNextCoaFile}) (void)f.Records(name, ledger::AccountRecord::kSize);
+    for (const char* name : {ledger::kPriorTrnFile, ledger::kNextTrnFile}) (void)f.Records(name, ledger::TransactionRecord::kSize);
+    for (const char* name : {ledger::kPriorCfgFile, ledger::kNextCfgFile}) (void)f.Records(name, ledger::ConfigRecord::kSize);
 }
 
 void CheckUnfinished(Folder& f)
@@ -260,7 +261,7 @@ std::expected<std::vector<std::string>, std::string> CheckBooks(const fs::path& 
                 const auto it = std::find_if(chart.begin(), chart.end(),
                                              [&](const auto& a) { return a.AcctNoPadded() == cfg.BankAccountPadded(); });
                 if (it == chart.end() || !it->IsEntryAccount())
-                    f.Add("VOZE.CFG: the bank account " + Trimmed(bank) + " is not an entry account of the chart.");
+                    f.Add(std::string(ledger::kCfgFile) + ": the bank account " + Trimmed(bank) + " is not an entry account of the chart.");
             }
         }
     }

@@ -12,7 +12,7 @@
 
 // What the user has taught the import: which account a bank line goes to, and which
 // column of a bank's CSV file is what. Kept as readable text in the client's folder
-// ("VOZEBANK.RUL", UTF-8), one entry a line:
+// (kBankRulesFile, UTF-8), one entry a line:
 //
 //   rule "OFFICE DEPOT*" -> 6040 "Office Depot"
 //   rule "TRANSFER*" amount -500.00 .. 0.00 -> 1010 "Transfer"

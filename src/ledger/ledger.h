@@ -49,7 +49,7 @@ public:
     // Index 1..AcctCount of the account, or 0. Binary search on the padded number.
     int FindAccount(std::string_view acctNo) const;
     // First and last record of period p (p 1..15); empty when first > last.
-    int PeriodFirst(int p) const { return Cfg.PeriodBreak(p - 1) + 1; }
+    int PeriodFirst(int p) const { return Cfg.PeriodBreak(p - 1) + 1; }  // as periodtable.h's
     int PeriodLast(int p) const { return Cfg.PeriodBreak(p); }
     int CurrentPeriod() const { return Cfg.CurrentPeriod(); }
     // Number of opened periods: p = 1, 2, ... while PeriodBreak(p) > 0; at least 1.

@@ -144,4 +144,12 @@ ConfigRecord NewYearTable(const ConfigRecord& cfg, int closed, int periods, cons
     return out;
 }
 
+ConfigRecord EmptyPeriodTable(const ConfigRecord& cfg)
+{
+    ConfigRecord out = cfg;
+    for (int p = 0; p < ConfigRecord::kPeriodEntries; ++p) out.SetPeriodBreak(p, 0);
+    out.SetCurrentPeriod(1);
+    return out;
+}
+
 }  // namespace ledger

@@ -23,6 +23,14 @@ std::expected<void, std::string> ValidatePeriodTable(const ConfigRecord& cfg, in
 // checks what they give with ValidatePeriodTable and writes it. A table loaded with damage
 // (a gap) is changed as it stands, so that the check names the damage.
 
+// The first and last record of period p (1..15): records PeriodBreak(p-1)+1 to
+// PeriodBreak(p); empty when first > last. Ledger::PeriodFirst/PeriodLast say the same of
+// the open ledger.
+inline int PeriodFirst(const ConfigRecord& cfg, int p) { return cfg.PeriodBreak(p - 1) + 1; }
+inline int PeriodLast(const ConfigRecord& cfg, int p) { return cfg.PeriodBreak(p); }
+// A new client's table: one period, empty, and it the current one.
+ConfigRecord EmptyPeriodTable(const ConfigRecord& cfg);
+
 // The last period with a non-zero break, gaps included (0 when none).
 int LastDefinedPeriod(const ConfigRecord& cfg);
 // The first of periods 1 .. LastDefinedPeriod whose last record is at or after record (0

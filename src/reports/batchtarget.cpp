@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ledger/datafiles.h"
 #include "ledger/fileops.h"
 #include "ledger/recordfile.h"
 #include "ledger/persistence.h"
@@ -22,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The files of a data directory that hold data: the current year, the worksheet, the
-// prior-year and later-year sets, the chart save's copy, the year journal and the
-// payables program's files.
-constexpr std::array<const char*, 15> kDataFiles = {
-    "VOZE.COA", "VOZE.TRN", "VOZE.CFG", "VOZE.REC", "PRKVGL.COA", "PRKVGL.TRN", "PRKVGL.CFG", "NKVGL.COA",
-    "NKVGL.TRN", "NKVGL.CFG", "KVGLCOA.TMP", "VOZEYEAR.JNL", "VOZE.COA.goback", "ZURI.INV", "ZURI.VND",
+// prior-year and later-year sets, the chart save's copy, the journals, the payables
+// program's files and the bank import rules.
+constexpr std::array<const char*, 17> kDataFiles = {
+    ledger::kCoaFile,      ledger::kTrnFile,      ledger::kCfgFile,       ledger::kRecFile,
+    ledger::kPriorCoaFile, ledger::kPriorTrnFile, ledger::kPriorCfgFile,  ledger::kNextCoaFile,
+    ledger::kNextTrnFile,  ledger::kNextCfgFile,  ledger::kCoaTempFile,   ledger::kYearJournalFile,
+    ledger::kGoBackChartFile, ledger::kInvoiceFile, ledger::kVendorFile, ledger::kChangeJournalFile,
+    ledger::kBankRulesFile,
 };
 
 std::string Upper(std::string s)
@@ -66,8 +70,8 @@ bool IsLedgerFile(const struct stat* st, const fs::path& file, const fs::path& d
     const std::string upper = Upper(file.filename().string());
     for (const char* name : kDataFiles)
         if (upper == Upper(name)) return true;
-    // The files of an operation in progress ("VOZE.TRN.yearend", "VOZE.CFG.old", ...).
-    for (const char* name : ledger::kYearCloseFiles)
+    // The files of an operation in progress (a data file with a staged or kept suffix).
+    for (const char* name : kDataFiles)
         if (upper.rfind(Upper(name) + ".", 0) == 0) return true;
     return false;
 }

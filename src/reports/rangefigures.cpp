@@ -10,8 +10,8 @@ using ledger::TransactionRecord;
 RangeFigures EmptyRange(const ledger::Ledger& l, int firstPeriod, int lastPeriod)
 {
     RangeFigures f;
-    f.FirstRec = l.Cfg.PeriodBreak(firstPeriod - 1) + 1;
-    f.LastRec = std::min<int>(l.Cfg.PeriodBreak(lastPeriod), l.TrnCount);
+    f.FirstRec = l.PeriodFirst(firstPeriod);
+    f.LastRec = std::min<int>(l.PeriodLast(lastPeriod), l.TrnCount);
     const auto n = static_cast<std::size_t>(l.AcctCount) + 1;
     f.OpeningBal.assign(n, {});
     f.PeriodActivity.assign(n, {});
