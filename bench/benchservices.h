@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 
 // Just enough of the main window to open a working window in a benchmark: a plain 640 x
 // 480 window that hosts it, and the prompter the benchmark chooses.

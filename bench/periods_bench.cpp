@@ -12,7 +12,7 @@
 #include "benchapp.h"
 #include "benchdirs.h"
 #include "benchservices.h"
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "ledgerbuilder.h"

@@ -13,7 +13,7 @@
 #include "benchapp.h"
 #include "benchdirs.h"
 #include "benchservices.h"
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "grid/gridengine.h"
 #include "grid/gridwidget.h"
 #include "ledger/persistence.h"

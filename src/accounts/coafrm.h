@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "accounts/coaeditor.h"
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "grid/gridengine.h"
 #include "grid/gridwidget.h"
 

@@ -2,7 +2,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "platform/volumes.h"
 
 class QComboBox;

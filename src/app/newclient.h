@@ -1,5 +1,5 @@
 #pragma once
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 
 namespace app {
 void NewClientCommand(MainServices& services);

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "dialogs/qtprompter.h"
 #include "ledger/ledger.h"
 #include "platform/printerdevice.h"

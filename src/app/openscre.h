@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "bankrec/bankreclogic.h"
 
 class QLabel;

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 
 class QCheckBox;
 class QComboBox;

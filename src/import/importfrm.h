@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "import/importplan.h"
 #include "import/importrules.h"
 

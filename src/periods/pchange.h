@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "grid/gridengine.h"
 #include "periods/breakeditor.h"
 #include "periods/pchangerows.h"

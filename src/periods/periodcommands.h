@@ -1,5 +1,5 @@
 #pragma once
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 
 namespace periods {
 // The four period and year commands of the File menu.

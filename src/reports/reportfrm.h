@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "reports/periodselection.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "reports/screentext.h"
 
 class QScrollBar;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "grid/gridengine.h"
 #include "transactions/trneditor.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainservices.h"
+#include "services/mainservices.h"
 #include "support/fixedpagedevice.h"
 #include "support/scriptedprompter.h"
 
