@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "dialogs/calcfrm.h"
+#include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -57,8 +58,17 @@ ViewFrm::ViewFrm(app::MainServices& services, const std::filesystem::path& file,
     pic_ = new ViewPic(this);
     vscroll_ = new QScrollBar(Qt::Vertical, this);
     reader_.Open(file, std::move(offsets));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-    else resize(800, 600);
+    // The whole free area of the screen the main window is on, frame included.
+    QScreen* screen = services.MainWindow() ? services.MainWindow()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The frame's corner at the area's corner (move places a window by its frame);
+        // KeepOnScreen takes off what the frame needs.
+        resize(screen->availableGeometry().size());
+        move(screen->availableGeometry().topLeft());
+        platform::KeepOnScreen(this, screen);
+    } else {
+        resize(800, 600);
+    }
     Layout();
     connect(vscroll_, &QScrollBar::valueChanged, this, &ViewFrm::ScrollTo);
     Redraw();

@@ -18,6 +18,8 @@
 #include "platform/twips.h"
 #include "platform/helpviewer.h"
 #include "platform/screenfit.h"
+#include "reports/screentext.h"
+#include "reports/viewfrm.h"
 #include "support/fakeservices.h"
 #include "support/templedger.h"
 #include "transactions/trnfrm.h"
@@ -212,6 +214,38 @@ private slots:
         // On the large screen it has its full size.
         if (screen == 0) QCOMPARE(help.size(), QSize(820, 560));
         help.close();
+    }
+
+    // The screen preview fills the free area of the main window's screen, its frame
+    // included, on either screen.
+    void previewOpensWhollyOnTheMainWindowsScreen_data()
+    {
+        QTest::addColumn<QRect>("mainAt");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("large screen") << QRect(100, 100, 640, 480) << 0;
+        QTest::newRow("small screen") << QRect(1300, 50, 640, 480) << 1;
+    }
+    void previewOpensWhollyOnTheMainWindowsScreen()
+    {
+        QFETCH(QRect, mainAt);
+        QFETCH(int, screen);
+        TempDir dir;
+        reports::ScreenTextWriter w;
+        QVERIFY(w.Create(dir / "Temp.Txt").has_value());
+        for (int i = 0; i < 100; ++i) w.WriteLine("line " + std::to_string(i));
+        QVERIFY(w.Close().has_value());
+        FakeServices services;
+        services.main->setGeometry(mainAt);
+        services.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(services.main.get()));
+        QPointer<reports::ViewFrm> view = new reports::ViewFrm(services, dir / "Temp.Txt", w.LineOffsets());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        const QRect area = screen == 0 ? Left() : Right();
+        QVERIFY2(area.contains(view->frameGeometry()), qPrintable(Text(view->frameGeometry()) + " not within " + Text(area)));
+        // It takes the screen's room, less its frame.
+        QVERIFY(view->height() > area.height() * 3 / 4);
+        view->close();
     }
 
     // Chart of accounts: a new row's title-type list shows the box's value, whatever the
