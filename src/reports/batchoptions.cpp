@@ -75,7 +75,12 @@ std::string BatchUsage()
            "\n"
            "FILE is written only once the output is complete; a file of the ledger is refused.\n"
            "Exit status: 0 done, 1 the run stopped with a message (or the output could not be\n"
-           "written), 2 a usage error.\n";
+           "written), 2 a usage error.\n"
+           "\n"
+           "The other runs without a window (man VOZE tells more):\n"
+           "       VOZE --export KIND [--periods F[-L]] [--account ACCT] --to FILE [DATA_DIR]\n"
+           "       VOZE --check [DATA_DIR]\n"
+           "       VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n";
 }
 
 bool HasBatchOptions(const std::vector<std::string>& args)
