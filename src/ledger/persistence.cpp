@@ -230,12 +230,22 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     return out;
 }
 
+namespace {
+// The configuration record as an in-place write of the unit: journalled and flushed, so
+// that a save cut off leaves the old record and a save reported done is on the disk.
+void StageCfg(const Ledger& l, ChangeUnit& unit)
+{
+    std::string rec(ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
+    unit.Write(kCfgFile, 0, std::move(rec));
+}
+}  // namespace
+
 Status SaveCfg(Ledger& l)
 {
-    auto f = RecordFile::Open(l.File(kCfgFile), ConfigRecord::kSize, true);
-    if (!f) return std::unexpected(f.error());
-    if (auto s = f->Write(1, l.Cfg); !s) return s;
-    return f->Close();
+    ChangeUnit unit(l.Dir);
+    StageCfg(l, unit);
+    return unit.Commit();
 }
 
 std::string SaveCoaErrorText(const FileError& e)
@@ -260,8 +270,10 @@ Status SaveCoa(Ledger& l) { return Chart(l).Save(); }
 
 Status SaveAll(Ledger& l)
 {
-    if (auto s = SaveCfg(l); !s) return s;
-    if (auto s = SaveCoa(l); !s) return s;
+    // The configuration and the chart reach the disk as one change.
+    ChangeUnit unit(l.Dir);
+    StageCfg(l, unit);
+    if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {
         if (auto s = l.TrnFile.Sync(); !s) return s;
         if (auto s = l.TrnFile.Close(); !s) return s;
