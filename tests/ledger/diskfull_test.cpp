@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/mount.h>
@@ -32,6 +33,11 @@ class SmallDisk {
 public:
     SmallDisk()
     {
+        // VOZE_TEST_NO_TMPFS=1 runs the sweep of the file-size limit instead.
+        if (const char* no = std::getenv("VOZE_TEST_NO_TMPFS"); no && std::string(no) == "1") {
+            error_ = EPERM;
+            return;
+        }
         mounted_ = ::mount("tmpfs", tmp_.Path().c_str(), "tmpfs", 0, "size=1m") == 0;
         error_ = mounted_ ? 0 : errno;
     }
@@ -159,6 +165,8 @@ TEST_P(DiskFullTest, FullAtEveryPointTellsAndLeavesTheFolderAsBefore)
             EXPECT_EQ(now, before) << "limit " << limit << ": " << Describe(now);
         }
     }
+    RecordProperty("failed_runs", failures);
+    RecordProperty("tmpfs", disk.Mounted() ? "mounted" : "not mounted, errno " + std::to_string(disk.Error()));
     EXPECT_GE(failures, 1);
 }
 
