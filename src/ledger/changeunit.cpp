@@ -578,9 +578,12 @@ Status ChangeUnit::Commit()
         auto s = run.WriteAt(file.fd, kChangeJournalFile, 0, image);
         if (s) s = run.Sync(file.fd, kChangeJournalFile);
         if (!s) {
-            // Nothing was applied: the journal is no use.
+            // Nothing was applied: the journal is no use. The user knows the change by the
+            // file it changes, not by its journal.
             (void)::unlink(run.Path(kChangeJournalFile).c_str());
-            return fail(s.error());
+            FileError e = s.error();
+            e.Where = !writes_.empty() ? writes_.front().Name : replaces_.front().Name;
+            return fail(std::move(e));
         }
     }
     if (!run.Step("journal written")) return stop();

@@ -270,9 +270,18 @@ Status SaveCoa(Ledger& l) { return Chart(l).Save(); }
 
 Status SaveAll(Ledger& l)
 {
-    // The configuration and the chart reach the disk as one change.
+    // The configuration and the chart reach the disk as one change, the configuration
+    // staged first (a full disk is told as the configuration's, as it always was).
     ChangeUnit unit(l.Dir);
-    StageCfg(l, unit);
+    std::string cfg;
+    if (fileops::Exists(l.File(kCfgFile))) {
+        auto bytes = fileops::ReadAll(l.File(kCfgFile));
+        if (!bytes) return std::unexpected(bytes.error());
+        cfg = std::move(*bytes);
+    }
+    if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(cfg.data()));
+    unit.Replace(kCfgFile, std::move(cfg));
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {
         if (auto s = l.TrnFile.Sync(); !s) return s;
