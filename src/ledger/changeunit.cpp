@@ -578,12 +578,9 @@ Status ChangeUnit::Commit()
         auto s = run.WriteAt(file.fd, kChangeJournalFile, 0, image);
         if (s) s = run.Sync(file.fd, kChangeJournalFile);
         if (!s) {
-            // Nothing was applied: the journal is no use. The user knows the change by the
-            // file it changes, not by its journal.
+            // Nothing was applied: the journal is no use.
             (void)::unlink(run.Path(kChangeJournalFile).c_str());
-            FileError e = s.error();
-            e.Where = !writes_.empty() ? writes_.front().Name : replaces_.front().Name;
-            return fail(std::move(e));
+            return fail(s.error());
         }
     }
     if (!run.Step("journal written")) return stop();

@@ -245,7 +245,11 @@ Status SaveCfg(Ledger& l)
 {
     ChangeUnit unit(l.Dir);
     StageCfg(l, unit);
-    return unit.Commit();
+    auto s = unit.Commit();
+    // The configuration is the only file of this change: a full disk at its journal is
+    // told as the configuration's, which is what the user saved.
+    if (!s && s.error().Where == kChangeJournalFile) s.error().Where = kCfgFile;
+    return s;
 }
 
 std::string SaveCoaErrorText(const FileError& e)
