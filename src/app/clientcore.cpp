@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ledger/changeunit.h"
 #include "ledger/fileops.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
@@ -108,8 +109,9 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
                                 const std::string& name)
 {
     namespace fo = ledger::fileops;
-    const auto coa = dir / ledger::kCoaFile;
-    if (!fo::Exists(coa)) {
+    // One change unit: the folder gets both files or neither.
+    ledger::ChangeUnit unit(dir);
+    if (!fo::Exists(dir / ledger::kCoaFile)) {
         std::string image(static_cast<std::size_t>(current.AcctCount) * ledger::AccountRecord::kSize, '\0');
         for (int i = 1; i <= current.AcctCount; ++i) {
             ledger::AccountRecord a = current.Coa[static_cast<std::size_t>(i)];
@@ -117,13 +119,14 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
             a.SetPriorPctSales(0);
             a.Encode(reinterpret_cast<std::uint8_t*>(image.data()) + (i - 1) * ledger::AccountRecord::kSize);
         }
-        if (auto s = fo::WriteAtomically(coa, image); !s) return s;
+        unit.Replace(ledger::kCoaFile, std::move(image));
     }
     ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg);
     cfg.SetCompanyName(name);
     std::string image(ledger::ConfigRecord::kSize, '\0');
     cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
-    return fo::WriteAtomically(dir / ledger::kCfgFile, image);
+    unit.Replace(ledger::kCfgFile, std::move(image));
+    return unit.Commit();
 }
 
 std::string DesktopEntryText(const std::string& executable, const std::string& name,

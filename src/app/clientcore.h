@@ -40,9 +40,8 @@ std::filesystem::path AskClientFolder(ledger::Prompter& prompter, const std::fil
 
 // Gives the client folder the current client's chart without balances (unless it has a
 // chart already) and its configuration with the periods cleared, the name as company
-// name and period 1. The chart is written first: the configuration file is what marks the
-// folder as a ledger, so an interruption between the two leaves a folder that can simply
-// be chosen again.
+// name and period 1, as one change unit: an interruption leaves the folder with both
+// files or with neither.
 ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesystem::path& dir,
                                 const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "bankrec/recfile.h"
 
+#include "ledger/changeunit.h"
 #include "ledger/fileops.h"
 
 namespace bankrec {
@@ -77,7 +78,11 @@ ledger::Status LoadWorksheet(const std::filesystem::path& file, Worksheet& ws)
 
 ledger::Status SaveWorksheet(const std::filesystem::path& file, const Worksheet& ws)
 {
-    return ledger::fileops::WriteAtomically(file, EncodeWorksheet(ws));
+    // A change unit of one replaced file: flushed, put in place by a rename, its folder
+    // flushed, and reached by the books' fault hooks like every other change.
+    ledger::ChangeUnit unit(file.parent_path());
+    unit.Replace(file.filename().string(), EncodeWorksheet(ws));
+    return unit.Commit();
 }
 
 }  // namespace bankrec

@@ -29,7 +29,8 @@ void ApplyValues(const std::vector<std::string>& values, Worksheet& ws);
 
 // Reads the file into the worksheet; a missing file is not an error and changes nothing.
 ledger::Status LoadWorksheet(const std::filesystem::path& file, Worksheet& ws);
-// Rewrites the file through a temporary file, so an interruption leaves the old one.
+// Rewrites the file as one change unit (ledger/changeunit.h): an interruption leaves the
+// old file or the new one, and a save reported done is on the disk.
 ledger::Status SaveWorksheet(const std::filesystem::path& file, const Worksheet& ws);
 
 }  // namespace bankrec

@@ -171,6 +171,8 @@ Status Chart::Save()
     return Commit(l_.Coa, l_.AcctCount, unit);
 }
 
+Status Chart::SaveWith(ChangeUnit& unit) { return Commit(l_.Coa, l_.AcctCount, unit); }
+
 Result<int> Chart::Add(const AccountRecord& a)
 {
     Grow();

@@ -30,6 +30,8 @@
 // values as Int16 at 180 and 182). Every other byte of those files is kept as it was.
 namespace ledger {
 
+class ChangeUnit;
+
 inline constexpr std::size_t kInvoiceSize = 65;
 inline constexpr std::size_t kInvoiceAcct = 36;
 inline constexpr std::size_t kVendorSize = 190;
@@ -75,9 +77,12 @@ public:
     Status Delete(int index);
     // Writes the chart as it is in memory (SaveCoa).
     Status Save();
+    // The same as part of unit, which holds other changes of the books: Save's bytes and
+    // kept copy, all committed together.
+    Status SaveWith(ChangeUnit& unit);
 
 private:
-    Status Commit(std::vector<AccountRecord> coa, int count, class ChangeUnit& unit);
+    Status Commit(std::vector<AccountRecord> coa, int count, ChangeUnit& unit);
     // coa becomes the chart with account index taken out and a put at its sorted place;
     // returns that place.
     Result<int> Place(int index, const AccountRecord& a, std::vector<AccountRecord>& coa);

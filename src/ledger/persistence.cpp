@@ -230,16 +230,24 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     return out;
 }
 
+namespace {
+// The configuration record as an in-place write of the unit: journalled and flushed, so
+// that a save cut off leaves the old record and a save reported done is on the disk.
+void StageCfg(const Ledger& l, ChangeUnit& unit)
+{
+    std::string rec(ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
+    unit.Write(kCfgFile, 0, std::move(rec));
+}
+}  // namespace
+
 Status SaveCfg(Ledger& l)
 {
-    // One record, written in place under the change unit's journal and flushed, so that a
-    // cut-off save leaves the old record or the new one, never a torn one.
-    std::string image(ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
     ChangeUnit unit(l.Dir);
-    unit.Write(kCfgFile, 0, std::move(image));
+    StageCfg(l, unit);
     if (auto s = unit.Commit(); !s) {
-        // Whatever step failed (the journal too), it is the configuration that was not saved.
+        // The configuration is the only file of this change: whatever step failed (its
+        // journal too), it is the configuration that was not saved.
         auto e = s.error();
         e.Where = kCfgFile;
         return std::unexpected(e);
@@ -269,8 +277,19 @@ Status SaveCoa(Ledger& l) { return Chart(l).Save(); }
 
 Status SaveAll(Ledger& l)
 {
-    if (auto s = SaveCfg(l); !s) return s;
-    if (auto s = SaveCoa(l); !s) return s;
+    // The configuration and the chart reach the disk as one change, the configuration
+    // staged first (a full disk is told as the configuration's, as it always was).
+    ChangeUnit unit(l.Dir);
+    std::string cfg;
+    if (fileops::Exists(l.File(kCfgFile))) {
+        auto bytes = fileops::ReadAll(l.File(kCfgFile));
+        if (!bytes) return std::unexpected(bytes.error());
+        cfg = std::move(*bytes);
+    }
+    if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
+    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(cfg.data()));
+    unit.Replace(kCfgFile, std::move(cfg));
+    if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {
         if (auto s = l.TrnFile.Sync(); !s) return s;
         if (auto s = l.TrnFile.Close(); !s) return s;

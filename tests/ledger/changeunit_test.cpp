@@ -1,10 +1,12 @@
 // The change unit of the books: every operation stopped after every one of its steps (in
 // a forked child that _exits), every write-type call failed in turn, a crash that loses
 // what was not yet flushed, and torn journals. After each, the directory must load as
-// exactly the state before the operation or the state after it. The operations are the
-// transaction changes, the chart's (add, change in place, move, renumber across the
-// payables and year files, delete, SaveCoa) and the backup into a folder of the data
-// directory, whose files count as the directory's.
+// exactly the state before the operation or the state after it. The operations
+// (bookoperations.h) are the transaction changes, the chart's (add, change in place,
+// move, renumber across the payables and year files, delete, SaveCoa), the save on the
+// way out, the configuration window's save, the backup and the new client (into folders
+// of the data directory, whose files count as the directory's), the bank worksheet's
+// save and the bank import.
 #include "ledger/changeunit.h"
 
 #include <gtest/gtest.h>
@@ -22,68 +24,25 @@
 #include "ledger/day.h"
 #include "ledger/persistence.h"
 #include "support/templedger.h"
+#include "bookoperations.h"
 
 using namespace testsupport;
 using ledger::TransactionRecord;
-using Snap = std::map<std::string, std::string>;
 
 namespace {
 
-// Every file of the directory and of its folders ("backup/VOZE.COA"), with its bytes.
-Snap Snapshot(const std::filesystem::path& dir)
-{
-    Snap out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = ReadBytes(e.path());
-    return out;
-}
-
-void Restore(const std::filesystem::path& dir, const Snap& snap)
-{
-    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
-    for (const auto& [name, bytes] : snap) {
-        std::filesystem::create_directories((dir / name).parent_path());
-        WriteBytes(dir / name, bytes);
-    }
-}
-
-constexpr const char* kBackupFolder = "backup";
-
-std::string Describe(const Snap& s)
-{
-    std::string out;
-    for (const auto& [k, v] : s) out += k + "(" + std::to_string(v.size()) + ") ";
-    return out;
-}
+using namespace bookops;
 
 TransactionRecord T(const std::string& d, int cents)
 {
     return Transaction(d, "7", ledger::DayFromDate(2026, 4, 1), cents > 0 ? "101" : "103", cents * 100);
 }
 
-std::string Chart(const std::vector<std::string>& numbers)
-{
-    std::string out;
-    for (const auto& n : numbers) {
-        std::string rec(ledger::AccountRecord::kSize, '\0');
-        Account(n, "Account " + n).Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
-        out += rec;
-    }
-    return out;
-}
-
-// Six transactions in three periods, current period 2; the file holds one freed record
-// after them when `spare` is set.
+// The operations' common fixture: six transactions in three periods, current period 2.
 void Fixture(const std::filesystem::path& dir, bool spare)
 {
-    std::vector<TransactionRecord> trn = {T("a", 1), T("b", -1), T("c", 2), T("d", -2), T("e", 3), T("f", -3)};
-    if (spare) {
-        auto freed = T("gone", 9);
-        freed.SetAcctNo("dEL ");
-        trn.push_back(freed);
-    }
-    WriteLedgerFiles(dir, {Account("101", "Petty Cash"), Account("103", "Cash in Bank")}, trn, {2, 4, 6}, 2);
-    WriteBytes(dir / "NKVGL.TRN", "a parked file, for the removals");
+    Operation plain{"plain", spare, true, {}};
+    bookops::Fixture(dir, plain);
 }
 
 std::vector<int> Breaks(const ledger::ConfigRecord& cfg)
@@ -91,136 +50,6 @@ std::vector<int> Breaks(const ledger::ConfigRecord& cfg)
     std::vector<int> b;
     for (int i = 0; i <= 16; ++i) b.push_back(cfg.PeriodBreak(i));
     return b;
-}
-
-// The files besides the chart that carry account 103: the payables files and the prior
-// year's pair.
-void PayablesAndPriorYear(const std::filesystem::path& dir)
-{
-    std::string inv(2 * ledger::kInvoiceSize, 'i');
-    inv.replace(ledger::kInvoiceAcct, 4, "103 ");
-    inv.replace(ledger::kInvoiceSize + ledger::kInvoiceAcct, 4, "101 ");
-    WriteBytes(dir / ledger::kInvoiceFile, inv);
-    std::string vnd(ledger::kVendorSize, 'v');
-    vnd.replace(ledger::kVendorAcct, 4, "103 ");
-    vnd.replace(ledger::kVendorDistAcct + 4, 4, "103 ");
-    WriteBytes(dir / ledger::kVendorFile, vnd);
-    std::string trn;
-    for (const auto& t : {T("old a", 1), T("old b", -1)}) {
-        std::string rec(TransactionRecord::kSize, '\0');
-        t.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
-        trn += rec;
-    }
-    WriteBytes(dir / ledger::kPriorTrnFile, trn);
-    WriteBytes(dir / ledger::kPriorCoaFile, Chart({"101", "103"}));
-}
-
-// An older backup in the data directory's folder "backup", with a copy of a newer-year
-// file the data directory no longer has.
-void OlderBackup(const std::filesystem::path& dir)
-{
-    std::filesystem::create_directory(dir / kBackupFolder);
-    for (const char* name : {ledger::kCoaFile, ledger::kTrnFile, ledger::kCfgFile, ledger::kNextCfgFile})
-        WriteBytes(dir / kBackupFolder / name, std::string("older ") + name);
-}
-
-ledger::Status Backup(ledger::Ledger& l)
-{
-    const auto failed = app::clients::CopyBackup(l.Dir, (l.Dir / kBackupFolder).string() + "/");
-    if (!failed) return {};
-    // The test reads the message's kind back as the error it stands for.
-    if (failed->ends_with(" is full.")) return std::unexpected(ledger::FileError::Make(61, "Disk full", kBackupFolder));
-    return std::unexpected(ledger::FileError::Make(0, *failed, kBackupFolder));
-}
-
-struct Operation {
-    const char* name;
-    bool spare;
-    bool inPlaceOnly;  // what the reorder test can model
-    std::function<ledger::Status(ledger::Ledger&)> run;
-    std::function<void(const std::filesystem::path&)> setup = {};  // more files for the fixture
-};
-
-template <typename T>
-ledger::Status Done(const ledger::Result<T>& r)
-{
-    if (!r) return std::unexpected(r.error());
-    return {};
-}
-
-void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
-
-const std::vector<Operation>& Operations()
-{
-    static const std::vector<Operation> ops = {
-        {"InsertMovesLaterPeriods", false, true,
-         [](ledger::Ledger& l) { return ledger::Books(l).InsertTransaction(2, 3, T("new", 5)); }},
-        {"InsertOverFreedRecord", true, true,
-         [](ledger::Ledger& l) { return ledger::Books(l).InsertTransaction(2, 5, T("new", 5)); }},
-        {"DeleteFirstOfPeriod", false, true, [](ledger::Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 3); }},
-        {"DeleteLast", false, true,
-         [](ledger::Ledger& l) {
-             l.Cfg.SetCurrentPeriod(3);
-             return ledger::Books(l).DeleteTransaction(3, 6);
-         }},
-        {"Rewrite", false, true, [](ledger::Ledger& l) { return ledger::Books(l).RewriteTransaction(4, T("edited", 8)); }},
-        {"AppendInLastPeriod", false, true,
-         [](ledger::Ledger& l) {
-             l.Cfg.SetCurrentPeriod(3);
-             return ledger::Books(l).AppendTransactions({T("r1", 4), T("r2", -4)});
-         }},
-        {"ReplaceTwoFiles", false, false,
-         [](ledger::Ledger& l) {
-             ledger::ChangeUnit u(l.Dir);
-             u.Replace("VOZE.COA", Chart({"101", "102", "103"}));
-             std::string cfg = ReadBytes(l.File("VOZE.CFG"));
-             cfg[0] = 'X';
-             u.Replace("VOZE.CFG", cfg);
-             return u.Commit();
-         }},
-        {"ReplaceNewFileAndWriteInPlace", false, false,
-         [](ledger::Ledger& l) {
-             ledger::ChangeUnit u(l.Dir);
-             u.Replace("VOZE.COA", Chart({"101"}));
-             u.Replace("VOZE.REC", "worksheet\r\n");
-             u.Write("VOZE.TRN", 52 * 6, std::string(104, 'z'));  // grows the file
-             u.Write("VOZE.TRN", 10, "overwritten");
-             return u.Commit();
-         }},
-        {"ChartAdd", false, false, [](ledger::Ledger& l) { return Done(ledger::Chart(l).Add(Account("102", "Undeposited"))); }},
-        {"ChartChangeInPlace", false, true,
-         [](ledger::Ledger& l) {
-             auto a = l.Coa[2];
-             a.SetDescription("Cash at the Bank");
-             return ledger::Chart(l).Change(2, a);
-         }},
-        {"ChartMove", false, false,
-         [](ledger::Ledger& l) {
-             l.CoaRec = l.Coa[2];
-             l.CoaRec.SetAcctNo("100 ");
-             return Done(ledger::PostAccount(l, 2, 2, true));
-         }},
-        {"ChartRenumberEveryFile", false, false,
-         [](ledger::Ledger& l) { return Done(ledger::Chart(l).Renumber(l.FindAccount("103 "), "1030")); },
-         PayablesAndPriorYear},
-        {"ChartDeleteBlanksVendors", false, false,
-         [](ledger::Ledger& l) { return ledger::Chart(l).Delete(l.FindAccount("103 ")); }, PayablesAndPriorYear},
-        {"SaveCoaAfterAccountsLeft", false, false,
-         [](ledger::Ledger& l) {
-             l.AcctCount = 1;
-             return ledger::SaveCoa(l);
-         }},
-        {"BackupOverAnOlderOne", false, false, Backup, OlderBackup},
-        {"ReplaceOneRemoveTwo", false, false,
-         [](ledger::Ledger& l) {
-             ledger::ChangeUnit u(l.Dir);
-             u.Replace("VOZE.COA", Chart({"101", "102"}));
-             u.Remove("NKVGL.TRN");
-             u.Remove("NKVGL.CFG");  // does not exist
-             return u.Commit();
-         }},
-    };
-    return ops;
 }
 
 std::vector<Operation> InPlaceOperations()
@@ -235,8 +64,7 @@ class ChangeUnitTest : public ::testing::TestWithParam<Operation> {
 protected:
     void SetUp() override
     {
-        Fixture(dir.Path(), GetParam().spare);
-        if (GetParam().setup) GetParam().setup(dir.Path());
+        bookops::Fixture(dir.Path(), GetParam());
         before = Snapshot(dir.Path());
         // The after state: the operation run to its end without hooks.
         ledger::Ledger l;
@@ -252,14 +80,7 @@ protected:
     // Loads the directory (recovery first) and says which state it holds.
     std::string Outcome()
     {
-        ledger::Ledger l;
-        l.Dir = dir.Path();
-        auto r = ledger::ReadData(l, nullptr);
-        if (!r) return "load failed: " + ledger::ReadDataErrorText(r.error());
-        (void)l.TrnFile.Close();
-        // A backup cut off is finished or taken back by the next backup to its folder.
-        if (std::filesystem::exists(dir / kBackupFolder))
-            if (auto b = ledger::RecoverChanges(dir / kBackupFolder); !b) return "backup recovery failed";
+        if (auto failed = LoadAndRecover(dir.Path()); !failed.empty()) return failed;
         const Snap now = Snapshot(dir.Path());
         if (now == before) return "before";
         if (now == after) return "after";
