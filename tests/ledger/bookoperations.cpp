@@ -149,8 +149,15 @@ ledger::Status Told(bool done, const ScriptedPrompter& p)
     if (done) return {};
     const std::string text = p.shown.empty() ? std::string("no message") : p.shown.back().Text;
     const auto dash = text.find(" - "), open = text.find(" ("), close = text.find(')');
-    if (dash == std::string::npos || open == std::string::npos || close == std::string::npos || open < dash)
-        return std::unexpected(ledger::FileError::Make(0, text));
+    if (dash == std::string::npos) return std::unexpected(ledger::FileError::Make(0, text));
+    // The year close measures the room first: "61 - Disk full. Closing the year needs N
+    // bytes free in the data directory and M are free. ..." names the folder, not a file.
+    if (open == std::string::npos || close == std::string::npos || open < dash) {
+        const auto stop = text.find('.', dash);
+        const bool folder = text.find("in the data directory") != std::string::npos;
+        return std::unexpected(ledger::FileError::Make(std::atoi(text.c_str()), text.substr(dash + 3, stop - dash - 3),
+                                                       folder ? "the data directory" : ""));
+    }
     return std::unexpected(ledger::FileError::Make(std::atoi(text.c_str()), text.substr(dash + 3, open - dash - 3),
                                                    text.substr(open + 2, close - open - 2)));
 }
