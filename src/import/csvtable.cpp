@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ansitext.h"
+#include "ledger/ansitext.h"
 
 namespace bankimport {
 namespace {
@@ -83,8 +83,8 @@ CsvTable ParseCsv(std::string_view bytes, int& unterminatedLine)
     CsvTable t;
     std::string text(bytes);
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    t.WasUtf8 = IsValidUtf8(text);
-    if (t.WasUtf8) text = Utf8ToAnsi(text);
+    t.WasUtf8 = ledger::IsValidUtf8(text);
+    if (t.WasUtf8) text = ledger::Utf8ToAnsi(text);
     t.Delimiter = GuessDelimiter(text);
     t.Rows = Split(text, t.Delimiter, unterminatedLine);
     for (auto& r : t.Rows)

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ansitext.h"
+#include "ledger/ansitext.h"
 #include <cstdint>
 #include "statement.h"
 
@@ -14,7 +14,7 @@ char Fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned c
 std::string Quote(std::string_view ansi)
 {
     std::string out = "\"";
-    for (char c : AnsiToUtf8(ansi)) {
+    for (char c : ledger::AnsiToUtf8(ansi)) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -127,7 +127,7 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             ImportRule r;
             std::size_t i = 1;
             if (i >= t.size() || !IsQuoted(t[i])) return bad();
-            r.Pattern = Utf8ToAnsi(Unquoted(t[i++]));
+            r.Pattern = ledger::Utf8ToAnsi(Unquoted(t[i++]));
             if (i < t.size() && t[i] == "amount") {
                 if (i + 3 >= t.size() || t[i + 2] != "..") return bad();
                 auto bound = [&](const std::string& s, std::optional<ledger::Money>& out) {
@@ -145,14 +145,14 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             i += 2;
             if (i < t.size()) {
                 if (!IsQuoted(t[i]) || i + 1 != t.size()) return bad();
-                r.Description = Utf8ToAnsi(Unquoted(t[i]));
+                r.Description = ledger::Utf8ToAnsi(Unquoted(t[i]));
             }
             rules.Rules.push_back(std::move(r));
         } else if (t[0] == "layout") {
             if (t.size() != 3 || !IsQuoted(t[1])) return bad();
             auto layout = CsvLayout::Parse(t[2]);
             if (!layout) return bad();
-            rules.Layouts[Utf8ToAnsi(Unquoted(t[1]))] = *layout;
+            rules.Layouts[ledger::Utf8ToAnsi(Unquoted(t[1]))] = *layout;
         } else return bad();
     }
     return rules;

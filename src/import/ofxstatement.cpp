@@ -9,7 +9,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "ansitext.h"
+#include "ledger/ansitext.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 
@@ -33,7 +33,7 @@ struct Collected {
 std::string ToAnsi(const char* s)
 {
     std::string_view v(s);
-    return IsValidUtf8(v) ? Utf8ToAnsi(v) : std::string(v);
+    return ledger::IsValidUtf8(v) ? ledger::Utf8ToAnsi(v) : std::string(v);
 }
 
 int OnTransaction(const struct OfxTransactionData data, void* user)

@@ -7,7 +7,7 @@
 #include "ledger/records.h"
 #include "reports/exportamount.h"
 #include "reports/statementdata.h"
-#include "reports/utf8text.h"
+#include "ledger/ansitext.h"
 
 namespace reports {
 
@@ -37,7 +37,7 @@ private:
 
 std::string Text(const std::string& ansi)
 {
-    std::string s = Utf8FromAnsi(ansi);
+    std::string s = ledger::AnsiToUtf8(ansi);
     const auto e = s.find_last_not_of(' ');
     s.erase(e == std::string::npos ? 0 : e + 1);
     s.erase(0, s.find_first_not_of(' '));

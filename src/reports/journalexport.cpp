@@ -5,7 +5,7 @@
 
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
-#include "reports/utf8text.h"
+#include "ledger/ansitext.h"
 
 namespace reports {
 
@@ -49,7 +49,7 @@ TypeName TypeOf(const ledger::AccountRecord& a)
 // account levels, ";" starts a comment, two blanks or a tab end an account name.
 std::string Clean(std::string_view ansi, bool inAccount)
 {
-    std::string s = Utf8FromAnsi(ansi);
+    std::string s = ledger::AnsiToUtf8(ansi);
     std::string out;
     for (char c : s) {
         if (c == '\t') c = ' ';

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "import/ansitext.h"
+#include "ledger/ansitext.h"
 #include "import/statementfile.h"
 #include "ledger/day.h"
 #include "support/templedger.h"

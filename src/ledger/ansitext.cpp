@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace bankimport {
+namespace ledger {
 namespace {
 
 // Code points of 0x80..0x9F in Windows-1252; 0 where the code page leaves a hole.
@@ -94,4 +94,4 @@ std::string AnsiToUtf8(std::string_view s)
     return out;
 }
 
-}  // namespace bankimport
+}  // namespace ledger
