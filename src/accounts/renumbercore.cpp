@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ledger/books.h"
 #include "ledger/chart.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
@@ -25,19 +26,6 @@ bool Holds(const std::string& bytes, std::size_t at, const std::string& padded)
     return bytes.compare(at, 4, padded) == 0;
 }
 
-ledger::Result<std::string> ReadTrnFile(const Ledger& l)
-{
-    if (!l.TrnFile.IsOpen())
-        return std::unexpected(FileError::Make(ledger::err::FileNotFound, "File not found", ledger::kTrnFile));
-    auto count = l.TrnFile.Records();
-    if (!count) return std::unexpected(count.error());
-    std::string bytes(static_cast<std::size_t>(*count) * kTrnSize, '\0');
-    if (*count > 0) {
-        auto s = l.TrnFile.ReadRecords(1, *count, reinterpret_cast<std::uint8_t*>(bytes.data()));
-        if (!s) return std::unexpected(s.error());
-    }
-    return bytes;
-}
 
 std::string WithPlace(const FileError& e, const std::string& file) { return e.Message() + " in " + file + "."; }
 
@@ -114,7 +102,7 @@ DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progr
             if (a.BeginBalance() != 0) return inUse();
         }
     }
-    auto trn = ReadTrnFile(l);
+    auto trn = ledger::ReadTrnFileBytes(l);
     if (!trn) return failed(trn.error(), ledger::kTrnFile);
     for (std::size_t at = 0; at + kTrnSize <= trn->size(); at += kTrnSize)
         if (Holds(*trn, at + kTrnAcct, from)) return inUse();

@@ -43,6 +43,19 @@ Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& l, int fir
     return out;
 }
 
+Result<std::string> ReadTrnFileBytes(const Ledger& l)
+{
+    if (!l.TrnFile.IsOpen()) return std::unexpected(FileError::Make(err::FileNotFound, "File not found", kTrnFile));
+    auto count = l.TrnFile.Records();
+    if (!count) return std::unexpected(count.error());
+    std::string bytes(static_cast<std::size_t>(*count) * kTrnSize, '\0');
+    if (*count > 0) {
+        auto s = l.TrnFile.ReadRecords(1, *count, reinterpret_cast<std::uint8_t*>(bytes.data()));
+        if (!s) return std::unexpected(s.error());
+    }
+    return bytes;
+}
+
 Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg)
 {
     ChangeUnit unit(l_.Dir);

@@ -2,6 +2,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string>
 #include <vector>
 
 #include "fileerror.h"
@@ -23,6 +24,8 @@ namespace ledger {
 
 // count records from record first (1-based) of VOZE.TRN.
 Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& ledger, int first, int count);
+// Every whole record of the open VOZE.TRN, in use or freed, as the file holds them.
+Result<std::string> ReadTrnFileBytes(const Ledger& ledger);
 
 // Why a change of the period table was not made. Nothing was written, and the ledger in
 // memory is as it was.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "books.h"
 #include "changeunit.h"
 #include "datafiles.h"
 #include "fileops.h"
@@ -51,18 +52,6 @@ int ReplaceFirst(std::string& bytes, const std::string& from, const std::string&
     return 0;
 }
 
-Result<std::string> ReadTrnFile(const Ledger& l)
-{
-    if (!l.TrnFile.IsOpen()) return std::unexpected(FileError::Make(err::FileNotFound, "File not found", kTrnFile));
-    auto count = l.TrnFile.Records();
-    if (!count) return std::unexpected(count.error());
-    std::string bytes(static_cast<std::size_t>(*count) * kTrnSize, '\0');
-    if (*count > 0) {
-        auto s = l.TrnFile.ReadRecords(1, *count, reinterpret_cast<std::uint8_t*>(bytes.data()));
-        if (!s) return std::unexpected(s.error());
-    }
-    return bytes;
-}
 
 Result<std::string> ReadNamed(const Ledger& l, const char* name)
 {
@@ -294,7 +283,7 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
         if (auto s = read(trn); !s) return std::unexpected(s.error());
         if (auto s = read(coa); !s) return std::unexpected(s.error());
     }
-    auto trn = ReadTrnFile(l_);
+    auto trn = ReadTrnFileBytes(l_);
     if (!trn) {
         FileError e = trn.error();
         e.Where = kTrnFile;
