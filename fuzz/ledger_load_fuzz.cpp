@@ -1,16 +1,18 @@
 // The ledger's three data files, whatever their bytes: loaded from memory with the loader's
-// own checks and, when they load, every report printed to the screen text and to a printer
-// with fixed metrics over every period and several sort orders, and every export made.
+// own checks and, when they load, every report printed to the screen text or to a printer
+// with fixed metrics, and an export made.
 //
-// The input is the three files one after the other behind a header of eleven bytes: a byte
-// whose bits 0, 1 and 2 say that the configuration, the chart and the transaction file
-// exist, bit 3 sends the reports to the printer instead of the screen, and bits 4 to 6
-// choose the sort order; a byte choosing the periods (the first
-// and the last, four bits each); a byte choosing the kind of export (by its remainder
-// divided by seven); then the lengths of the configuration and of the chart
-// (four bytes each, little endian, cut to what is there). The transaction file is the rest.
-// Every input prints once, so that a run stays short; the choices spread the
-// destinations, periods, sort orders and export kinds over the inputs.
+// The input is the three files one after the other behind a header of eleven bytes:
+//   0     bits 0, 1, 2: the configuration, the chart, the transaction file exist;
+//         bit 3: the reports go to the printer instead of the screen;
+//         bits 4 to 6: the sort order (0 none, 1 to 5 the answer "0" to "4");
+//   1     the first and the last period (period list indices, four bits each);
+//   2     the export, by its remainder divided by eight: an export kind, or at 7 the
+//         ticked reports as CSV files;
+//   3-6   the length of the configuration, 7-10 the length of the chart (little endian,
+//         cut to what is there); the transaction file is the rest.
+// Every input prints once and exports once, so that a run stays short; the choices spread
+// the destinations, periods, sort orders and exports over the inputs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -31,7 +33,7 @@ struct Input {
     ledger::LedgerBytes Files;
     bool ToPrinter = false;
     int Sort = 0;
-    reports::ExportKind Export = reports::ExportKind::Transactions;  // 0: not sorted; 1 to 5: the answer "0" to "4"
+    int Export = 0;  // an ExportKind, or 7: the reports as CSV files  // 0: not sorted; 1 to 5: the answer "0" to "4"
     int FirstPeriod = 0, LastPeriod = 0;  // period list indices, before they are cut to the ledger's
 };
 
@@ -55,7 +57,7 @@ Input Split(std::string_view in)
     out.Sort = (head[0] >> 4 & 7) % 6;
     out.FirstPeriod = head[1] & 15;
     out.LastPeriod = head[1] >> 4;
-    out.Export = static_cast<reports::ExportKind>(head[2] % 7);
+    out.Export = head[2] % 8;
     return out;
 }
 
@@ -91,20 +93,23 @@ void PrintEverything(ledger::Ledger& l, const Input& in, int first, int last, st
     }
 }
 
-// The chosen export over periods first .. last (1-based), and every report as CSV.
-void ExportEverything(const ledger::Ledger& l, const Input& in, int first, int last)
+// The chosen export over periods first .. last (1-based).
+void Export(const ledger::Ledger& l, const Input& in, int first, int last)
 {
     using reports::ExportKind;
+    if (in.Export == 7) {
+        std::array<bool, reports::kReportCount> all{};
+        all.fill(true);
+        (void)reports::ReportExports(l, all, first, last, l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string());
+        return;
+    }
     reports::ExportOptions o;
-    o.Kind = in.Export;
+    o.Kind = static_cast<ExportKind>(in.Export);
     o.FirstPeriod = first;
     o.LastPeriod = last;
     if (l.AcctCount > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
         o.Account = l.Coa[static_cast<std::size_t>(l.AcctCount)].AcctNo();
     (void)reports::ExportText(l, o, 2026);
-    std::array<bool, reports::kReportCount> all{};
-    all.fill(true);
-    (void)reports::ReportExports(l, all, first, last, l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string());
 }
 
 }  // namespace
@@ -125,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int last = std::min(in.LastPeriod, periods - 1);
     const int first = std::min(in.FirstPeriod, last);
     PrintEverything(l, in, first, last, screen);
-    ExportEverything(l, in, first + 1, last + 1);
+    Export(l, in, first + 1, last + 1);
     return 0;
 }
