@@ -114,6 +114,7 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         if (!created) return std::unexpected(InReadData(created.error()));
     }
 
+    // The period table's notices are told after the printer's.
     std::vector<std::string> periodNotices = std::move(decoded->Notices);
     InstallLedger(l, std::move(*decoded), std::move(*trn));
 
