@@ -6,22 +6,11 @@
 #include "changeunit.h"
 #include "chart.h"
 #include "fileops.h"
+#include "ledgerdecode.h"
 #include "yearrecovery.h"
 
 namespace ledger {
 namespace {
-
-FileError InReadData(FileError e)
-{
-    if (!e.Where.empty() && e.Where != "ReadData") e.Text += " (" + e.Where + ")";
-    e.Where = "ReadData";
-    return e;
-}
-
-FileError Damaged(const std::string& file)
-{
-    return FileError::Make(err::BadRecordLength, "Bad record length", file);
-}
 
 // Opens an existing file, or reports that it is missing (no file is created here).
 Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len, LoadMode mode = LoadMode::Recover)
@@ -29,39 +18,6 @@ Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len,
     if (!fileops::Exists(p)) return RecordFile{};
     if (mode == LoadMode::ReadOnly) return RecordFile::OpenReadOnly(p, len);
     return RecordFile::Open(p, len, false);
-}
-
-// firstBreak: PeriodBreak(0) as the file held it (the ledger holds it at 0).
-Status CheckPeriodTable(const Ledger& l, int firstBreak, std::int64_t trnRecords, std::vector<std::string>& notices)
-{
-    if (firstBreak != 0) {
-        notices.push_back("The period table in VOZE.CFG does not start at record 0 (it reads " +
-                          std::to_string(firstBreak) + "). The year is taken to start at transaction 1.");
-    }
-    const int cp = l.Cfg.CurrentPeriod();
-    if (cp < 1 || cp > kMaxPeriods) {
-        notices.push_back("The current period in VOZE.CFG is " + std::to_string(cp) +
-                          ", outside 1 to 15. Period " + std::to_string(std::clamp(cp, 1, kMaxPeriods)) +
-                          " is used instead.");
-    }
-    bool seenZero = false;
-    int highest = 0;
-    for (int p = 1; p <= kMaxPeriods; ++p) {
-        const int b = l.Cfg.PeriodBreak(p);
-        if (b < 0 || (b > 0 && (seenZero || b < highest))) {
-            notices.push_back("The period table in VOZE.CFG runs backwards at period " + std::to_string(p) +
-                              ". Use Change Period Breaks to repair it.");
-            break;
-        }
-        if (b == 0) seenZero = true;
-        highest = std::max(highest, b);
-    }
-    if (highest > trnRecords) {
-        notices.push_back("The period table in VOZE.CFG points past the end of VOZE.TRN (record " +
-                          std::to_string(highest) + " of " + std::to_string(trnRecords) +
-                          "). Use Change Period Breaks to repair it.");
-    }
-    return {};
 }
 
 }  // namespace
@@ -120,54 +76,18 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     // so that a load that fails leaves the directory as it was.
     auto trn = OpenExisting(trnPath, TransactionRecord::kSize, mode);
     if (!trn) return std::unexpected(InReadData(trn.error()));
-
     auto cfgFile = OpenExisting(cfgPath, ConfigRecord::kSize, mode);
     if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
-    ConfigRecord cfg = ConfigRecord::Defaults();
-    bool cfgIsNew = true;
-    if (cfgFile->IsOpen()) {
-        auto len = cfgFile->LengthBytes();
-        if (!len) return std::unexpected(InReadData(len.error()));
-        if (*len > 0) {
-            if (*len < static_cast<std::int64_t>(ConfigRecord::kSize)) return std::unexpected(InReadData(Damaged(kCfgFile)));
-            auto rec = cfgFile->Read<ConfigRecord>(1);
-            if (!rec) return std::unexpected(InReadData(rec.error()));
-            cfg = *rec;
-            cfgIsNew = false;
-        }
-    }
-    // Only the configuration says which transactions are in use: without it the first
-    // entry would overwrite transaction 1. Defaults are for a new ledger (or a chart
-    // copied in to start a client), never for one that holds transactions.
-    if (cfgIsNew && trn->IsOpen()) {
-        auto len = trn->LengthBytes();
-        if (!len) return std::unexpected(InReadData(len.error()));
-        if (*len > 0) return std::unexpected(InReadData(Damaged(kCfgFile)));
-    }
-
     // A chart save cut off part way was taken back or finished by its journal above, which
     // alone says whether the chart's temporary copy was the good one. A copy still there
     // was left by nothing the journal knows (an older version's save, or anything else):
     // it is never used; it is set aside below and reported.
     const bool strayChartCopy = fileops::Exists(tmpPath);
-    const auto& chartSource = coaPath;
-    std::vector<AccountRecord> accounts;
-    {
-        auto coaFile = OpenExisting(chartSource, AccountRecord::kSize, mode);
-        if (!coaFile) return std::unexpected(InReadData(coaFile.error()));
-        if (coaFile->IsOpen()) {
-            auto len = coaFile->LengthBytes();
-            if (!len) return std::unexpected(InReadData(len.error()));
-            if (*len % static_cast<std::int64_t>(AccountRecord::kSize) != 0)
-                return std::unexpected(InReadData(Damaged(kCoaFile)));
-            const std::int64_t n = *len / static_cast<std::int64_t>(AccountRecord::kSize);
-            if (n > 32000) return std::unexpected(InReadData(Damaged(kCoaFile)));
-            std::vector<std::uint8_t> buf(static_cast<std::size_t>(*len));
-            if (auto s = coaFile->ReadRecords(1, n, buf.data()); n > 0 && !s) return std::unexpected(InReadData(s.error()));
-            accounts.reserve(static_cast<std::size_t>(n));
-            for (std::int64_t i = 0; i < n; ++i) accounts.push_back(AccountRecord::Decode(&buf[static_cast<std::size_t>(i) * AccountRecord::kSize]));
-        }
-    }
+    auto coaFile = OpenExisting(coaPath, AccountRecord::kSize, mode);
+    if (!coaFile) return std::unexpected(InReadData(coaFile.error()));
+    auto decoded = DecodeLedger(*trn, *cfgFile, *coaFile);
+    if (!decoded) return std::unexpected(decoded.error());
+    (void)coaFile->Close();
 
     // The files are sound. Now create what is missing and make the state.
     if (strayChartCopy) {
@@ -181,12 +101,12 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         trn = RecordFile::Open(trnPath, TransactionRecord::kSize, true);
         if (!trn) return std::unexpected(InReadData(trn.error()));
     }
-    if (cfgIsNew && !readOnly) {
+    if (decoded->CfgIsNew && !readOnly) {
         if (!cfgFile->IsOpen()) {
             cfgFile = RecordFile::Open(cfgPath, ConfigRecord::kSize, true);
             if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
         }
-        if (auto s = cfgFile->Write(1, cfg); !s) return std::unexpected(InReadData(s.error()));
+        if (auto s = cfgFile->Write(1, decoded->Cfg); !s) return std::unexpected(InReadData(s.error()));
     }
     (void)cfgFile->Close();
     if (!fileops::Exists(coaPath)) {
@@ -194,16 +114,9 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         if (!created) return std::unexpected(InReadData(created.error()));
     }
 
-    l.TrnCount = 0;
-    l.TrnFile = std::move(*trn);
-    l.Cfg = cfg;
-    // The first period always starts after record 0, whatever the file said.
-    const int firstBreak = l.Cfg.PeriodBreak(0);
-    l.Cfg.SetPeriodBreak(0, 0);
-    l.AcctCount = static_cast<int>(accounts.size());
-    l.CoaCapacity = l.AcctCount + 50;
-    l.Coa.assign(static_cast<std::size_t>(l.CoaCapacity) + 1, AccountRecord{});
-    std::copy(accounts.begin(), accounts.end(), l.Coa.begin() + 1);
+    // The period table's notices are told after the printer's.
+    std::vector<std::string> periodNotices = std::move(decoded->Notices);
+    InstallLedger(l, std::move(*decoded), std::move(*trn));
 
     if (printer) {
         if (l.Cfg.LegacyFontIndex() > -1) {
@@ -216,17 +129,7 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         if (auto s = SetupPrinterFont(l, *printer, &out.Notices); !s) return std::unexpected(s.error());
     }
 
-    auto trnRecords = l.TrnFile.Records();
-    if (!trnRecords) return std::unexpected(InReadData(trnRecords.error()));
-    CheckPeriodTable(l, firstBreak, *trnRecords, out.Notices);
-    // Keep every later index inside the period table, whatever the file said.
-    const int cp = l.Cfg.CurrentPeriod();
-    if (cp < 1 || cp > kMaxPeriods) l.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
-
-    for (int i = l.Cfg.CurrentPeriod(); i <= kMaxPeriods; ++i)
-        if (l.Cfg.PeriodBreak(i) > 0) l.TrnCount = l.Cfg.PeriodBreak(i);
-    // Records that are not in the file cannot be in use.
-    if (l.TrnCount > *trnRecords) l.TrnCount = static_cast<int>(*trnRecords);
+    out.Notices.insert(out.Notices.end(), periodNotices.begin(), periodNotices.end());
     return out;
 }
 

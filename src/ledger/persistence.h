@@ -27,7 +27,9 @@ enum class LoadMode { Recover, ReadOnly };
 
 // Loads the ledger from ledger.Dir (files that do not exist are created empty). A file
 // that cannot be read, or is damaged, is an error whose Where is "ReadData"; in that case
-// nothing has been written. printer may be null (no printer preparation).
+// nothing has been written. printer may be null (no printer preparation). The files'
+// contents are decoded and checked by DecodeLedger (ledgerdecode.h), which also loads a
+// ledger from bytes in memory.
 Result<LoadResult> ReadData(Ledger& ledger, PageDevice* printer, LoadMode mode = LoadMode::Recover);
 
 // Without changing anything: the operation a Recover load would finish or take back first,

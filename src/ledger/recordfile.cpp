@@ -1,6 +1,7 @@
 #include "recordfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +32,11 @@ bool WriteShouldFail()
 }  // namespace faults
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(other.fd_), recLen_(other.recLen_), path_(std::move(other.path_))
+    : fd_(other.fd_), inMemory_(other.inMemory_), bytes_(std::move(other.bytes_)), recLen_(other.recLen_),
+      path_(std::move(other.path_))
 {
     other.fd_ = -1;
+    other.inMemory_ = false;
 }
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
@@ -41,9 +44,12 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
+        inMemory_ = other.inMemory_;
+        bytes_ = std::move(other.bytes_);
         recLen_ = other.recLen_;
         path_ = std::move(other.path_);
         other.fd_ = -1;
+        other.inMemory_ = false;
     }
     return *this;
 }
@@ -69,6 +75,16 @@ Result<RecordFile> RecordFile::OpenReadOnly(const std::filesystem::path& path, s
     return f;
 }
 
+RecordFile RecordFile::InMemory(std::string bytes, std::size_t recordLength, const std::filesystem::path& path)
+{
+    RecordFile f;
+    f.inMemory_ = true;
+    f.bytes_ = std::move(bytes);
+    f.recLen_ = recordLength;
+    f.path_ = path;
+    return f;
+}
+
 Result<RecordFile> RecordFile::Open(const std::filesystem::path& path, std::size_t recordLength, bool create)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
@@ -87,6 +103,7 @@ Result<RecordFile> RecordFile::Open(const std::filesystem::path& path, std::size
 
 Result<std::int64_t> RecordFile::LengthBytes() const
 {
+    if (inMemory_) return static_cast<std::int64_t>(bytes_.size());
     struct stat st {};
     if (fd_ < 0) return std::unexpected(FileError::Make(52, "Bad file name or number", path_.filename().string()));
     if (::fstat(fd_, &st) != 0) return std::unexpected(FileError::FromErrno(errno, path_.filename().string()));
@@ -109,6 +126,10 @@ Status RecordFile::ReadRecords(std::int64_t first, std::int64_t count, std::uint
     if (first + count - 1 > *have) return std::unexpected(FileError::Make(err::PastEnd, "Input past end of file", where));
     std::size_t want = static_cast<std::size_t>(count) * recLen_;
     off_t pos = static_cast<off_t>((first - 1) * static_cast<std::int64_t>(recLen_));
+    if (inMemory_) {
+        if (want > 0) std::memcpy(out, bytes_.data() + pos, want);
+        return {};
+    }
     while (want > 0) {
         const ssize_t got = ::pread(fd_, out, want, pos);
         if (got < 0) {
@@ -131,6 +152,12 @@ Status RecordFile::WriteRecords(std::int64_t first, std::int64_t count, const st
     if (faults::WriteShouldFail()) return std::unexpected(FileError::FromErrno(errno, where));
     std::size_t left = static_cast<std::size_t>(count) * recLen_;
     off_t pos = static_cast<off_t>((first - 1) * static_cast<std::int64_t>(recLen_));
+    if (inMemory_) {
+        const auto end = static_cast<std::size_t>(pos) + left;
+        if (bytes_.size() < end) bytes_.resize(end, '\0');
+        std::memcpy(bytes_.data() + pos, data, left);
+        return {};
+    }
     while (left > 0) {
         const ssize_t put = ::pwrite(fd_, data, left, pos);
         if (put < 0) {
@@ -152,6 +179,11 @@ Status RecordFile::Sync()
 
 Status RecordFile::Close()
 {
+    if (inMemory_) {
+        inMemory_ = false;
+        bytes_.clear();
+        return {};
+    }
     if (fd_ < 0) return {};
     const int fd = fd_;
     fd_ = -1;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "fileerror.h"
@@ -25,8 +26,12 @@ public:
                                    bool create = true);
     // Opens an existing file for reading only: every write to it fails.
     static Result<RecordFile> OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength);
+    // A file held in memory: its bytes are read and written there, and nothing on the
+    // disk is touched (the loader's checks and the reports run on bytes this way). path
+    // only names it in messages.
+    static RecordFile InMemory(std::string bytes, std::size_t recordLength, const std::filesystem::path& path);
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || inMemory_; }
     std::size_t RecordLength() const { return recLen_; }
     const std::filesystem::path& Path() const { return path_; }
 
@@ -58,6 +63,8 @@ public:
 
 private:
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string bytes_;  // the contents of a file held in memory
     std::size_t recLen_ = 0;
     std::filesystem::path path_;
 };
