@@ -6,6 +6,7 @@
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "ledger/records.h"
+#include "ledger/text.h"
 
 namespace accounts {
 
@@ -41,13 +42,6 @@ ledger::Result<std::string> ReadTrnFile(const Ledger& l)
 
 std::string WithPlace(const FileError& e, const std::string& file) { return e.Message() + " in " + file + "."; }
 
-std::string Trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 }  // namespace
 
 RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo, const Progress& progress)
@@ -79,7 +73,7 @@ RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo,
 std::string RenumberFailureText(const RenumberReport& r, std::string_view oldNo, std::string_view)
 {
     const std::string text = r.Error ? WithPlace(*r.Error, r.Error->Where) : std::string();
-    return text + "\nNothing was changed: the account keeps the number " + Trim(oldNo) + ".";
+    return text + "\nNothing was changed: the account keeps the number " + ledger::Trim(oldNo) + ".";
 }
 
 DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progress, FileError* error)
@@ -95,7 +89,7 @@ DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progr
     };
     if (fileops::Exists(l.File(ledger::kNextTrnFile))) return DeleteCheck::PriorYear;
     const std::string from = l.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
-    show(" Searching for existing entries to ... " + Trim(from));
+    show(" Searching for existing entries to ... " + ledger::Trim(from));
     auto inUse = [&] {
         show("");
         return DeleteCheck::InUse;

@@ -7,6 +7,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 #include "statementfile.h"
 
 namespace bankimport {
@@ -51,12 +52,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args)
     }
     if (!haveFile) return std::nullopt;
     return o;
-}
-
-std::string Trimmed(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string{} : s.substr(b);
 }
 
 std::string Pad(std::string s, std::size_t n, bool right = false)
@@ -142,11 +137,11 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
         if (e.OutsidePeriod) why += ", outside the period";
         out << mark << ' ' << ledger::DateText(e.Line.Date) << ' ' << Pad(e.Line.CheckNo, 5) << ' '
-            << Pad(e.Description, 21) << ' ' << Pad(Trimmed(ledger::FormatAmount(e.Line.Amount)), 14, true) << ' '
+            << Pad(e.Description, 21) << ' ' << Pad(ledger::TrimLeft(ledger::FormatAmount(e.Line.Amount)), 14, true) << ' '
             << Pad(e.Account, 4) << "  " << why << "\n";
     }
     out << plan->IncludedCount() << " lines to add (" << 2 * plan->IncludedCount() << " records) into period "
-        << plan->Period << ", total " << Trimmed(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates
+        << plan->Period << ", total " << ledger::TrimLeft(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates
         << " already in the books.\n";
     if (unmatched > 0) {
         err << unmatched << " lines have no account: give --account ACCT or add rules. Nothing was written.\n";

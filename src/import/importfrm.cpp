@@ -16,6 +16,7 @@
 #include "import/statementfile.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -27,9 +28,7 @@ enum Column { ColTick, ColDate, ColCheck, ColDesc, ColAmount, ColAcct, ColWhy, C
 
 QString Amount(const ledger::MoneySum& m)
 {
-    std::string s = ledger::FormatAmount(m);
-    const auto b = s.find_first_not_of(' ');
-    return platform::FromAnsi(b == std::string::npos ? s : s.substr(b));
+    return platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(m)));
 }
 
 std::string ErrorText(const ledger::FileError& e) { return bankimport::StatementErrorText(e); }

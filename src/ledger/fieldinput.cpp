@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 namespace ledger {
 namespace {
@@ -175,12 +176,6 @@ unsigned char Fold(unsigned char c)
     }
 }
 
-std::string RightTrimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard)
@@ -205,8 +200,7 @@ KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard
         out.Consumed = true;
         if (hasMinus) return out;  // typing "-" never removes a minus sign
         const int start = box.SelStart;
-        const std::size_t first = box.Text.find_first_not_of(' ');
-        box.Text = "-" + (first == std::string::npos ? std::string() : box.Text.substr(first));
+        box.Text = "-" + TrimLeft(box.Text);
         if (start != 0) {
             Select(box, static_cast<int>(box.Text.size()), 0);
             out.FocusNext = true;
@@ -465,7 +459,7 @@ KeyOutcome ListKeyNav(FieldState& box, ListState& list, FieldKey key, int width)
     default: return out;
     }
     if (item >= 0 && item < n)
-        box.Text = RightTrimmed(list.Items[static_cast<std::size_t>(item)].substr(0, static_cast<std::size_t>(std::max(width, 0))));
+        box.Text = TrimRight(list.Items[static_cast<std::size_t>(item)].substr(0, static_cast<std::size_t>(std::max(width, 0))));
     Select(box, 0, 99);
     out.Consumed = true;
     return out;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "regional.h"
+#include "text.h"
 
 namespace ledger {
 namespace {
@@ -168,9 +169,8 @@ std::string NextNumberText(std::string_view s)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string r = buf;
-    std::string_view trimmed = s;
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
-    if (!s.empty() && s.front() == '0' && trimmed.size() > r.size()) r.insert(0, trimmed.size() - r.size(), '0');
+    const std::size_t width = TrimRight(s).size();
+    if (!s.empty() && s.front() == '0' && width > r.size()) r.insert(0, width - r.size(), '0');
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "ledger/fileops.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 #include "ledger/yearchange.h"
 #include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr const char* kOperation = "StartNewYear";
 // What an older version's close left when it was cut off (ledger/yearrecovery.h).
 constexpr const char* kKept = ledger::kYearKeptSuffix;
-
-std::string Trim(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 int CountPeriods(const ConfigRecord& cfg)
 {
@@ -88,10 +82,9 @@ std::string DefaultProfitAccount(const ledger::Ledger& l)
     for (int j = last; j >= 1; --j) {
         const auto& a = l.Coa[static_cast<std::size_t>(j)];
         if (a.AcctType() != 2) continue;
-        std::string d = a.Description();
-        d.erase(0, std::min(d.find_first_not_of(' '), d.size()));
+        std::string d = ledger::TrimLeft(a.Description());
         std::transform(d.begin(), d.end(), d.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-        if (d.starts_with("RETA") || d.starts_with("BALA")) return Trim(a.AcctNo());
+        if (d.starts_with("RETA") || d.starts_with("BALA")) return ledger::Trim(a.AcctNo());
     }
     return {};
 }
@@ -256,7 +249,7 @@ private:
         std::string def = DefaultProfitAccount(l_);
         for (;;) {
             prompt_.Hourglass(false);
-            const std::string answer = Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
+            const std::string answer = ledger::Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
             if (answer.empty()) return {};
             if (begun_) prompt_.Hourglass(true);
             const std::string key = ledger::PadAcct(answer);
@@ -372,7 +365,7 @@ private:
             } else if (const auto closing = a[j].Value()) {
                 acct.SetBeginBalance(*closing);
             } else {
-                return "The year cannot be closed: the balance of account " + Trim(acct.AcctNo()) +
+                return "The year cannot be closed: the balance of account " + ledger::Trim(acct.AcctNo()) +
                        " at the end of the year is too large to be kept. The year was not closed.";
             }
         }
@@ -380,7 +373,7 @@ private:
         const auto posted = (ledger::MoneySum(r.BeginBalance()) + t[9]).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
-                   Trim(r.AcctNo()) + ". The year was not closed.";
+                   ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
         for (const auto& acct : chart_) Append(img_.Coa, acct);

@@ -16,6 +16,7 @@
 #include "grid/gridwidget.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "transactions/trnsearch.h"
@@ -66,12 +67,6 @@ QPushButton* Button(QWidget* parent, const char* text, int left, int top)
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setGeometry(TwipsRect(left, top, 1095, 375));
     return b;
-}
-
-std::string TrimLeft(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b);
 }
 
 // The legend "* YTD Entry" stands under the grid left of the Total button and clear of it;
@@ -413,9 +408,9 @@ void TrnFrm::Calculator()
 
 void TrnFrm::ShowTotals()
 {
-    postTotalLbl_->setText(platform::FromAnsi(TrimLeft(ledger::FormatAmount(editor_.PostTotal))));
+    postTotalLbl_->setText(platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(editor_.PostTotal))));
     label2_->setText(platform::FromAnsi(editor_.CheckLabel));
-    ckTotalLbl_->setText(platform::FromAnsi(TrimLeft(ledger::FormatAmount(editor_.CheckTotal))));
+    ckTotalLbl_->setText(platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(editor_.CheckTotal))));
 }
 
 void TrnFrm::ShowLegend()

@@ -3,6 +3,7 @@
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 using namespace ledger;
 
@@ -173,4 +174,32 @@ TEST_F(FormatTest, AmountsAtTheEndsOfTheRange)
     EXPECT_EQ(CheckedNeg(INT64_MIN), std::nullopt);
     EXPECT_EQ(CheckedMul(kHuge, 2), std::nullopt);
     EXPECT_EQ(CheckedAdd(-kHuge, kHuge), 0);
+}
+
+// The record fields' padding comes off either end; inner blanks, other characters and an
+// all-blank text are told apart.
+TEST(TextTest, TrimTakesBlanksOffTheEnds)
+{
+    struct Case {
+        std::string In, Left, Right, Both;
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {"    ", "", "", ""},
+        {"1030", "1030", "1030", "1030"},
+        {"  Petty Cash  ", "Petty Cash  ", "  Petty Cash", "Petty Cash"},
+        {" a b ", "a b ", " a b", "a b"},
+        {"\tx\t", "\tx\t", "\tx\t", "\tx\t"},
+        {std::string("\0 x", 3), std::string("\0 x", 3), std::string("\0 x", 3), std::string("\0 x", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + c.In + "]");
+        EXPECT_EQ(TrimLeft(c.In), c.Left);
+        EXPECT_EQ(TrimRight(c.In), c.Right);
+        EXPECT_EQ(Trim(c.In), c.Both);
+        EXPECT_EQ(IsBlank(c.In), c.Both.empty());
+    }
+    EXPECT_EQ(Trim(" \t 12 \t", " \t"), "12");
+    EXPECT_EQ(TrimRight("Rent - / ", " -/"), "Rent");
+    EXPECT_EQ(TrimLeft("--x-", "-"), "x-");
 }
