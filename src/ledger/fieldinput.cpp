@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "ledger/format.h"
 #include "ledger/regional.h"
 #include "ledger/text.h"
 
@@ -96,23 +97,6 @@ std::int64_t RoundedCents(const ExactAmount& a)
     return -(aboveHalf ? c + 1 : c);
 }
 
-// Cents in the shortest form: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
-std::string ShortestText(std::int64_t cents)
-{
-    const bool neg = cents < 0;
-    const std::int64_t m = neg ? -cents : cents;
-    std::string s = (neg ? "-" : "") + std::to_string(m / 100);
-    const int frac = static_cast<int>(m % 100);
-    if (frac != 0) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02d", frac);
-        std::string f = buf;
-        if (f.back() == '0') f.pop_back();
-        s += '.' + f;
-    }
-    return s;
-}
-
 void Backspace(FieldState& box)
 {
     const int len = static_cast<int>(box.Text.size());
@@ -188,7 +172,7 @@ KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard
         out.Consumed = true;
         const auto a = ReadAmount(clipboard, true);
         if (!a || a->Cents >= kMaxCents) return out;  // not a number, or not below 99,999,999.99
-        box.Text = ShortestText(RoundedCents(*a));
+        box.Text = ShortestCentsText(RoundedCents(*a));
         Select(box, static_cast<int>(box.Text.size()), 0);
         return out;
     }

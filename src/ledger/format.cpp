@@ -225,6 +225,22 @@ std::string PlainAmountText(Money x)
     return s;
 }
 
+std::string ShortestCentsText(std::int64_t cents)
+{
+    const bool neg = cents < 0;
+    const std::int64_t m = neg ? -cents : cents;
+    std::string s = (neg ? "-" : "") + std::to_string(m / 100);
+    const int frac = static_cast<int>(m % 100);
+    if (frac != 0) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02d", frac);
+        std::string f = buf;
+        if (f.back() == '0') f.pop_back();
+        s += '.' + f;
+    }
+    return s;
+}
+
 std::string ReportAmountText(Money x)
 {
     // The negative section applies to every value below zero, also to one that rounds

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,8 @@ inline constexpr Day kDatePatternProbe = 527696;  // 11 October 3344
 std::string DateText(Day d);
 // An amount as "0.00" with the system's decimal point and a leading "-" when negative.
 std::string PlainAmountText(Money x);
+// Cents in the shortest form, "." as the point: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
+std::string ShortestCentsText(std::int64_t cents);
 // Report form "#,##0.00;(#,##0.00)".
 std::string ReportAmountText(Money x);
 // Numeric value of a text the way the amount boxes read it (blanks ignored, stops at the

@@ -203,3 +203,14 @@ TEST(TextTest, TrimTakesBlanksOffTheEnds)
     EXPECT_EQ(TrimRight("Rent - / ", " -/"), "Rent");
     EXPECT_EQ(TrimLeft("--x-", "-"), "x-");
 }
+
+// The amount boxes and the calculator show cents this way: no trailing zero, no point on a
+// whole number, a minus sign before a fraction of a unit.
+TEST(TextTest, ShortestCentsText)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"},         {1200, "12"},      {1250, "12.5"},   {1205, "12.05"},
+        {-5, "-0.05"},    {-50, "-0.5"},     {-1200, "-12"},   {9999999999, "99999999.99"},
+    };
+    for (const auto& [cents, text] : cases) EXPECT_EQ(ShortestCentsText(cents), text) << cents;
+}
