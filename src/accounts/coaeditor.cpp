@@ -147,7 +147,7 @@ bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
     default: return true;
     }
     if (auto s = ledger::Chart(ledger_).Change(record, a); !s)
-        prompt_.MsgFn(s.error().Message() + " in " + ledger::kCoaFile + ".", false, 2);
+        prompt_.MsgFn(ledger::ErrorText(s.error(), ledger::kCoaFile), false, 2);
     return true;
 }
 
@@ -214,7 +214,7 @@ void CoaEditor::ShowAccountBalance(const std::string& defaultNo)
     if (ledger::Trim(a).empty()) return;
     auto r = AccountBalance(ledger_, a);
     if (!r) {
-        prompt_.MsgFn(r.error().Message() + " in " + ledger::kTrnFile + ".", false, 2);
+        prompt_.MsgFn(ledger::ErrorText(r.error(), ledger::kTrnFile), false, 2);
         return;
     }
     const auto m = TotalText(ledger_, a, *r);

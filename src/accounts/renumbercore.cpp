@@ -40,8 +40,6 @@ ledger::Result<std::string> ReadTrnFile(const Ledger& l)
     return bytes;
 }
 
-std::string WithPlace(const FileError& e, const std::string& file) { return e.Message() + " in " + file + "."; }
-
 }  // namespace
 
 RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo, const Progress& progress)
@@ -72,7 +70,7 @@ RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo,
 
 std::string RenumberFailureText(const RenumberReport& r, std::string_view oldNo, std::string_view)
 {
-    const std::string text = r.Error ? WithPlace(*r.Error, r.Error->Where) : std::string();
+    const std::string text = r.Error ? ledger::ErrorText(*r.Error) : std::string();
     return text + "\nNothing was changed: the account keeps the number " + ledger::Trim(oldNo) + ".";
 }
 
@@ -136,7 +134,7 @@ DeleteOutcome DeleteAccount(Ledger& l, ledger::Prompter& prompt, int index, cons
         return DeleteOutcome::Refused;
     case DeleteCheck::FileFailed:
         prompt.Beep();
-        prompt.MsgFn(WithPlace(e, e.Where), false, 2);
+        prompt.MsgFn(ledger::ErrorText(e), false, 2);
         return DeleteOutcome::Refused;
     case DeleteCheck::Allowed: break;
     }
@@ -148,7 +146,7 @@ DeleteOutcome DeleteAccount(Ledger& l, ledger::Prompter& prompt, int index, cons
     // failure ends the program.
     if (auto s = ledger::Chart(l).Delete(index); !s) {
         if (s.error().Where == ledger::kVendorFile) {
-            prompt.MsgFn(WithPlace(s.error(), ledger::kVendorFile), false, 2);
+            prompt.MsgFn(ledger::ErrorText(s.error(), ledger::kVendorFile), false, 2);
             return DeleteOutcome::Refused;
         }
         if (error) *error = s.error();

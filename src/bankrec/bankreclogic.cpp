@@ -13,7 +13,7 @@ BankRecLogic::BankRecLogic(ledger::Ledger& ledger, ledger::Prompter& prompter) :
 
 void BankRecLogic::Tell(const ledger::FileError& e, std::string_view where)
 {
-    prompter_.MsgFn(e.Message() + " in " + std::string(where) + ".", false, 2);
+    prompter_.MsgFn(ledger::ErrorText(e, where), false, 2);
 }
 
 void BankRecLogic::Open()

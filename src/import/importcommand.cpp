@@ -102,13 +102,13 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::filesystem::path rulesFile = opt->Rules.empty() ? l.File(kRulesFile) : std::filesystem::path(opt->Rules);
     auto rules = LoadRules(rulesFile);
     if (!rules) {
-        err << StatementErrorText(rules.error()) << "\n";
+        err << ledger::ErrorText(rules.error()) << "\n";
         return 1;
     }
     const auto order = DateOrderOfPattern(ledger::regional().DatePattern);
     auto opened = OpenStatementFile(opt->File, *rules, order);
     if (!opened) {
-        err << StatementErrorText(opened.error()) << "\n";
+        err << ledger::ErrorText(opened.error()) << "\n";
         return 1;
     }
     const std::string name = std::filesystem::path(opt->File).filename().string();
@@ -119,7 +119,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     auto plan = PlanImport(l, opened->St, *rules, opt->Account, "--account " + opt->Account);
     if (!plan) {
-        err << StatementErrorText(plan.error()) << "\n";
+        err << ledger::ErrorText(plan.error()) << "\n";
         return 1;
     }
 
@@ -154,7 +154,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (opt->DryRun || plan->IncludedCount() == 0) return 0;
     auto first = ApplyImport(l, *plan);
     if (!first) {
-        err << StatementErrorText(first.error()) << " Nothing was written.\n";
+        err << ledger::ErrorText(first.error()) << " Nothing was written.\n";
         return 1;
     }
     out << "Imported " << plan->IncludedCount() << " lines into period " << plan->Period << ".\n";

@@ -67,7 +67,7 @@ Status CheckPeriodTable(const Ledger& l, int firstBreak, std::int64_t trnRecords
 
 }  // namespace
 
-std::string ReadDataErrorText(const FileError& e) { return e.Message() + " in ReadData."; }
+std::string ReadDataErrorText(const FileError& e) { return ErrorText(e, "ReadData"); }
 
 std::string MainCaptionText(const std::string& companyName)
 {
@@ -251,7 +251,7 @@ std::string SaveCoaErrorText(const FileError& e)
 
 std::string SaveCfgErrorText(const FileError& e, const std::string& operation)
 {
-    return e.Message() + " (" + (e.Where.empty() ? std::string(kCfgFile) : e.Where) + ") in " + operation + ".";
+    return ErrorText(e, operation, e.Where.empty() ? std::string_view(kCfgFile) : std::string_view(e.Where));
 }
 
 std::string SaveAllErrorText(const FileError& e)

@@ -112,7 +112,7 @@ public:
                 if (auto s = ledger::Books(l_).DropEmptyCurrentPeriod(); !s) {
                     if (s.error().What == ledger::PeriodError::Kind::Refused)
                         return Refuse(s.error().Refusal + " Use Change Period Breaks to repair it. The year was not closed.");
-                    return Refuse(ErrorText(s.error().File, kOperation));
+                    return Refuse(ledger::ErrorText(s.error().File, kOperation, s.error().File.Where));
                 }
             }
         }
@@ -209,7 +209,7 @@ private:
             }
         }
         auto records = l_.TrnFile.Records();
-        if (!records) return ErrorText(records.error(), kOperation);
+        if (!records) return ledger::ErrorText(records.error(), kOperation, records.error().Where);
         fileRecords_ = static_cast<int>(*records);
         if (Break(n_) > fileRecords_) {
             return "The period table points past the end of VOZE.TRN. Use Change Period Breaks to repair it. The "
@@ -269,14 +269,15 @@ private:
         std::vector<TransactionRecord> recurring;
         if (Break(c_ + 1) == 0 && !fileops::Exists(l_.File(kNextCoa))) {
             auto got = CollectRecurring(l_, prompt_);
-            if (!got) return ErrorText(got.error(), kOperation);
+            if (!got) return ledger::ErrorText(got.error(), kOperation, got.error().Where);
             recurring = std::move(*got);
         }
 
         // The year's transactions, in one read.
         std::vector<std::uint8_t> trn(static_cast<std::size_t>(fileRecords_) * TransactionRecord::kSize);
         if (fileRecords_ > 0) {
-            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s) return ErrorText(s.error(), kOperation);
+            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s)
+                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
         }
         auto record = [&](int i) {
             return TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
@@ -303,9 +304,10 @@ private:
         const bool withNext = next_.Present && next_.Records > 0;
         if (withNext) {
             auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
-            if (!file) return ErrorText(file.error(), kOperation);
+            if (!file) return ledger::ErrorText(file.error(), kOperation, file.error().Where);
             std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
-            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s) return ErrorText(s.error(), kOperation);
+            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s)
+                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
             for (int i = 1; i <= next_.Records; ++i)
                 newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
         }
@@ -391,7 +393,8 @@ private:
     Outcome PutInPlace()
     {
         if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
-            return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
+            return Refuse(ledger::ErrorText(s.error(), kOperation, s.error().Where) +
+                          " The year was not closed; the files are as they were.");
         std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
         l_.Cfg = cfg_;
         l_.TrnCount = static_cast<int>(newTrn_.size());

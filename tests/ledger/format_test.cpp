@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/day.h"
+#include "ledger/fileerror.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
 #include "ledger/text.h"
@@ -213,4 +214,17 @@ TEST(TextTest, ShortestCentsText)
         {-5, "-0.05"},    {-50, "-0.5"},     {-1200, "-12"},   {9999999999, "99999999.99"},
     };
     for (const auto& [cents, text] : cases) EXPECT_EQ(ShortestCentsText(cents), text) << cents;
+}
+
+// Every message of a failed file operation has this one form: the error, the file in
+// brackets where the operation is named, the place, a full stop.
+TEST(TextTest, ErrorTextNamesThePlace)
+{
+    const FileError full = FileError::Make(err::DiskFull, "Disk full", "VOZE.TRN");
+    const FileError bare = FileError::Make(err::DeviceIo, "Device I/O error");
+    EXPECT_EQ(ErrorText(full, "VOZE.CFG"), "61 - Disk full in VOZE.CFG.");
+    EXPECT_EQ(ErrorText(full), "61 - Disk full in VOZE.TRN.");
+    EXPECT_EQ(ErrorText(full, "StartNewPeriod", full.Where), "61 - Disk full (VOZE.TRN) in StartNewPeriod.");
+    EXPECT_EQ(ErrorText(bare, "StartNewPeriod", bare.Where), "57 - Device I/O error in StartNewPeriod.");
+    EXPECT_EQ(ErrorText(bare), "57 - Device I/O error.");
 }
