@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "config/cfgcore.h"
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -237,14 +237,7 @@ bool CfgFrm::eventFilter(QObject* watched, QEvent* event)
             MoveFocus(-1);
             return true;
         }
-        if (k->key() == Qt::Key_F10) {
-            dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-            return true;
-        }
-        if (k->key() == Qt::Key_F1) {
-            services_.ShowHelp(kHelpContext);
-            return true;
-        }
+        if (dialogs::HelpOrCalculatorKey(*k, this, services_, kHelpContext)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

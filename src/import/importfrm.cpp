@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "import/csvmapfrm.h"
 #include "import/importsession.h"
 #include "import/statementfile.h"
@@ -307,14 +307,7 @@ bool ImportFrm::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (k->key() == Qt::Key_F10) {
-        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-        return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (dialogs::HelpOrCalculatorKey(*k, this, services_, kHelpContext)) return true;
     if (watched == table_ && plain) {
         if (k->key() == Qt::Key_Space) {
             ToggleCurrent();

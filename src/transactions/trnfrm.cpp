@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "dialogs/calcfrm.h"
 #include "dialogs/fieldkeys.h"
+#include "dialogs/windowkeys.h"
 #include "grid/gridwidget.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
@@ -269,28 +269,14 @@ void TrnFrm::paintEvent(QPaintEvent* event)
 
 void TrnFrm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10) {
-        Calculator();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return;
-    }
+    if (HelpOrCalculator(*event)) return;
     if (engine_->EditMode() == grid::Mode::Browse && BrowseKey(event)) return;
     QWidget::keyPressEvent(event);
 }
 
 bool TrnFrm::BrowseKey(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (e->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (HelpOrCalculator(*e)) return true;
     if (engine_->EditMode() != grid::Mode::Browse) return false;
     switch (e->key()) {
     case Qt::Key_Escape:
@@ -321,14 +307,7 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
 {
     auto& fields = engine_->Fields();
     QLineEdit* box = grid_->Box(field);
-    if (e->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (e->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (HelpOrCalculator(*e)) return true;
     const QString text = e->text();
     const bool ytdKey = (text == "*" && (field == kDateField || field == kAcctField || field == kAmountField)) ||
                         ((text == "Y" || text == "y") && (field == kDateField || field == kAmountField));
@@ -400,10 +379,9 @@ void TrnFrm::FieldFocus(int field)
     }
 }
 
-void TrnFrm::Calculator()
+bool TrnFrm::HelpOrCalculator(const QKeyEvent& k)
 {
-    dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-    grid_->RepaintAll();
+    return dialogs::HelpOrCalculatorKey(k, this, services_, kHelpContext, [this] { grid_->RepaintAll(); });
 }
 
 void TrnFrm::ShowTotals()

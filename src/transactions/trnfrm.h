@@ -58,7 +58,7 @@ private:
     bool FieldKey(int field, QKeyEvent* event);
     void FieldChanged(int field);
     void FieldFocus(int field);
-    void Calculator();
+    bool HelpOrCalculator(const QKeyEvent& k);
     void Refresh(int field);
 
     app::MainServices& services_;
