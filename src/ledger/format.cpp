@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <unistd.h>
 
 #include "regional.h"
 #include "text.h"
@@ -172,15 +170,6 @@ std::string NextNumberText(std::string_view s)
     const std::size_t width = TrimRight(s).size();
     if (!s.empty() && s.front() == '0' && width > r.size()) r.insert(0, width - r.size(), '0');
     return r;
-}
-
-std::string AppDir()
-{
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string dir = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
 }
 
 std::pair<std::string, char> DeriveDatePattern(std::string_view probe)

@@ -24,8 +24,6 @@ std::string PeriodEndText(const TransactionRecord& trn);
 std::string PeriodEndText(Day date);
 // "0099" -> "0100": the number at the start of the text plus one, leading zeros kept.
 std::string NextNumberText(std::string_view s);
-// The program's directory, ending in the path separator.
-std::string AppDir();
 // DatePattern and DateSeparator from the probe date 11 October 3344 formatted in the
 // system's short date format. Unknown orders (a month name first) fall back to MM/DD/YY.
 std::pair<std::string, char> DeriveDatePattern(std::string_view formattedProbe);

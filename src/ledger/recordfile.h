@@ -27,7 +27,6 @@ public:
     static Result<RecordFile> OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength);
 
     bool IsOpen() const { return fd_ >= 0; }
-    std::size_t RecordLength() const { return recLen_; }
     const std::filesystem::path& Path() const { return path_; }
 
     Result<std::int64_t> LengthBytes() const;

@@ -159,7 +159,6 @@ std::optional<ExportKind> ExportKindNamed(std::string_view name)
     return std::nullopt;
 }
 
-const char* ExportKindName(ExportKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
 std::string CsvField(std::string_view text)
 {

@@ -34,8 +34,6 @@ public:
     QPushButton* CmdFind() const { return cmdFind_; }
     QPushButton* CmdExit() const { return cmdExit_; }
     QLabel* PostTotalLbl() const { return postTotalLbl_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* CkTotalLbl() const { return ckTotalLbl_; }
     QLabel* Legend() const { return legend_; }
 
 protected:
