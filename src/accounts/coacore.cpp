@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "ledger/format.h"
+#include "ledger/text.h"
 
 namespace accounts {
 
@@ -12,13 +13,6 @@ using ledger::Ledger;
 using ledger::Money;
 
 namespace {
-
-std::string Trimmed(std::string_view s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ int FindPrefix(const std::vector<std::string>& entries, std::string_view text)
 
 int IntValue(std::string_view text)
 {
-    const std::string t = Trimmed(text);
+    const std::string t = ledger::Trim(text);
     int v = 0;
     const char* b = t.data();
     if (!t.empty() && t[0] == '+') ++b;
@@ -83,7 +77,7 @@ std::string TitleOnFocus(std::string_view text)
     return v == 0 || v > 6 ? std::string("0") : std::string(text);
 }
 
-std::string LevelOnFocus(std::string_view text) { return Trimmed(text).empty() ? std::string("1") : std::string(text); }
+std::string LevelOnFocus(std::string_view text) { return ledger::Trim(text).empty() ? std::string("1") : std::string(text); }
 
 std::string NumberColumnText(int v) { return (v < 0 ? "" : " ") + std::to_string(v) + " "; }
 
@@ -101,7 +95,7 @@ std::vector<RowColumn> RowColumns(const ledger::AccountRecord& a)
 
 NumberCheck CheckAccountNumber(const Ledger& l, std::string_view text, int editedIndex)
 {
-    if (Trimmed(text).empty()) return NumberCheck::Blank;
+    if (ledger::Trim(text).empty()) return NumberCheck::Blank;
     const std::string padded = ledger::PadAcct(text);
     for (int i = 1; i <= l.AcctCount; ++i) {
         if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == padded)
@@ -162,7 +156,7 @@ TotalMessage TotalText(const Ledger& l, std::string_view answer, const BalanceRe
     std::string text;
     const bool entry = a.IsEntryAccount();
     if (entry) {
-        text = "Account Number: " + std::string(answer) + "\n" + Trimmed(a.Description()) + "\n\n" +
+        text = "Account Number: " + std::string(answer) + "\n" + ledger::Trim(a.Description()) + "\n\n" +
                std::string(10, ' ') + ledger::FormatAmount(r.Current) + " Current Period\n\n" + std::string(10, ' ') +
                ledger::FormatAmount(r.Ytd) + " YTD\n\n";
     }

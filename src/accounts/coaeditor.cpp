@@ -5,6 +5,7 @@
 #include "ledger/chart.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 
 namespace accounts {
 
@@ -15,19 +16,6 @@ namespace {
 constexpr int kLefts[] = {0, 120, 1080, 1680, 2280, 2640, 4440};
 constexpr int kWidths[] = {0, 615, 255, 255, 255, 1575, 3495};
 constexpr int kMaxLengths[] = {0, 4, 1, 1, 1, 0, 27};
-
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string TrimBoth(std::string_view s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 }  // namespace
 
@@ -91,8 +79,8 @@ void CoaEditor::NewRowDefaults(int position, grid::FieldTexts& f)
         titleList_.Select(0);
     }
     f[1] = f[4] = f[5] = f[6] = "";
-    f[2] = TrimRight(f[2]);
-    f[3] = TrimRight(f[3]);
+    f[2] = ledger::TrimRight(f[2]);
+    f[3] = ledger::TrimRight(f[3]);
 }
 
 void CoaEditor::NextRowDefaults(int, grid::FieldTexts& f) { f[1] = f[4] = f[5] = f[6] = ""; }
@@ -159,7 +147,7 @@ bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
     default: return true;
     }
     if (auto s = ledger::Chart(ledger_).Change(record, a); !s)
-        prompt_.MsgFn(s.error().Message() + " in " + ledger::kCoaFile + ".", false, 2);
+        prompt_.MsgFn(ledger::ErrorText(s.error(), ledger::kCoaFile), false, 2);
     return true;
 }
 
@@ -222,11 +210,11 @@ bool CoaEditor::DeleteRecord(int record, grid::FieldTexts&)
 
 void CoaEditor::ShowAccountBalance(const std::string& defaultNo)
 {
-    const std::string a = prompt_.InputBoxFn(kTotalPrompt, TrimRight(defaultNo), false, 4);
-    if (TrimBoth(a).empty()) return;
+    const std::string a = prompt_.InputBoxFn(kTotalPrompt, ledger::TrimRight(defaultNo), false, 4);
+    if (ledger::Trim(a).empty()) return;
     auto r = AccountBalance(ledger_, a);
     if (!r) {
-        prompt_.MsgFn(r.error().Message() + " in " + ledger::kTrnFile + ".", false, 2);
+        prompt_.MsgFn(ledger::ErrorText(r.error(), ledger::kTrnFile), false, 2);
         return;
     }
     const auto m = TotalText(ledger_, a, *r);

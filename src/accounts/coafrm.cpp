@@ -16,8 +16,8 @@
 #include <tuple>
 
 #include "accounts/coacore.h"
-#include "dialogs/calcfrm.h"
 #include "dialogs/fieldkeys.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -272,23 +272,17 @@ void CoaFrm::ShowTotal()
     engine_->RestoreFocus();
 }
 
-void CoaFrm::Calculator()
+bool CoaFrm::HelpOrCalculator(const QKeyEvent& k, int helpContext)
 {
-    dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-    grid_->RepaintAll();
-    engine_->RestoreFocus();
+    return dialogs::HelpOrCalculatorKey(k, this, services_, helpContext, [this] {
+        grid_->RepaintAll();
+        engine_->RestoreFocus();
+    });
 }
 
 bool CoaFrm::BrowseKey(QKeyEvent* k)
 {
-    if (k->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (HelpOrCalculator(*k, kHelpContext)) return true;
     if (engine_->EditMode() != grid::Mode::Browse) return false;
     switch (k->key()) {
     case Qt::Key_Escape: services_.CloseChildForm(); return true;
@@ -302,15 +296,7 @@ bool CoaFrm::BrowseKey(QKeyEvent* k)
 
 bool CoaFrm::FieldKey(int field, QKeyEvent* k)
 {
-    if (k->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-        services_.ShowHelp(field >= 2 && field <= 4 ? kCodeHelpContext : kHelpContext);
-        return true;
-    }
-    return false;
+    return HelpOrCalculator(*k, field >= 2 && field <= 4 ? kCodeHelpContext : kHelpContext);
 }
 
 void CoaFrm::FieldChanged(int field)

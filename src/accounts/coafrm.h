@@ -41,7 +41,7 @@ private:
     void Delete();
     void FocusAfterDelete(bool deleted);
     void ShowTotal();
-    void Calculator();
+    bool HelpOrCalculator(const QKeyEvent& k, int helpContext);
     bool BrowseKey(QKeyEvent* key);
     bool FieldKey(int field, QKeyEvent* key);
     void FieldChanged(int field);

@@ -7,6 +7,7 @@
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "ledger/records.h"
+#include "ledger/text.h"
 
 namespace accounts {
 
@@ -26,15 +27,6 @@ bool Holds(const std::string& bytes, std::size_t at, const std::string& padded)
     return bytes.compare(at, 4, padded) == 0;
 }
 
-
-std::string WithPlace(const FileError& e, const std::string& file) { return e.Message() + " in " + file + "."; }
-
-std::string Trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 }  // namespace
 
@@ -66,8 +58,8 @@ RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo,
 
 std::string RenumberFailureText(const RenumberReport& r, std::string_view oldNo, std::string_view)
 {
-    const std::string text = r.Error ? WithPlace(*r.Error, r.Error->Where) : std::string();
-    return text + "\nNothing was changed: the account keeps the number " + Trim(oldNo) + ".";
+    const std::string text = r.Error ? ledger::ErrorText(*r.Error) : std::string();
+    return text + "\nNothing was changed: the account keeps the number " + ledger::Trim(oldNo) + ".";
 }
 
 DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progress, FileError* error)
@@ -83,7 +75,7 @@ DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progr
     };
     if (fileops::Exists(l.File(ledger::kNextTrnFile))) return DeleteCheck::PriorYear;
     const std::string from = l.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
-    show(" Searching for existing entries to ... " + Trim(from));
+    show(" Searching for existing entries to ... " + ledger::Trim(from));
     auto inUse = [&] {
         show("");
         return DeleteCheck::InUse;
@@ -130,7 +122,7 @@ DeleteOutcome DeleteAccount(Ledger& l, ledger::Prompter& prompt, int index, cons
         return DeleteOutcome::Refused;
     case DeleteCheck::FileFailed:
         prompt.Beep();
-        prompt.MsgFn(WithPlace(e, e.Where), false, 2);
+        prompt.MsgFn(ledger::ErrorText(e), false, 2);
         return DeleteOutcome::Refused;
     case DeleteCheck::Allowed: break;
     }
@@ -142,7 +134,7 @@ DeleteOutcome DeleteAccount(Ledger& l, ledger::Prompter& prompt, int index, cons
     // failure ends the program.
     if (auto s = ledger::Chart(l).Delete(index); !s) {
         if (s.error().Where == ledger::kVendorFile) {
-            prompt.MsgFn(WithPlace(s.error(), ledger::kVendorFile), false, 2);
+            prompt.MsgFn(ledger::ErrorText(s.error(), ledger::kVendorFile), false, 2);
             return DeleteOutcome::Refused;
         }
         if (error) *error = s.error();

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/twips.h"
 
@@ -196,8 +196,7 @@ void ChangeD::paintEvent(QPaintEvent* event)
 
 void ChangeD::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) return services_.ShowHelp(kHelpContext);
-    if (event->key() == Qt::Key_F10) return dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
+    if (dialogs::HelpOrCalculatorKey(*event, this, services_, kHelpContext)) return;
     QWidget::keyPressEvent(event);
 }
 

@@ -15,11 +15,6 @@ namespace {
 
 bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-std::string InForm(const ledger::FileError& e, const std::filesystem::path& where)
-{
-    return e.Message() + " in " + where.string() + ".";
-}
-
 // A desktop-entry string value: backslash and control characters escaped.
 std::string EntryString(const std::string& s)
 {
@@ -80,14 +75,14 @@ std::expected<std::filesystem::path, std::string> PrepareClientFolder(const std:
     if (!IsValidClientName(name)) return std::unexpected(kInvalidName);
     std::error_code ec;
     std::filesystem::create_directories(clientsFolder, ec);
-    if (ec) return std::unexpected(InForm(ledger::FileError::FromErrno(ec.value()), clientsFolder));
+    if (ec) return std::unexpected(ledger::ErrorText(ledger::FileError::FromErrno(ec.value()), clientsFolder.string()));
 
     const std::filesystem::path dir = clientsFolder / name;
     if (std::filesystem::create_directory(dir, ec)) return dir;
     if (ec) {
         // A file of that name is in the way: the name cannot be used as a folder.
         if (ec.value() == EEXIST) return std::unexpected(kInvalidName);
-        return std::unexpected(InForm(ledger::FileError::FromErrno(ec.value()), dir));
+        return std::unexpected(ledger::ErrorText(ledger::FileError::FromErrno(ec.value()), dir.string()));
     }
     if (ledger::fileops::Exists(dir / ledger::kCfgFile)) return std::unexpected(kPathUsed);
     return dir;

@@ -26,7 +26,7 @@ void NewClientCommand(MainServices& services)
     // below writes for the current client.
     if (auto s = clients::SeedClientFolder(services.Data(), dir, name); !s) {
         prompt.Hourglass(false);
-        prompt.MsgFn(s.error().Message() + " in " + dir.string() + ".", false, 2);
+        prompt.MsgFn(ledger::ErrorText(s.error(), dir.string()), false, 2);
         services.SetBusy(false);
         return;
     }

@@ -12,8 +12,6 @@ class OpenScreen : public QWidget {
 public:
     explicit OpenScreen(app::MainServices& services, QWidget* parent = nullptr);
 
-    QLabel* Label1() const { return label1_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "dialogs/calcfrm.h"
 #include "dialogs/fieldkeys.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
 #include "platform/text1252.h"
@@ -277,14 +277,7 @@ bool BankRecFrm::eventFilter(QObject* watched, QEvent* event)
 bool BankRecFrm::WindowKey(QObject* watched, QKeyEvent* key)
 {
     const int code = key->key();
-    if (code == Qt::Key_F10) {
-        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-        return true;
-    }
-    if (code == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (dialogs::HelpOrCalculatorKey(*key, this, services_, kHelpContext)) return true;
     if (code == Qt::Key_Return || code == Qt::Key_Enter || key->text() == "+") {
         focusNextChild();
         return true;

@@ -5,23 +5,15 @@
 #include "bankrec/recprint.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 
 namespace bankrec {
-namespace {
-
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-}  // namespace
 
 BankRecLogic::BankRecLogic(ledger::Ledger& ledger, ledger::Prompter& prompter) : l_(ledger), prompter_(prompter) {}
 
 void BankRecLogic::Tell(const ledger::FileError& e, std::string_view where)
 {
-    prompter_.MsgFn(e.Message() + " in " + std::string(where) + ".", false, 2);
+    prompter_.MsgFn(ledger::ErrorText(e, where), false, 2);
 }
 
 void BankRecLogic::Open()
@@ -36,7 +28,7 @@ void BankRecLogic::Open()
         bank_ = configured;
     } else {
         bank_ = "    ";
-        if (TrimRight(configured) != "") {
+        if (ledger::TrimRight(configured) != "") {
             l_.Cfg.SetBankAccount("");
             if (auto s = ledger::SaveCfg(l_); !s) Tell(s.error(), ledger::kCfgFile);
         }
@@ -71,7 +63,7 @@ void BankRecLogic::BuildLists()
 bool BankRecLogic::CommitBankAccount(std::string_view typed)
 {
     const std::string padded = ledger::PadAcct(typed.substr(0, 4));
-    if (TrimRight(padded).empty()) return false;
+    if (ledger::TrimRight(padded).empty()) return false;
     const int index = l_.FindAccount(padded);
     if (index <= 0 || !l_.Coa[static_cast<std::size_t>(index)].IsEntryAccount()) return false;
 
@@ -113,7 +105,7 @@ BankRecLogic::PrintOutcome BankRecLogic::Print(ledger::PageDevice& printer)
     return PrintOutcome::Printed;
 }
 
-std::string BankRecLogic::BankText() const { return TrimRight(bank_); }
+std::string BankRecLogic::BankText() const { return ledger::TrimRight(bank_); }
 
 std::string BankRecLogic::OutstandingText() const { return ledger::FormatAmount(ws_.OutstandingTotal()); }
 

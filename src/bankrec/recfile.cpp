@@ -2,6 +2,7 @@
 
 #include "ledger/changeunit.h"
 #include "ledger/fileops.h"
+#include "ledger/text.h"
 
 namespace bankrec {
 namespace {
@@ -11,13 +12,6 @@ void AppendValue(std::string& out, std::string_view v)
     out += '"';
     out += v;
     out += "\"\r\n";
-}
-
-std::string_view Trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ std::vector<std::string> DecodeValues(std::string_view bytes)
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const auto open = line.find('"');
         if (open == std::string_view::npos) {
-            values.emplace_back(Trim(line));
+            values.emplace_back(ledger::Trim(line, " \t"));
             continue;
         }
         const auto close = line.rfind('"');

@@ -5,6 +5,7 @@
 
 #include "bankrec/checklist.h"
 #include "ledger/format.h"
+#include "ledger/text.h"
 
 namespace bankrec {
 namespace {
@@ -21,8 +22,6 @@ constexpr int kDateOffset = 1440;
 constexpr int kAmountOffset = 4300;
 constexpr int kBottomReserve = 600;  // a column ends when less than this is left below
 constexpr Money kLargestAmount = 999999999900;  // 99,999,999.99
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 class Page {
 public:
@@ -97,7 +96,7 @@ ledger::Status PrintReconciliation(ledger::PageDevice& printer, int offsetX, int
     for (int k = 0; k < Worksheet::kAdjustments; ++k) {
         const std::string& desc = ws.Descriptions[static_cast<std::size_t>(k)];
         const std::string& amount = ws.Amounts[static_cast<std::size_t>(k + 1)];
-        const bool used = AmountOfText(amount) != 0 || amount.find('>') != std::string::npos || !IsBlank(desc);
+        const bool used = AmountOfText(amount) != 0 || amount.find('>') != std::string::npos || !ledger::IsBlank(desc);
         if (used) {
             if (k == 0) page.NewLine();
             page.Text(kTextLeft, desc);

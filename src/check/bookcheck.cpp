@@ -10,6 +10,7 @@
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/records.h"
+#include "ledger/text.h"
 #include "ledger/yearrecovery.h"
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
@@ -60,14 +61,6 @@ struct Folder {
 const std::uint8_t* At(const std::string& bytes, std::size_t record, std::size_t length)
 {
     return reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * length;
-}
-
-std::string Trimmed(std::string s)
-{
-    const auto e = s.find_last_not_of(' ');
-    s.erase(e == std::string::npos ? 0 : e + 1);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
 }
 
 // The period table: true when it can be used to place records in periods.
@@ -145,9 +138,9 @@ void CheckTransactions(Folder& f, const ledger::ConfigRecord& cfg, bool tableSou
         const auto& rec = t.back();
         const auto found = byNo.find(rec.AcctNoPadded());
         if (found == byNo.end())
-            f.Add(where(r) + "account " + Trimmed(rec.AcctNo()) + " is not in the chart.");
+            f.Add(where(r) + "account " + ledger::Trim(rec.AcctNo()) + " is not in the chart.");
         else if (!found->second->IsEntryAccount())
-            f.Add(where(r) + "account " + Trimmed(rec.AcctNo()) + " is a title account.");
+            f.Add(where(r) + "account " + ledger::Trim(rec.AcctNo()) + " is a title account.");
         if (tableSound && rec.YtdEntry() && periodOf(r) != 1) f.Add(where(r) + "a year-to-date entry outside period 1.");
     }
     if (!tableSound) return;
@@ -257,11 +250,11 @@ std::expected<std::vector<std::string>, std::string> CheckBooks(const fs::path& 
         if (coaBytes) {
             CheckTransactions(f, cfg, sound, trn, chart);
             const std::string bank = cfg.BankAccount();
-            if (!Trimmed(bank).empty()) {
+            if (!ledger::Trim(bank).empty()) {
                 const auto it = std::find_if(chart.begin(), chart.end(),
                                              [&](const auto& a) { return a.AcctNoPadded() == cfg.BankAccountPadded(); });
                 if (it == chart.end() || !it->IsEntryAccount())
-                    f.Add(std::string(ledger::kCfgFile) + ": the bank account " + Trimmed(bank) + " is not an entry account of the chart.");
+                    f.Add(std::string(ledger::kCfgFile) + ": the bank account " + ledger::Trim(bank) + " is not an entry account of the chart.");
             }
         }
     }

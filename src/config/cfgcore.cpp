@@ -3,18 +3,9 @@
 #include <cstdlib>
 
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 
 namespace config {
-namespace {
-
-std::string Trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-}  // namespace
 
 bool IsEntryAccount(const ledger::Ledger& ledger, const std::string& acctNo)
 {
@@ -54,7 +45,7 @@ Opening OpenFields(ledger::Ledger& ledger)
 std::string ApplyFields(ledger::ConfigRecord& cfg, const CfgFields& f, const ledger::Ledger& ledger)
 {
     const std::string bank = IsEntryAccount(ledger, ledger::PadAcct(f.BankAccount)) ? f.BankAccount : std::string{};
-    cfg.SetCompanyName(Trimmed(f.CompanyName));
+    cfg.SetCompanyName(ledger::Trim(f.CompanyName));
     cfg.SetIncHeading1(f.IncHeading1);
     cfg.SetIncHeading2(f.IncHeading2);
     cfg.SetIncFooter(f.IncFooter);
@@ -75,7 +66,7 @@ ledger::Result<FontChoice> BuildFontList(ledger::PageDevice& printer, const ledg
     if (!fonts) return std::unexpected(fonts.error());
     const std::string oldName = printer.FontName();
     const double oldSize = printer.FontSize();
-    const std::string wanted = Trimmed(cfg.FontName());
+    const std::string wanted = ledger::Trim(cfg.FontName());
 
     FontChoice out;
     for (const std::string& name : *fonts) {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "config/cfgcore.h"
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -104,11 +104,6 @@ QFont LabelFont()
     return f;
 }
 
-std::string ErrorText(const ledger::FileError& e)
-{
-    return e.Message() + (e.Where.empty() ? std::string{} : " in " + e.Where + ".");
-}
-
 }  // namespace
 
 CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
@@ -129,7 +124,7 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
 
     ledger::Ledger& data = services.Data();
     const config::Opening opening = config::OpenFields(data);
-    if (!opening.Saved) services.Prompt().MsgFn(ErrorText(opening.Saved.error()), false, 2);
+    if (!opening.Saved) services.Prompt().MsgFn(ledger::ErrorText(opening.Saved.error()), false, 2);
     const config::CfgFields& f = opening.Fields;
     const std::string values[] = {f.CompanyName, f.IncHeading1, f.IncHeading2, f.IncFooter,
                                   f.BalHeading1, f.BalHeading2, f.BalFooter, f.BankAccount};
@@ -242,14 +237,7 @@ bool CfgFrm::eventFilter(QObject* watched, QEvent* event)
             MoveFocus(-1);
             return true;
         }
-        if (k->key() == Qt::Key_F10) {
-            dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-            return true;
-        }
-        if (k->key() == Qt::Key_F1) {
-            services_.ShowHelp(kHelpContext);
-            return true;
-        }
+        if (dialogs::HelpOrCalculatorKey(*k, this, services_, kHelpContext)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -288,7 +276,7 @@ void CfgFrm::Save()
     if (auto s = ledger::SaveCfg(data); !s) {
         // Cfg keeps describing what is on the disk; the edits stay in the boxes.
         data.Cfg = before;
-        services_.Prompt().MsgFn(ErrorText(s.error()), false, 2);
+        services_.Prompt().MsgFn(ledger::ErrorText(s.error()), false, 2);
         return;
     }
     services_.CloseChildForm();

@@ -63,18 +63,9 @@ ledger::Money CalcState::ValueOf(const std::string& text) { return ledger::Parse
 
 std::string CalcState::ShortText(ledger::Money value)
 {
-    const ledger::Money cents = value / 100;
-    const bool neg = cents < 0;
-    const ledger::Money m = neg ? -cents : cents;
-    std::string s = (neg ? "-" : "") + std::to_string(m / 100) + ".";
-    const int frac = static_cast<int>(m % 100);
-    if (frac != 0) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02d", frac);
-        std::string f = buf;
-        if (f.back() == '0') f.pop_back();
-        s += f;
-    }
+    // The display keeps its point on a whole number: "8.".
+    std::string s = ledger::ShortestCentsText(value / 100);
+    if (s.find('.') == std::string::npos) s += '.';
     return s;
 }
 

@@ -51,7 +51,6 @@ private:
     enum class LastKind { Empty, None, Nums, Ops };
 
     bool TooLong(const std::string& text) const;
-    void ClearEntryForNumber();
 
     std::string display_;
     std::string func_;

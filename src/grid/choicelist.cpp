@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ledger/text.h"
+
 namespace grid {
 
 void ChoiceList::Clear()
@@ -61,9 +63,7 @@ std::string ChoiceList::Copy(int width, int i) const
 {
     if (i == -2) i = selected_;
     if (i < 0 || i >= Count()) return {};
-    std::string s = texts_[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(0, width)));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return ledger::TrimRight(texts_[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(0, width))));
 }
 
 ledger::ListState ChoiceList::State() const

@@ -21,9 +21,6 @@ public:
     }
 
     int Field() const { return field_; }
-    // How many leading characters of an entry go into the field.
-    int CopyWidth() const { return copyWidth_; }
-    int KeyWidth() const { return keyWidth_; }
 
     void Clear();
     void Add(std::string text, int data = 0);
@@ -40,7 +37,6 @@ public:
     int Top() const { return top_; }
     void SetTop(int i);
     // Entries the list box shows at once.
-    int PageRows() const { return pageRows_; }
     void SetPageRows(int n) { pageRows_ = n < 1 ? 1 : n; }
 
     bool Visible() const { return visible_; }

@@ -215,8 +215,6 @@ public:
     bool IsEmpty() const { return editor_.LastRecord() < editor_.FirstRecord(); }
     // The fields shown now (Insert: all that take part; EditField: the edited one).
     const std::vector<int>& ShownFields() const { return shown_; }
-    // Scroll bar maximum (the append row) and value.
-    int ScrollMaximum() const { return AppendRow(); }
 
     // Paints the range around n with n on the anchor row (clear the grid first where
     // old rows must disappear: the view's RepaintAll does both).
@@ -237,7 +235,6 @@ private:
     int StoredRecord(int typedAt);
     void StartInsert();
     void LeaveInsert();
-    void OpenGap();
     void EnterField(int field);
     void FocusFirstField();
     bool GapOpen() const { return mode_ == Mode::Insert && currentRecord_ <= editor_.LastRecord(); }

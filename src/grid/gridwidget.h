@@ -62,7 +62,6 @@ public:
     // Prompt texts 1 .. 7 (index 0 unused), Windows-1252 bytes.
     void SetPromptTexts(const std::vector<std::string>& texts);
 
-    int RowHeightTwips() const { return rowPixels_ * 15; }
     int RowPixels() const { return rowPixels_; }
 
     // Copies a list's entries and selection into its list box (after the logic changed it).
@@ -125,7 +124,6 @@ private:
     int FieldOf(QObject* o) const;
     QRect RowRect(int row) const;
     void PlaceBox(int field, int row);
-    void DrawHighlight(bool on);
 
     GridGeometry geometry_;
     GridEngine* engine_ = nullptr;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ledger/text.h"
+
 namespace bankimport {
 namespace {
 
@@ -158,9 +160,8 @@ std::optional<ledger::Money> ParseStatementAmount(std::string_view text, char de
     int decimals = 0;
     std::int64_t frac = 0;
     std::size_t i = 0;
-    std::string_view s = text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    const std::string trimmed = ledger::Trim(text);
+    std::string_view s = trimmed;
     if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
         negative = true;
         s = s.substr(1, s.size() - 2);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ledger/ansitext.h"
+#include "ledger/text.h"
 
 namespace bankimport {
 namespace {
@@ -88,11 +89,7 @@ CsvTable ParseCsv(std::string_view bytes, int& unterminatedLine)
     t.Delimiter = GuessDelimiter(text);
     t.Rows = Split(text, t.Delimiter, unterminatedLine);
     for (auto& r : t.Rows)
-        for (auto& f : r.Fields) {
-            const auto b = f.find_first_not_of(' ');
-            if (b == std::string::npos) { f.clear(); continue; }
-            f = f.substr(b, f.find_last_not_of(' ') - b + 1);
-        }
+        for (auto& f : r.Fields) f = ledger::Trim(f);
     return t;
 }
 

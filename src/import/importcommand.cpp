@@ -7,6 +7,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 #include "statementfile.h"
 
 namespace bankimport {
@@ -51,12 +52,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args)
     }
     if (!haveFile) return std::nullopt;
     return o;
-}
-
-std::string Trimmed(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string{} : s.substr(b);
 }
 
 std::string Pad(std::string s, std::size_t n, bool right = false)
@@ -107,13 +102,13 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::filesystem::path rulesFile = opt->Rules.empty() ? l.File(kRulesFile) : std::filesystem::path(opt->Rules);
     auto rules = LoadRules(rulesFile);
     if (!rules) {
-        err << StatementErrorText(rules.error()) << "\n";
+        err << ledger::ErrorText(rules.error()) << "\n";
         return 1;
     }
     const auto order = DateOrderOfPattern(ledger::regional().DatePattern);
     auto opened = OpenStatementFile(opt->File, *rules, order);
     if (!opened) {
-        err << StatementErrorText(opened.error()) << "\n";
+        err << ledger::ErrorText(opened.error()) << "\n";
         return 1;
     }
     const std::string name = std::filesystem::path(opt->File).filename().string();
@@ -124,7 +119,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     auto plan = PlanImport(l, opened->St, *rules, opt->Account, "--account " + opt->Account);
     if (!plan) {
-        err << StatementErrorText(plan.error()) << "\n";
+        err << ledger::ErrorText(plan.error()) << "\n";
         return 1;
     }
 
@@ -142,11 +137,11 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
         if (e.OutsidePeriod) why += ", outside the period";
         out << mark << ' ' << ledger::DateText(e.Line.Date) << ' ' << Pad(e.Line.CheckNo, 5) << ' '
-            << Pad(e.Description, 21) << ' ' << Pad(Trimmed(ledger::FormatAmount(e.Line.Amount)), 14, true) << ' '
+            << Pad(e.Description, 21) << ' ' << Pad(ledger::TrimLeft(ledger::FormatAmount(e.Line.Amount)), 14, true) << ' '
             << Pad(e.Account, 4) << "  " << why << "\n";
     }
     out << plan->IncludedCount() << " lines to add (" << 2 * plan->IncludedCount() << " records) into period "
-        << plan->Period << ", total " << Trimmed(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates
+        << plan->Period << ", total " << ledger::TrimLeft(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates
         << " already in the books.\n";
     if (unmatched > 0) {
         err << unmatched << " lines have no account: give --account ACCT or add rules. Nothing was written.\n";
@@ -159,7 +154,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (opt->DryRun || plan->IncludedCount() == 0) return 0;
     auto first = ApplyImport(l, *plan);
     if (!first) {
-        err << StatementErrorText(first.error()) << " Nothing was written.\n";
+        err << ledger::ErrorText(first.error()) << " Nothing was written.\n";
         return 1;
     }
     out << "Imported " << plan->IncludedCount() << " lines into period " << plan->Period << ".\n";

@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "import/csvmapfrm.h"
 #include "import/importsession.h"
 #include "import/statementfile.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -27,12 +28,8 @@ enum Column { ColTick, ColDate, ColCheck, ColDesc, ColAmount, ColAcct, ColWhy, C
 
 QString Amount(const ledger::MoneySum& m)
 {
-    std::string s = ledger::FormatAmount(m);
-    const auto b = s.find_first_not_of(' ');
-    return platform::FromAnsi(b == std::string::npos ? s : s.substr(b));
+    return platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(m)));
 }
-
-std::string ErrorText(const ledger::FileError& e) { return bankimport::StatementErrorText(e); }
 
 std::filesystem::path RulesPath(app::MainServices& s) { return s.Data().File(bankimport::kRulesFile); }
 
@@ -151,7 +148,7 @@ void ImportFrm::Replan()
     for (const auto& e : plan_.Entries) kept.emplace_back(e.Included, e.Why == "chosen" ? e.Account : std::string{});
     auto plan = bankimport::PlanImport(services_.Data(), statement_, rules_, "", "");
     if (!plan) {
-        services_.Prompt().MsgFn(ErrorText(plan.error()), false, 2);
+        services_.Prompt().MsgFn(ledger::ErrorText(plan.error()), false, 2);
         return;
     }
     plan_ = std::move(*plan);
@@ -274,7 +271,7 @@ void ImportFrm::MakeRule()
                          bankimport::ImportRule{pattern, std::nullopt, std::nullopt, acct,
                                                 platform::ToAnsi(ruleDescTxt_->text().trimmed())});
     if (auto s = bankimport::SaveRules(RulesPath(services_), updated); !s) {
-        services_.Prompt().MsgFn(ErrorText(s.error()), false, 2);
+        services_.Prompt().MsgFn(ledger::ErrorText(s.error()), false, 2);
         return;
     }
     rules_ = std::move(updated);
@@ -290,7 +287,7 @@ void ImportFrm::Import()
     }
     auto first = bankimport::ApplyImport(services_.Data(), plan_);
     if (!first) {
-        services_.Prompt().MsgFn(ErrorText(first.error()) + " Nothing was imported.", false, 2);
+        services_.Prompt().MsgFn(ledger::ErrorText(first.error()) + " Nothing was imported.", false, 2);
         return;
     }
     imported_ = true;
@@ -310,14 +307,7 @@ bool ImportFrm::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (k->key() == Qt::Key_F10) {
-        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-        return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (dialogs::HelpOrCalculatorKey(*k, this, services_, kHelpContext)) return true;
     if (watched == table_ && plain) {
         if (k->key() == Qt::Key_Space) {
             ToggleCurrent();
@@ -353,13 +343,13 @@ void OpenImport(app::MainServices& services, const std::filesystem::path& file)
     auto& prompt = services.Prompt();
     auto rules = bankimport::LoadRules(RulesPath(services));
     if (!rules) {
-        prompt.MsgFn(ErrorText(rules.error()), false, 2);
+        prompt.MsgFn(ledger::ErrorText(rules.error()), false, 2);
         return;
     }
     const auto order = bankimport::DateOrderOfPattern(ledger::regional().DatePattern);
     auto opened = bankimport::OpenStatementFile(file, *rules, order);
     if (!opened) {
-        prompt.MsgFn(ErrorText(opened.error()), false, 2);
+        prompt.MsgFn(ledger::ErrorText(opened.error()), false, 2);
         return;
     }
     if (opened->IsCsv && !opened->Layout) {
@@ -371,13 +361,14 @@ void OpenImport(app::MainServices& services, const std::filesystem::path& file)
             if (map.exec() != QDialog::Accepted) return;
             proposal = map.Layout();
             if (auto s = bankimport::ReadWithLayout(*opened, proposal, file.filename().string()); !s) {
-                prompt.MsgFn(ErrorText(s.error()), false, 2);
+                prompt.MsgFn(ledger::ErrorText(s.error()), false, 2);
                 continue;
             }
             break;
         }
         rules->Layouts[opened->Signature] = proposal;
-        if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s) prompt.MsgFn(ErrorText(s.error()), false, 2);
+        if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s)
+            prompt.MsgFn(ledger::ErrorText(s.error()), false, 2);
     }
     services.SetCommandEnabled(app::Command::ImportStatement, false);
     services.ShowChildForm(new ImportFrm(services, file, std::move(opened->St), std::move(*rules)));

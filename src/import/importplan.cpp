@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ledger/day.h"
+#include "ledger/text.h"
 
 namespace bankimport {
 namespace {
@@ -18,13 +19,6 @@ int PeriodMonth(ledger::Day d)
         --y;
     }
     return y * 12 + m;
-}
-
-std::string Trim(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace
@@ -125,8 +119,8 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
     for (const auto& line : st.Lines) {
         PlannedEntry e;
         e.Line = line;
-        e.Line.CheckNo = Trim(line.CheckNo).substr(0, 5);
-        e.Description = Trim(line.Description);
+        e.Line.CheckNo = ledger::Trim(line.CheckNo).substr(0, 5);
+        e.Description = ledger::Trim(line.Description);
         if (const auto* rule = rules.Find(e.Description, line.Amount)) {
             e.Account = rule->Account;
             e.Why = "rule " + rule->Pattern;
@@ -142,7 +136,7 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
             const auto& b = books[i];
             if (used[i] || b.AcctNoPadded() != bankPadded || b.Amount() != line.Amount) continue;
             if (std::abs(b.TrnDate() - line.Date) > kDuplicateDays) continue;
-            if (!e.Line.CheckNo.empty() && Trim(b.CheckNo()) != e.Line.CheckNo) continue;
+            if (!e.Line.CheckNo.empty() && ledger::Trim(b.CheckNo()) != e.Line.CheckNo) continue;
             used[i] = true;
             e.DuplicateOf = static_cast<int>(i) + 1;
             e.Included = false;

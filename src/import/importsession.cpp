@@ -4,6 +4,7 @@
 
 #include "ledger/books.h"
 #include "ledger/fileops.h"
+#include "ledger/text.h"
 
 namespace bankimport {
 
@@ -36,7 +37,7 @@ std::string SuggestedPattern(const std::string& description)
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '#' || c == '*') break;
         stem += c;
     }
-    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '-' || stem.back() == '/')) stem.pop_back();
+    stem = ledger::TrimRight(stem, " -/");
     if (stem.empty()) return description;
     return stem + "*";
 }

@@ -8,11 +8,4 @@ ledger::FileError StatementError(int line, const std::string& text, const std::s
     return ledger::FileError::Make(13, text, std::move(where));
 }
 
-std::string StatementErrorText(const ledger::FileError& e)
-{
-    std::string s = e.Message();
-    if (!e.Where.empty()) s += " in " + e.Where;
-    return s + ".";
-}
-
 }  // namespace bankimport

@@ -22,8 +22,7 @@ struct Statement {
 };
 
 // A statement that cannot be read: "13 - The date "31/31/26" cannot be read in line 4 of
-// bank.csv." The Where part names the line and the file.
+// bank.csv." (ledger::ErrorText) The Where part names the line and the file.
 ledger::FileError StatementError(int line, const std::string& text, const std::string& fileName);
-std::string StatementErrorText(const ledger::FileError& e);
 
 }  // namespace bankimport

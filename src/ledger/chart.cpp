@@ -6,6 +6,7 @@
 #include "changeunit.h"
 #include "datafiles.h"
 #include "fileops.h"
+#include "text.h"
 
 namespace ledger {
 namespace {
@@ -16,13 +17,6 @@ constexpr std::size_t kTrnAcct = 34;
 constexpr std::size_t kCoaAcct = 0;
 
 FileError Refused(std::string text) { return FileError::Make(kChartRefused, std::move(text), kCoaFile); }
-
-std::string Shown(const std::string& padded)
-{
-    std::string s = padded;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 bool Holds(const std::string& bytes, std::size_t at, const std::string& padded)
 {
@@ -119,16 +113,16 @@ Status CheckChartChange(const Ledger& l, const AccountRecord& a, int position, i
     for (int i = 1; i <= l.AcctCount; ++i) {
         if (i == replacing) continue;
         if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == no)
-            return std::unexpected(Refused("Account number " + Shown(no) + " is already in the chart"));
+            return std::unexpected(Refused("Account number " + TrimRight(no) + " is already in the chart"));
     }
     // The neighbours the account would have once entry `replacing` has left.
     auto entry = [&](int k) -> int { return replacing > 0 && k >= replacing ? k + 1 : k; };
     const int count = l.AcctCount - (replacing > 0 ? 1 : 0);
     if (position < 1 || position > count + 1) return std::unexpected(Refused("Bad record number"));
     if (position > 1 && l.Coa[static_cast<std::size_t>(entry(position - 1))].CompareAcctNo(no) > 0)
-        return std::unexpected(Refused("Account number " + Shown(no) + " is out of order in the chart"));
+        return std::unexpected(Refused("Account number " + TrimRight(no) + " is out of order in the chart"));
     if (position <= count && l.Coa[static_cast<std::size_t>(entry(position))].CompareAcctNo(no) < 0)
-        return std::unexpected(Refused("Account number " + Shown(no) + " is out of order in the chart"));
+        return std::unexpected(Refused("Account number " + TrimRight(no) + " is out of order in the chart"));
     return {};
 }
 
@@ -186,7 +180,7 @@ Status Chart::Change(int index, const AccountRecord& a)
 {
     if (index < 1 || index > l_.AcctCount) return std::unexpected(Refused("Bad record number"));
     if (l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded() != a.AcctNoPadded())
-        return std::unexpected(Refused("Account number " + Shown(l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded()) +
+        return std::unexpected(Refused("Account number " + TrimRight(l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded()) +
                                        " cannot change in place"));
     std::string rec(kCoaSize, '\0');
     a.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
@@ -260,7 +254,7 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
         const int count = l_.AcctCount;
         for (int i = 1; i <= count; ++i)
             if (i != index && l_.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == to)
-                return std::unexpected(Refused("Account number " + Shown(to) + " is already in the chart"));
+                return std::unexpected(Refused("Account number " + TrimRight(to) + " is already in the chart"));
     }
 
     // Everything is read first: a file that cannot be read stops the change before any write.

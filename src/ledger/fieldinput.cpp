@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 namespace ledger {
 namespace {
@@ -95,23 +97,6 @@ std::int64_t RoundedCents(const ExactAmount& a)
     return -(aboveHalf ? c + 1 : c);
 }
 
-// Cents in the shortest form: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
-std::string ShortestText(std::int64_t cents)
-{
-    const bool neg = cents < 0;
-    const std::int64_t m = neg ? -cents : cents;
-    std::string s = (neg ? "-" : "") + std::to_string(m / 100);
-    const int frac = static_cast<int>(m % 100);
-    if (frac != 0) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02d", frac);
-        std::string f = buf;
-        if (f.back() == '0') f.pop_back();
-        s += '.' + f;
-    }
-    return s;
-}
-
 void Backspace(FieldState& box)
 {
     const int len = static_cast<int>(box.Text.size());
@@ -175,12 +160,6 @@ unsigned char Fold(unsigned char c)
     }
 }
 
-std::string RightTrimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard)
@@ -193,7 +172,7 @@ KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard
         out.Consumed = true;
         const auto a = ReadAmount(clipboard, true);
         if (!a || a->Cents >= kMaxCents) return out;  // not a number, or not below 99,999,999.99
-        box.Text = ShortestText(RoundedCents(*a));
+        box.Text = ShortestCentsText(RoundedCents(*a));
         Select(box, static_cast<int>(box.Text.size()), 0);
         return out;
     }
@@ -205,8 +184,7 @@ KeyOutcome AmountKeyPress(char code, FieldState& box, std::string_view clipboard
         out.Consumed = true;
         if (hasMinus) return out;  // typing "-" never removes a minus sign
         const int start = box.SelStart;
-        const std::size_t first = box.Text.find_first_not_of(' ');
-        box.Text = "-" + (first == std::string::npos ? std::string() : box.Text.substr(first));
+        box.Text = "-" + TrimLeft(box.Text);
         if (start != 0) {
             Select(box, static_cast<int>(box.Text.size()), 0);
             out.FocusNext = true;
@@ -465,7 +443,7 @@ KeyOutcome ListKeyNav(FieldState& box, ListState& list, FieldKey key, int width)
     default: return out;
     }
     if (item >= 0 && item < n)
-        box.Text = RightTrimmed(list.Items[static_cast<std::size_t>(item)].substr(0, static_cast<std::size_t>(std::max(width, 0))));
+        box.Text = TrimRight(list.Items[static_cast<std::size_t>(item)].substr(0, static_cast<std::size_t>(std::max(width, 0))));
     Select(box, 0, 99);
     out.Consumed = true;
     return out;

@@ -6,6 +6,14 @@ namespace ledger {
 
 std::string FileError::Message() const { return std::to_string(Number) + " - " + Text; }
 
+std::string ErrorText(const FileError& e, std::string_view place, std::string_view file)
+{
+    std::string text = e.Message();
+    if (!file.empty()) text.append(" (").append(file).append(")");
+    if (!place.empty()) text.append(" in ").append(place);
+    return text + ".";
+}
+
 FileError FileError::Make(int number, std::string text, std::string where)
 {
     return FileError{number, std::move(text), std::move(where)};

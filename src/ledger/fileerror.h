@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace ledger {
 
@@ -17,6 +18,14 @@ struct FileError {
     static FileError FromErrno(int err, std::string where = {});
     static FileError Make(int number, std::string text, std::string where = {});
 };
+
+// A failure as the messages tell it: the error, then where it happened (a file, a folder
+// or an operation): "61 - Disk full in VOZE.CFG.". With `file`, that file stands in
+// brackets before the place: "61 - Disk full (VOZE.TRN) in StartNewPeriod.". Without a
+// place, "61 - Disk full.".
+std::string ErrorText(const FileError& e, std::string_view place, std::string_view file = {});
+// The place the error names itself (its Where).
+inline std::string ErrorText(const FileError& e) { return ErrorText(e, e.Where); }
 
 template <typename T>
 using Result = std::expected<T, FileError>;

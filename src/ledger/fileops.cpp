@@ -107,11 +107,4 @@ Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes)
     return SyncDirectory(p.parent_path());
 }
 
-Status CopyAtomically(const std::filesystem::path& src, const std::filesystem::path& dst)
-{
-    auto data = ReadAll(src);
-    if (!data) return std::unexpected(data.error());
-    return WriteAtomically(dst, *data);
-}
-
 }  // namespace ledger::fileops

@@ -19,7 +19,5 @@ Status SyncDirectory(const std::filesystem::path& dir);
 Result<std::string> ReadAll(const std::filesystem::path& p);
 // Writes bytes to "<name>.new" beside p, fsyncs it, renames it over p, fsyncs the directory.
 Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes);
-// Copies src to dst through a temporary name at the destination.
-Status CopyAtomically(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 }  // namespace ledger::fileops

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <unistd.h>
 
 #include "regional.h"
+#include "text.h"
 
 namespace ledger {
 namespace {
@@ -168,19 +167,9 @@ std::string NextNumberText(std::string_view s)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string r = buf;
-    std::string_view trimmed = s;
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
-    if (!s.empty() && s.front() == '0' && trimmed.size() > r.size()) r.insert(0, trimmed.size() - r.size(), '0');
+    const std::size_t width = TrimRight(s).size();
+    if (!s.empty() && s.front() == '0' && width > r.size()) r.insert(0, width - r.size(), '0');
     return r;
-}
-
-std::string AppDir()
-{
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::string dir = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
 }
 
 std::pair<std::string, char> DeriveDatePattern(std::string_view probe)
@@ -222,6 +211,22 @@ std::string PlainAmountText(Money x)
     const std::int64_t c = CentsOf(x);
     std::string s = FixedTwo(c, regional().DecimalPoint, false);
     if (c < 0) s.insert(0, "-");
+    return s;
+}
+
+std::string ShortestCentsText(std::int64_t cents)
+{
+    const bool neg = cents < 0;
+    const std::int64_t m = neg ? -cents : cents;
+    std::string s = (neg ? "-" : "") + std::to_string(m / 100);
+    const int frac = static_cast<int>(m % 100);
+    if (frac != 0) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02d", frac);
+        std::string f = buf;
+        if (f.back() == '0') f.pop_back();
+        s += '.' + f;
+    }
     return s;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,6 @@ std::string PeriodEndText(const TransactionRecord& trn);
 std::string PeriodEndText(Day date);
 // "0099" -> "0100": the number at the start of the text plus one, leading zeros kept.
 std::string NextNumberText(std::string_view s);
-// The program's directory, ending in the path separator.
-std::string AppDir();
 // DatePattern and DateSeparator from the probe date 11 October 3344 formatted in the
 // system's short date format. Unknown orders (a month name first) fall back to MM/DD/YY.
 std::pair<std::string, char> DeriveDatePattern(std::string_view formattedProbe);
@@ -34,6 +33,8 @@ inline constexpr Day kDatePatternProbe = 527696;  // 11 October 3344
 std::string DateText(Day d);
 // An amount as "0.00" with the system's decimal point and a leading "-" when negative.
 std::string PlainAmountText(Money x);
+// Cents in the shortest form, "." as the point: 1250 -> "12.5", 1200 -> "12", -5 -> "-0.05".
+std::string ShortestCentsText(std::int64_t cents);
 // Report form "#,##0.00;(#,##0.00)".
 std::string ReportAmountText(Money x);
 // Numeric value of a text the way the amount boxes read it (blanks ignored, stops at the

@@ -7,6 +7,7 @@
 #include "chart.h"
 #include "fileops.h"
 #include "ledgerdecode.h"
+#include "text.h"
 #include "yearrecovery.h"
 
 namespace ledger {
@@ -22,16 +23,12 @@ Result<RecordFile> OpenExisting(const std::filesystem::path& p, std::size_t len,
 
 }  // namespace
 
-std::string ReadDataErrorText(const FileError& e) { return e.Message() + " in ReadData."; }
+std::string ReadDataErrorText(const FileError& e) { return ErrorText(e, "ReadData"); }
 
 std::string MainCaptionText(const std::string& companyName)
 {
     std::string caption = "VI Razezid Avaded";
-    const auto b = companyName.find_first_not_of(' ');
-    if (b != std::string::npos) {
-        const auto e = companyName.find_last_not_of(' ');
-        caption += " [" + companyName.substr(b, e - b + 1) + "]";
-    }
+    if (const std::string name = Trim(companyName); !name.empty()) caption += " [" + name + "]";
     return caption;
 }
 
@@ -165,7 +162,7 @@ std::string SaveCoaErrorText(const FileError& e)
 
 std::string SaveCfgErrorText(const FileError& e, const std::string& operation)
 {
-    return e.Message() + " (" + (e.Where.empty() ? std::string(kCfgFile) : e.Where) + ") in " + operation + ".";
+    return ErrorText(e, operation, e.Where.empty() ? std::string_view(kCfgFile) : std::string_view(e.Where));
 }
 
 std::string SaveAllErrorText(const FileError& e)
@@ -221,12 +218,7 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
 {
     auto fonts = printer.FontList();
     if (!fonts) return std::unexpected(fonts.error());
-    auto trim = [](std::string s) {
-        const auto b = s.find_first_not_of(' ');
-        if (b == std::string::npos) return std::string{};
-        return s.substr(b, s.find_last_not_of(' ') - b + 1);
-    };
-    const std::string wanted = trim(l.Cfg.FontName());
+    const std::string wanted = Trim(l.Cfg.FontName());
     if (wanted.empty() || !printer.SetFontName(wanted)) {
         if (!printer.SetFontName("Arial") && !fonts->empty()) printer.SetFontName(fonts->front());
         l.Cfg.SetFontName(printer.FontName());
@@ -237,7 +229,7 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
     if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {
         l.RememberedFirstFont = first;
         GetPrinterOffsets(l, printer);
-        printer.SetFontName(trim(l.Cfg.FontName()));
+        printer.SetFontName(Trim(l.Cfg.FontName()));
     }
     printer.SetBold(false);
     printer.SetItalic(false);

@@ -32,7 +32,6 @@ public:
     static RecordFile InMemory(std::string bytes, std::size_t recordLength, const std::filesystem::path& path);
 
     bool IsOpen() const { return fd_ >= 0 || inMemory_; }
-    std::size_t RecordLength() const { return recLen_; }
     const std::filesystem::path& Path() const { return path_; }
 
     Result<std::int64_t> LengthBytes() const;

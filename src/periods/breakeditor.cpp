@@ -50,7 +50,8 @@ bool BreakEditor::Saved(const ledger::PeriodStatus& s)
         return false;
     }
     prompt_.Hourglass(false);
-    prompt_.MsgFn(ErrorText(s.error().File, "Change Period Breaks") + " The period breaks were not changed.", false, 2);
+    const ledger::FileError& e = s.error().File;
+    prompt_.MsgFn(ledger::ErrorText(e, "Change Period Breaks", e.Where) + " The period breaks were not changed.", false, 2);
     return false;
 }
 
@@ -71,7 +72,7 @@ bool BreakEditor::StartNewPeriodHere()
     if (count > 0) {
         auto records = ledger::ReadTransactions(l_, currentRecord_, count);
         if (!records) {
-            prompt_.MsgFn(ErrorText(records.error(), "Change Period Breaks"), false, 2);
+            prompt_.MsgFn(ledger::ErrorText(records.error(), "Change Period Breaks", records.error().Where), false, 2);
             return false;
         }
         for (const auto& r : *records) sum += r.Amount();
@@ -130,7 +131,7 @@ BreakEditor::Reset BreakEditor::AutoReset()
     ledger::Books books(l_);
     auto plan = books.PlanReset();
     if (!plan) {
-        prompt_.MsgFn(ErrorText(plan.error().File, "Change Period Breaks"), false, 2);
+        prompt_.MsgFn(ledger::ErrorText(plan.error().File, "Change Period Breaks", plan.error().File.Where), false, 2);
         return Reset::Failed;
     }
     if (plan->Records < 1) {

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "grid/gridwidget.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -167,12 +167,8 @@ void PChange::keyPressEvent(QKeyEvent* event)
 
 bool PChange::Key(QKeyEvent* k)
 {
+    if (dialogs::HelpOrCalculatorKey(*k, this, services_, kHelpContext, [this] { grid_->FocusScrollBar(); })) return true;
     switch (k->key()) {
-    case Qt::Key_F1: services_.ShowHelp(kHelpContext); return true;
-    case Qt::Key_F10:
-        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-        grid_->FocusScrollBar();
-        return true;
     case Qt::Key_Escape: services_.CloseChildForm(); return true;
     default: return false;
     }

@@ -5,13 +5,6 @@
 
 namespace periods {
 
-std::string ErrorText(const ledger::FileError& e, const std::string& operation)
-{
-    std::string text = e.Message();
-    if (!e.Where.empty()) text += " (" + e.Where + ")";
-    return text + " in " + operation + ".";
-}
-
 namespace {
 
 // Tells the user why the period was not changed (nothing was written).
@@ -21,7 +14,7 @@ bool Fail(ledger::Prompter& prompt, const ledger::PeriodError& e, const std::str
     if (e.What == ledger::PeriodError::Kind::Refused)
         prompt.MsgFn(e.Refusal + " Use Change Period Breaks to repair it. The period was not changed.", false, 2);
     else
-        prompt.MsgFn(ErrorText(e.File, operation), false, 2);
+        prompt.MsgFn(ledger::ErrorText(e.File, operation, e.File.Where), false, 2);
     return false;
 }
 

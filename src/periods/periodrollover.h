@@ -10,9 +10,6 @@
 // the books (ledger/books.h): copies and table reach the disk as one change.
 namespace periods {
 
-// "61 - Disk full (VOZE.TRN) in StartNewPeriod."
-std::string ErrorText(const ledger::FileError& e, const std::string& operation);
-
 // "Start a New Period". A period that does not exist yet is opened with the recurring
 // copies of the period being left; one that exists (after going back) is only entered.
 // false when a file error stopped it (told to the user; ledger and files as before).

@@ -101,20 +101,20 @@ Outcome GoBackPriorYear(ledger::Ledger& l, ledger::Prompter& prompt, const Prior
     if (auto why = MissingFrom(l, kPriorTrn, kPriorCoa, kPriorCfg); !why.empty())
         return tell("The prior year cannot be made current: " + why + ". Nothing was changed.");
 
-    if (auto s = ledger::SaveAll(l); !s) return reloadSame(ErrorText(s.error(), kOperation));
+    if (auto s = ledger::SaveAll(l); !s) return reloadSame(ledger::ErrorText(s.error(), kOperation, s.error().Where));
     if (auto why = MissingFrom(l, ledger::kTrnFile, ledger::kCoaFile, ledger::kCfgFile); !why.empty())
         return reloadSame("The prior year cannot be made current: " + why + ".");
 
     // Both charts as they are on the disk now, before the first change.
     auto priorChart = fileops::ReadAll(l.File(kPriorCoa));
-    if (!priorChart) return reloadSame(ErrorText(priorChart.error(), kOperation));
+    if (!priorChart) return reloadSame(ledger::ErrorText(priorChart.error(), kOperation, priorChart.error().Where));
     auto laterChart = fileops::ReadAll(l.File(ledger::kCoaFile));
-    if (!laterChart) return reloadSame(ErrorText(laterChart.error(), kOperation));
+    if (!laterChart) return reloadSame(ledger::ErrorText(laterChart.error(), kOperation, laterChart.error().Where));
 
     // One change of the books: a failure puts every file back (and what a cut-off one
     // left, the next load does).
     if (auto s = ledger::CommitGoBackYear(l, MergedChart(*priorChart, *laterChart)); !s)
-        return reloadSame(ErrorText(s.error(), kOperation));
+        return reloadSame(ledger::ErrorText(s.error(), kOperation, s.error().Where));
 
     auto loaded = ledger::ReadData(l, nullptr);
     if (!loaded) {

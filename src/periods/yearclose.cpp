@@ -11,6 +11,7 @@
 #include "ledger/fileops.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 #include "ledger/yearchange.h"
 #include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr const char* kOperation = "StartNewYear";
 // What an older version's close left when it was cut off (ledger/yearrecovery.h).
 constexpr const char* kKept = ledger::kYearKeptSuffix;
-
-std::string Trim(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 int CountPeriods(const ConfigRecord& cfg)
 {
@@ -88,10 +82,9 @@ std::string DefaultProfitAccount(const ledger::Ledger& l)
     for (int j = last; j >= 1; --j) {
         const auto& a = l.Coa[static_cast<std::size_t>(j)];
         if (a.AcctType() != 2) continue;
-        std::string d = a.Description();
-        d.erase(0, std::min(d.find_first_not_of(' '), d.size()));
+        std::string d = ledger::TrimLeft(a.Description());
         std::transform(d.begin(), d.end(), d.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-        if (d.starts_with("RETA") || d.starts_with("BALA")) return Trim(a.AcctNo());
+        if (d.starts_with("RETA") || d.starts_with("BALA")) return ledger::Trim(a.AcctNo());
     }
     return {};
 }
@@ -119,7 +112,7 @@ public:
                 if (auto s = ledger::Books(l_).DropEmptyCurrentPeriod(); !s) {
                     if (s.error().What == ledger::PeriodError::Kind::Refused)
                         return Refuse(s.error().Refusal + " Use Change Period Breaks to repair it. The year was not closed.");
-                    return Refuse(ErrorText(s.error().File, kOperation));
+                    return Refuse(ledger::ErrorText(s.error().File, kOperation, s.error().File.Where));
                 }
             }
         }
@@ -216,7 +209,7 @@ private:
             }
         }
         auto records = l_.TrnFile.Records();
-        if (!records) return ErrorText(records.error(), kOperation);
+        if (!records) return ledger::ErrorText(records.error(), kOperation, records.error().Where);
         fileRecords_ = static_cast<int>(*records);
         if (Break(n_) > fileRecords_) {
             return "The period table points past the end of VOZE.TRN. Use Change Period Breaks to repair it. The "
@@ -256,7 +249,7 @@ private:
         std::string def = DefaultProfitAccount(l_);
         for (;;) {
             prompt_.Hourglass(false);
-            const std::string answer = Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
+            const std::string answer = ledger::Trim(prompt_.InputBoxFn(kProfitAccountPrompt, def, false, 4));
             if (answer.empty()) return {};
             if (begun_) prompt_.Hourglass(true);
             const std::string key = ledger::PadAcct(answer);
@@ -276,14 +269,15 @@ private:
         std::vector<TransactionRecord> recurring;
         if (Break(c_ + 1) == 0 && !fileops::Exists(l_.File(kNextCoa))) {
             auto got = CollectRecurring(l_, prompt_);
-            if (!got) return ErrorText(got.error(), kOperation);
+            if (!got) return ledger::ErrorText(got.error(), kOperation, got.error().Where);
             recurring = std::move(*got);
         }
 
         // The year's transactions, in one read.
         std::vector<std::uint8_t> trn(static_cast<std::size_t>(fileRecords_) * TransactionRecord::kSize);
         if (fileRecords_ > 0) {
-            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s) return ErrorText(s.error(), kOperation);
+            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s)
+                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
         }
         auto record = [&](int i) {
             return TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
@@ -310,9 +304,10 @@ private:
         const bool withNext = next_.Present && next_.Records > 0;
         if (withNext) {
             auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
-            if (!file) return ErrorText(file.error(), kOperation);
+            if (!file) return ledger::ErrorText(file.error(), kOperation, file.error().Where);
             std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
-            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s) return ErrorText(s.error(), kOperation);
+            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s)
+                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
             for (int i = 1; i <= next_.Records; ++i)
                 newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
         }
@@ -372,7 +367,7 @@ private:
             } else if (const auto closing = a[j].Value()) {
                 acct.SetBeginBalance(*closing);
             } else {
-                return "The year cannot be closed: the balance of account " + Trim(acct.AcctNo()) +
+                return "The year cannot be closed: the balance of account " + ledger::Trim(acct.AcctNo()) +
                        " at the end of the year is too large to be kept. The year was not closed.";
             }
         }
@@ -380,7 +375,7 @@ private:
         const auto posted = (ledger::MoneySum(r.BeginBalance()) + t[9]).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
-                   Trim(r.AcctNo()) + ". The year was not closed.";
+                   ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
         for (const auto& acct : chart_) Append(img_.Coa, acct);
@@ -398,7 +393,8 @@ private:
     Outcome PutInPlace()
     {
         if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
-            return Refuse(ErrorText(s.error(), kOperation) + " The year was not closed; the files are as they were.");
+            return Refuse(ledger::ErrorText(s.error(), kOperation, s.error().Where) +
+                          " The year was not closed; the files are as they were.");
         std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
         l_.Cfg = cfg_;
         l_.TrnCount = static_cast<int>(newTrn_.size());

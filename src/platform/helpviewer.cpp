@@ -146,12 +146,6 @@ void HelpViewer::Load()
     }
 }
 
-QString HelpViewer::CurrentTitle() const
-{
-    auto it = topics_.find(current_);
-    return it == topics_.end() ? QString() : it->second.title;
-}
-
 void HelpViewer::ShowTopic(int context)
 {
     auto it = topics_.find(context);

@@ -22,14 +22,8 @@ public:
     void ShowContents();
     void ShowSearch();
 
-    // For tests: the context number and title of the topic on show.
+    // For tests: the context number of the topic on show.
     int CurrentTopic() const { return current_; }
-    QString CurrentTitle() const;
-    QTextBrowser* Browser() const { return browser_; }
-    QLineEdit* SearchBox() const { return searchBox_; }
-    QListWidget* SearchResults() const { return results_; }
-    QListWidget* IndexList() const { return index_; }
-    QListWidget* ContentsList() const { return contents_; }
     // Topics whose text contains every word of the query.
     QList<int> Search(const QString& query) const;
     static bool HasTopic(int context);

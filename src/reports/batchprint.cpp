@@ -11,6 +11,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 #include "platform/localetext.h"
 #include "platform/printerdevice.h"
 #include "platform/regionalsettings.h"
@@ -19,7 +20,6 @@
 #include "reports/batchtarget.h"
 #include "reports/periodselection.h"
 #include "reports/printrun.h"
-#include "reports/reporttext.h"
 
 namespace reports {
 
@@ -177,7 +177,7 @@ int RunBatchPrint(const QStringList& args)
     printer.SetJobName("VOZE Reports");
     // A configured font this printer lacks falls back for this run only: the ledger is
     // not written.
-    if (!printer.SetFontName(Trim(ledger.Cfg.FontName()))) {
+    if (!printer.SetFontName(ledger::Trim(ledger.Cfg.FontName()))) {
         if (printer.SetFontName("Arial")) ledger.Cfg.SetFontName("Arial");
         else if (auto fonts = printer.FontList(); fonts && !fonts->empty()) ledger.Cfg.SetFontName(fonts->front());
     }

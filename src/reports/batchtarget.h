@@ -36,9 +36,6 @@ public:
                                                             const std::filesystem::path& dataDir);
 
     Kind What() const { return kind_; }
-    const std::string& Given() const { return given_; }
-    // The regular file that is replaced (symbolic links followed).
-    const std::filesystem::path& Final() const { return final_; }
 
     // Replace: creates the temporary file beside the target now, so that a missing folder
     // or a folder without write permission is found before any work is done.

@@ -5,6 +5,7 @@
 
 #include "ledger/day.h"
 #include "ledger/records.h"
+#include "ledger/text.h"
 #include "reports/exportamount.h"
 #include "reports/statementdata.h"
 #include "ledger/ansitext.h"
@@ -35,14 +36,7 @@ private:
     std::string text_;
 };
 
-std::string Text(const std::string& ansi)
-{
-    std::string s = ledger::AnsiToUtf8(ansi);
-    const auto e = s.find_last_not_of(' ');
-    s.erase(e == std::string::npos ? 0 : e + 1);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
+std::string Text(const std::string& ansi) { return ledger::Trim(ledger::AnsiToUtf8(ansi)); }
 
 std::string Amount(Money m) { return ExportAmountText(m); }
 std::string Amount(const ledger::MoneySum& m) { return ExportAmountText(m); }
@@ -165,7 +159,6 @@ std::optional<ExportKind> ExportKindNamed(std::string_view name)
     return std::nullopt;
 }
 
-const char* ExportKindName(ExportKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
 std::string CsvField(std::string_view text)
 {

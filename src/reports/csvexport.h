@@ -16,7 +16,6 @@ enum class ExportKind { Transactions, Chart, Trial, Balance, Income, Ledger, Jou
 
 // "transactions", "chart", "trial", "balance", "income", "ledger", "journal".
 std::optional<ExportKind> ExportKindNamed(std::string_view name);
-const char* ExportKindName(ExportKind kind);
 
 // One CSV field, quoted when it must be.
 std::string CsvField(std::string_view text);

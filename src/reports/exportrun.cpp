@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ledger/text.h"
 #include "reports/journalexport.h"
 #include "reports/rangefigures.h"
 
@@ -146,8 +147,7 @@ std::expected<std::vector<ExportFile>, std::string> ReportExports(const ledger::
         std::string name = e.Name;
         std::string account;
         if (e.Index == kAccountSummary) {
-            account = summaryAccount.substr(0, 4);
-            while (!account.empty() && account.back() == ' ') account.pop_back();
+            account = ledger::TrimRight(summaryAccount.substr(0, 4));
             name += " " + account;
         }
         files.push_back({name + ".csv", CsvExport(l, e.Kind, *range, account)});

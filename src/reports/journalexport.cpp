@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ledger/text.h"
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
 #include "ledger/ansitext.h"
@@ -62,14 +63,6 @@ std::string Clean(std::string_view ansi, bool inAccount)
     return out;
 }
 
-std::string Trimmed(std::string s)
-{
-    const auto e = s.find_last_not_of(' ');
-    s.erase(e == std::string::npos ? 0 : e + 1);
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
-
 void Posting(std::string& out, const std::string& account, const ledger::MoneySum& amount, const std::string& note = {})
 {
     out += "    " + account + "  " + ExportAmountText(amount);
@@ -89,7 +82,7 @@ int PeriodOf(const ledger::Ledger& l, int r)
 std::string JournalAccountName(const ledger::AccountRecord& a)
 {
     const std::string desc = Clean(a.Description(), true);
-    return std::string(TypeOf(a).Top) + ":" + Clean(Trimmed(a.AcctNo()), true) + (desc.empty() ? "" : " " + desc);
+    return std::string(TypeOf(a).Top) + ":" + Clean(ledger::Trim(a.AcctNo()), true) + (desc.empty() ? "" : " " + desc);
 }
 
 ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
@@ -139,8 +132,8 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
         while (e < trn.size() && trn[e].TrnDate() == trn[s].TrnDate() && trn[e].CheckNo() == trn[s].CheckNo() &&
                PeriodOf(l, year.FirstRec + static_cast<int>(e)) == period)
             ++e;
-        const std::string code = Clean(Trimmed(trn[s].CheckNo()), true);
-        std::string payee = Clean(Trimmed(trn[s].Description()), false);
+        const std::string code = Clean(ledger::Trim(trn[s].CheckNo()), true);
+        std::string payee = Clean(ledger::Trim(trn[s].Description()), false);
         if (payee.empty()) payee = "(no description)";
         if (payee.front() == '*' || payee.front() == '!') payee.insert(0, "-");
         out += IsoDateText(trn[s].TrnDate()) + (code.empty() ? "" : " (" + code + ")") + " " + payee + "\n";
@@ -151,7 +144,7 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
             const auto& t = trn[k];
             const int i = l.FindAccount(t.AcctNoPadded());
             std::string note;
-            const std::string desc = Clean(Trimmed(t.Description()), false);
+            const std::string desc = Clean(ledger::Trim(t.Description()), false);
             if (desc != payee && !desc.empty()) note = desc;
             if (t.YtdEntry()) note = note.empty() ? "year-to-date entry" : note + ", year-to-date entry";
             Posting(out, i ? names[static_cast<std::size_t>(i)] : kUnbalanced, t.Amount(), note);

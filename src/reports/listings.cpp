@@ -2,7 +2,6 @@
 
 #include "ledger/format.h"
 #include "reports/printrun.h"
-#include "reports/reporttext.h"
 #include "reports/reportsout.h"
 
 // The Chart of Accounts listing, the General Ledger and the Transaction Listing (with the

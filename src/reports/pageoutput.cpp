@@ -5,6 +5,7 @@
 
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 
 namespace reports {
 
@@ -85,8 +86,7 @@ void PageOutput::PrintAmount(int x, Money amount)
 
 void PageOutput::PrintCentered(const std::string& raw)
 {
-    const auto b = raw.find_first_not_of(' ');
-    const std::string text = b == std::string::npos ? std::string{} : raw.substr(b, raw.find_last_not_of(' ') - b + 1);
+    const std::string text = ledger::Trim(raw);
     if (ToPrinter()) {
         printer_.SetCurrentX(72 + (printer_.ScaleWidth() - printer_.TextWidth(text)) / 2);
         printer_.DrawText(text);

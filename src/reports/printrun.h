@@ -79,7 +79,6 @@ public:
     // Let window events run (an Abort click arrives here). Defaults to the prompter's.
     std::function<void()> LetEventsRun;
     void RequestAbort() { abort_ = true; }
-    bool AbortRequested() const { return abort_; }
 
     // --- the run's figures, used by the reports ---
     ledger::Ledger& L;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ledger/text.h"
+
 namespace reports {
 
 using ledger::TransactionRecord;
@@ -51,9 +53,7 @@ std::expected<RangeFigures, RangeError> ReadRange(const ledger::Ledger& l, int f
             const auto t = TransactionRecord::Decode(&buf[static_cast<std::size_t>(k) * TransactionRecord::kSize]);
             const auto found = index.find(t.AcctNoPadded());
             if (found == index.end()) {
-                std::string no = t.AcctNo();
-                no.erase(0, no.find_first_not_of(' '));
-                return std::unexpected(RangeError{RangeError::MissingAccount, no, r, {}});
+                return std::unexpected(RangeError{RangeError::MissingAccount, ledger::TrimLeft(t.AcctNo()), r, {}});
             }
             const auto i = static_cast<std::size_t>(found->second);
             if (r >= firstRec) f.SelTrn.push_back(t);

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
@@ -332,10 +332,8 @@ void ReportFrm::PrinterSetup()
 
 void ReportFrm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10) {
-        dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-        return;
-    }
+    // F1 is left to Qt here: the Reports window has its Help button.
+    if (dialogs::HelpOrCalculatorKey(*event, this, services_, dialogs::kNoHelpTopic)) return;
     if (event->key() == Qt::Key_Escape) {
         CancelClicked();
         return;

@@ -1,5 +1,5 @@
+#include "ledger/text.h"
 #include "reports/printrun.h"
-#include "reports/reporttext.h"
 #include "reports/reportsout.h"
 #include "reports/statementdata.h"
 
@@ -18,13 +18,13 @@ void StatementHeading(PrintRun& run, const std::string& heading1, const std::str
     auto& o = run.Out;
     o.PrintCentered(run.L.Cfg.CompanyName());
     o.PrintCentered(heading1);
-    o.PrintCentered(TrimRight(heading2) + " " + Trim(run.ReportDate));
+    o.PrintCentered(ledger::TrimRight(heading2) + " " + ledger::Trim(run.ReportDate));
     o.EndLine();
 }
 
 void Footer(PrintRun& run, const std::string& footer, int x)
 {
-    if (IsBlank(footer)) return;
+    if (ledger::IsBlank(footer)) return;
     auto& o = run.Out;
     if (o.ToPrinter()) {
         // The footer sits at the foot of the last page.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "dialogs/calcfrm.h"
+#include "dialogs/windowkeys.h"
 #include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -141,9 +142,9 @@ void ViewFrm::showEvent(QShowEvent* event)
 
 void ViewFrm::keyPressEvent(QKeyEvent* event)
 {
+    if (dialogs::HelpOrCalculatorKey(*event, this, services_, dialogs::kNoHelpTopic)) return;
     switch (event->key()) {
     case Qt::Key_Escape: close(); return;
-    case Qt::Key_F10: dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data()); return;
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

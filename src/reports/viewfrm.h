@@ -25,7 +25,6 @@ public:
 
     int TopLine() const { return topLine_; }
     int VisibleLines() const { return visibleLines_; }
-    int LinePixels() const { return linePixels_; }
     int LinesRead() const { return reader_.LinesRead(); }
     const std::vector<QString>& Shown() const { return shown_; }
     QScrollBar* ScrollBar() const { return vscroll_; }

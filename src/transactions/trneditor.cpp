@@ -11,6 +11,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 namespace transactions {
 
@@ -18,19 +19,6 @@ using ledger::Money;
 using ledger::TransactionRecord;
 
 namespace {
-
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string TrimLeft(std::string s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
-}
 
 std::string Upper(std::string s)
 {
@@ -87,7 +75,7 @@ void TrnEditor::FillLists()
         const auto& a = ledger_.Coa[static_cast<std::size_t>(i)];
         if (!a.IsEntryAccount()) continue;
         CoaLst.Add(a.AcctNoPadded() + " " + a.Description(), i);
-        DescLst.Add(Upper(TrimLeft(a.Description())), i);
+        DescLst.Add(Upper(ledger::TrimLeft(a.Description())), i);
     }
     DescLst.Sort();
 }
@@ -220,8 +208,8 @@ void TrnEditor::NextRowDefaults(int /*position*/, grid::FieldTexts& f)
     f[kAmountField] = "";
     f[kLookupField] = "";
     TrnBuf.SetYtdEntry(false);
-    f[kDescField] = TrimRight(f[kDescField]);
-    f[kAcctField] = TrimRight(f[kAcctField]);
+    f[kDescField] = ledger::TrimRight(f[kDescField]);
+    f[kAcctField] = ledger::TrimRight(f[kAcctField]);
 }
 
 bool TrnEditor::CanStartInsert()
@@ -406,7 +394,7 @@ void TrnEditor::CheckNumberPlus(grid::FieldTexts& f)
     // the record before it). A stored record being edited keeps its number: there "+"
     // only moves on.
     if (!engine_ || engine_->EditMode() != grid::Mode::Insert) return;
-    if (text == TrimRight(TrnBuf.CheckNo()) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
+    if (text == ledger::TrimRight(TrnBuf.CheckNo()) && ledger::LeadingNumber(text) > 0) f[kCheckField] = ledger::NextNumberText(text);
 }
 
 void TrnEditor::AmountEnter(grid::FieldTexts& f)

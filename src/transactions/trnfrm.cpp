@@ -11,11 +11,12 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "dialogs/calcfrm.h"
 #include "dialogs/fieldkeys.h"
+#include "dialogs/windowkeys.h"
 #include "grid/gridwidget.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/text.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "transactions/trnsearch.h"
@@ -66,12 +67,6 @@ QPushButton* Button(QWidget* parent, const char* text, int left, int top)
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setGeometry(TwipsRect(left, top, 1095, 375));
     return b;
-}
-
-std::string TrimLeft(const std::string& s)
-{
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b);
 }
 
 // The legend "* YTD Entry" stands under the grid left of the Total button and clear of it;
@@ -274,28 +269,14 @@ void TrnFrm::paintEvent(QPaintEvent* event)
 
 void TrnFrm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10) {
-        Calculator();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return;
-    }
+    if (HelpOrCalculator(*event)) return;
     if (engine_->EditMode() == grid::Mode::Browse && BrowseKey(event)) return;
     QWidget::keyPressEvent(event);
 }
 
 bool TrnFrm::BrowseKey(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (e->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (HelpOrCalculator(*e)) return true;
     if (engine_->EditMode() != grid::Mode::Browse) return false;
     switch (e->key()) {
     case Qt::Key_Escape:
@@ -326,14 +307,7 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
 {
     auto& fields = engine_->Fields();
     QLineEdit* box = grid_->Box(field);
-    if (e->key() == Qt::Key_F10) {
-        Calculator();
-        return true;
-    }
-    if (e->key() == Qt::Key_F1) {
-        services_.ShowHelp(kHelpContext);
-        return true;
-    }
+    if (HelpOrCalculator(*e)) return true;
     const QString text = e->text();
     const bool ytdKey = (text == "*" && (field == kDateField || field == kAcctField || field == kAmountField)) ||
                         ((text == "Y" || text == "y") && (field == kDateField || field == kAmountField));
@@ -405,17 +379,16 @@ void TrnFrm::FieldFocus(int field)
     }
 }
 
-void TrnFrm::Calculator()
+bool TrnFrm::HelpOrCalculator(const QKeyEvent& k)
 {
-    dialogs::ShowCalculator(this, services_.MainWindow(), services_.Data());
-    grid_->RepaintAll();
+    return dialogs::HelpOrCalculatorKey(k, this, services_, kHelpContext, [this] { grid_->RepaintAll(); });
 }
 
 void TrnFrm::ShowTotals()
 {
-    postTotalLbl_->setText(platform::FromAnsi(TrimLeft(ledger::FormatAmount(editor_.PostTotal))));
+    postTotalLbl_->setText(platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(editor_.PostTotal))));
     label2_->setText(platform::FromAnsi(editor_.CheckLabel));
-    ckTotalLbl_->setText(platform::FromAnsi(TrimLeft(ledger::FormatAmount(editor_.CheckTotal))));
+    ckTotalLbl_->setText(platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(editor_.CheckTotal))));
 }
 
 void TrnFrm::ShowLegend()

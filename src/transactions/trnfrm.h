@@ -34,8 +34,6 @@ public:
     QPushButton* CmdFind() const { return cmdFind_; }
     QPushButton* CmdExit() const { return cmdExit_; }
     QLabel* PostTotalLbl() const { return postTotalLbl_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* CkTotalLbl() const { return ckTotalLbl_; }
     QLabel* Legend() const { return legend_; }
 
 protected:
@@ -58,7 +56,7 @@ private:
     bool FieldKey(int field, QKeyEvent* event);
     void FieldChanged(int field);
     void FieldFocus(int field);
-    void Calculator();
+    bool HelpOrCalculator(const QKeyEvent& k);
     void Refresh(int field);
 
     app::MainServices& services_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ledger/format.h"
+#include "ledger/text.h"
 #include "transactions/trneditor.h"
 
 namespace transactions {
@@ -17,14 +18,6 @@ std::string Upper(std::string s)
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
-}
-
-std::string Trim(std::string s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
 }
 
 // The texts the boxes would show for the record, in capitals.
@@ -46,7 +39,7 @@ void Find(TrnEditor& editor, std::string& findText)
     if (engine.EditMode() == grid::Mode::Insert) {
         engine.ToggleInsert();
     } else if (engine.EditMode() == grid::Mode::EditField) {
-        if (Trim(findText).empty()) findText = Trim(engine.Text(engine.CurrentField()));
+        if (ledger::Trim(findText).empty()) findText = ledger::Trim(engine.Text(engine.CurrentField()));
         engine.EndEntry(true);
     }
     findText = editor.Prompt().InputBoxFn("Find any entry containing the text and/or numbers entered below.\n\n\n"
@@ -120,7 +113,7 @@ void Total(TrnEditor& editor)
         if (c >= editor.FirstRecord() && c >= 1)
             if (auto t = l.ReadTrn(c)) defaultAcct = t->AcctNo();
     }
-    while (!defaultAcct.empty() && defaultAcct.back() == ' ') defaultAcct.pop_back();
+    defaultAcct = ledger::TrimRight(defaultAcct);
     const std::string a = editor.Prompt().InputBoxFn(
         "Display the Current and YTD balance of the account number entered below.", defaultAcct, false, 4);
     if (!a.empty()) {
@@ -152,7 +145,7 @@ void Total(TrnEditor& editor)
                 }
             }
             screen.SetBusy(false);
-            editor.Prompt().MsgFn("Account Number: " + a + "\n" + Trim(acct.Description()) + "\n\n" +
+            editor.Prompt().MsgFn("Account Number: " + a + "\n" + ledger::Trim(acct.Description()) + "\n\n" +
                                       std::string(10, ' ') + ledger::FormatAmount(cur) + " Current Period\n\n" +
                                       std::string(10, ' ') + ledger::FormatAmount(ytd) + " YTD\n",
                                   false, 1);

@@ -35,7 +35,7 @@ TEST_P(StatementRead, GivesTheBankLines)
     const auto file = dir / "statement.dat";
     testsupport::WriteBytes(file, c.Bytes);
     auto opened = OpenStatementFile(file, ImportRules{}, DateOrder::Mdy);
-    ASSERT_TRUE(opened) << StatementErrorText(opened.error());
+    ASSERT_TRUE(opened) << ledger::ErrorText(opened.error());
     ASSERT_EQ(opened->St.Lines.size(), c.Lines.size());
     for (std::size_t i = 0; i < c.Lines.size(); ++i) {
         const auto& got = opened->St.Lines[i];
@@ -115,7 +115,7 @@ TEST_P(StatementRefused, NamesTheLineAndTheFile)
     testsupport::WriteBytes(file, c.Bytes);
     auto opened = OpenStatementFile(file, ImportRules{}, DateOrder::Mdy);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(StatementErrorText(opened.error()), c.Message);
+    EXPECT_EQ(ledger::ErrorText(opened.error()), c.Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

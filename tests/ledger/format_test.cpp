@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ledger/day.h"
+#include "ledger/fileerror.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 using namespace ledger;
 
@@ -173,4 +175,56 @@ TEST_F(FormatTest, AmountsAtTheEndsOfTheRange)
     EXPECT_EQ(CheckedNeg(INT64_MIN), std::nullopt);
     EXPECT_EQ(CheckedMul(kHuge, 2), std::nullopt);
     EXPECT_EQ(CheckedAdd(-kHuge, kHuge), 0);
+}
+
+// The record fields' padding comes off either end; inner blanks, other characters and an
+// all-blank text are told apart.
+TEST(TextTest, TrimTakesBlanksOffTheEnds)
+{
+    struct Case {
+        std::string In, Left, Right, Both;
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {"    ", "", "", ""},
+        {"1030", "1030", "1030", "1030"},
+        {"  Petty Cash  ", "Petty Cash  ", "  Petty Cash", "Petty Cash"},
+        {" a b ", "a b ", " a b", "a b"},
+        {"\tx\t", "\tx\t", "\tx\t", "\tx\t"},
+        {std::string("\0 x", 3), std::string("\0 x", 3), std::string("\0 x", 3), std::string("\0 x", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + c.In + "]");
+        EXPECT_EQ(TrimLeft(c.In), c.Left);
+        EXPECT_EQ(TrimRight(c.In), c.Right);
+        EXPECT_EQ(Trim(c.In), c.Both);
+        EXPECT_EQ(IsBlank(c.In), c.Both.empty());
+    }
+    EXPECT_EQ(Trim(" \t 12 \t", " \t"), "12");
+    EXPECT_EQ(TrimRight("Rent - / ", " -/"), "Rent");
+    EXPECT_EQ(TrimLeft("--x-", "-"), "x-");
+}
+
+// The amount boxes and the calculator show cents this way: no trailing zero, no point on a
+// whole number, a minus sign before a fraction of a unit.
+TEST(TextTest, ShortestCentsText)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0"},         {1200, "12"},      {1250, "12.5"},   {1205, "12.05"},
+        {-5, "-0.05"},    {-50, "-0.5"},     {-1200, "-12"},   {9999999999, "99999999.99"},
+    };
+    for (const auto& [cents, text] : cases) EXPECT_EQ(ShortestCentsText(cents), text) << cents;
+}
+
+// Every message of a failed file operation has this one form: the error, the file in
+// brackets where the operation is named, the place, a full stop.
+TEST(TextTest, ErrorTextNamesThePlace)
+{
+    const FileError full = FileError::Make(err::DiskFull, "Disk full", "VOZE.TRN");
+    const FileError bare = FileError::Make(err::DeviceIo, "Device I/O error");
+    EXPECT_EQ(ErrorText(full, "VOZE.CFG"), "61 - Disk full in VOZE.CFG.");
+    EXPECT_EQ(ErrorText(full), "61 - Disk full in VOZE.TRN.");
+    EXPECT_EQ(ErrorText(full, "StartNewPeriod", full.Where), "61 - Disk full (VOZE.TRN) in StartNewPeriod.");
+    EXPECT_EQ(ErrorText(bare, "StartNewPeriod", bare.Where), "57 - Device I/O error in StartNewPeriod.");
+    EXPECT_EQ(ErrorText(bare), "57 - Device I/O error.");
 }

@@ -1,0 +1,26 @@
+#include "text.h"
+
+namespace ledger {
+
+std::string TrimLeft(std::string_view s, std::string_view chars)
+{
+    const auto b = s.find_first_not_of(chars);
+    return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s, std::string_view chars)
+{
+    const auto e = s.find_last_not_of(chars);
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string Trim(std::string_view s, std::string_view chars)
+{
+    const auto b = s.find_first_not_of(chars);
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(chars) - b + 1));
+}
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace ledger
