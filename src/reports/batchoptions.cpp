@@ -4,9 +4,7 @@
 
 namespace reports {
 
-namespace {
-
-std::expected<int, std::string> Number(const std::string& text, const std::string& what)
+std::expected<int, std::string> OptionNumber(const std::string& text, const std::string& what)
 {
     int v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -14,6 +12,8 @@ std::expected<int, std::string> Number(const std::string& text, const std::strin
         return std::unexpected(what + " must be a number, not \"" + text + "\".");
     return v;
 }
+
+namespace {
 
 bool AddReports(const std::string& list, std::array<bool, kReportCount>& out, bool& all, std::string& bad)
 {
@@ -127,11 +127,11 @@ std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std
                 sawPrint = true;
             } else if (a == "--periods") {
                 const auto dash = v->find('-');
-                auto f = Number(v->substr(0, dash), "The first period");
+                auto f = OptionNumber(v->substr(0, dash), "The first period");
                 if (!f) return std::unexpected(f.error());
                 o.FirstPeriod = o.LastPeriod = *f;
                 if (dash != std::string::npos) {
-                    auto l = Number(v->substr(dash + 1), "The last period");
+                    auto l = OptionNumber(v->substr(dash + 1), "The last period");
                     if (!l) return std::unexpected(l.error());
                     o.LastPeriod = *l;
                 }
@@ -150,7 +150,7 @@ std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std
                 if (v->empty() || v->size() > 4) return std::unexpected("An account number has 1 to 4 characters.");
                 o.Account = *v;
             } else if (a == "--font-size") {
-                auto n = Number(*v, "The font size");
+                auto n = OptionNumber(*v, "The font size");
                 if (!n) return std::unexpected(n.error());
                 if (*n != 10 && *n != 12) return std::unexpected("The font size is 10 or 12.");
                 o.FontSize = *n;

@@ -30,6 +30,9 @@ struct BatchOptions {
 // user; the usage follows it.
 std::expected<BatchOptions, std::string> ParseBatchOptions(const std::vector<std::string>& args);
 std::string BatchUsage();
+// The whole text as a number, or the sentence for the user ("--periods must be a number,
+// not "x".").
+std::expected<int, std::string> OptionNumber(const std::string& text, const std::string& what);
 
 // True when the words after the program name hold an option before any "--": the print
 // run without windows, its help, or a usage error. The windows take only a data directory.

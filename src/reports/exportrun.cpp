@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "ledger/text.h"
+#include "reports/batchoptions.h"
 #include "reports/journalexport.h"
 #include "reports/rangefigures.h"
 
@@ -10,14 +11,6 @@ namespace reports {
 
 namespace {
 
-std::expected<int, std::string> Number(const std::string& text, const std::string& what)
-{
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || text.empty())
-        return std::unexpected(what + " must be a number, not \"" + text + "\".");
-    return v;
-}
 
 std::string RangeErrorText(const RangeError& e)
 {
@@ -64,11 +57,11 @@ std::expected<ExportOptions, std::string> ParseExportOptions(const std::vector<s
                 sawKind = true;
             } else if (a == "--periods") {
                 const auto dash = v.find('-');
-                auto f = Number(v.substr(0, dash), "The first period");
+                auto f = OptionNumber(v.substr(0, dash), "The first period");
                 if (!f) return std::unexpected(f.error());
                 o.FirstPeriod = o.LastPeriod = *f;
                 if (dash != std::string::npos) {
-                    auto l = Number(v.substr(dash + 1), "The last period");
+                    auto l = OptionNumber(v.substr(dash + 1), "The last period");
                     if (!l) return std::unexpected(l.error());
                     o.LastPeriod = *l;
                 }
