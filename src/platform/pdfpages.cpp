@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -15,25 +14,36 @@ namespace platform {
 
 namespace {
 
-// Numbers as PDF writes them: fixed point, no trailing zeros.
+// A number of `decimals` decimal places, as a count of them (1234 at 3 places is
+// 1.234), written the way PDF writes numbers: fixed point, no trailing zeros.
+void Scaled(std::string& out, long long n, int decimals)
+{
+    char buf[32];
+    char* p = buf + sizeof buf;
+    const bool negative = n < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    bool digits = false;  // of the fraction, once a non-zero one is seen
+    for (int i = 0; i < decimals; ++i, u /= 10) {
+        const char d = static_cast<char>('0' + u % 10);
+        if (d != '0' || digits) {
+            *--p = d;
+            digits = true;
+        }
+    }
+    if (digits) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative && !(p[0] == '0' && p + 1 == buf + sizeof buf)) *--p = '-';
+    out.append(p, buf + sizeof buf);
+}
+
+constexpr long long kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 void Num(std::string& out, double v, int decimals = 4)
 {
-    char buf[48];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        out += '0';
-        return;
-    }
-    char* p = end;
-    if (std::find(buf, end, '.') != end) {
-        while (p[-1] == '0') --p;
-        if (p[-1] == '.') --p;
-    }
-    if (p - buf == 2 && buf[0] == '-' && buf[1] == '0') {
-        out += '0';
-        return;
-    }
-    out.append(buf, p);
+    Scaled(out, std::llround(v * static_cast<double>(kPowers[decimals])), decimals);
 }
 
 void Hex4(std::string& out, unsigned v)
@@ -209,65 +219,92 @@ PdfPages::Font* PdfPages::FontFor(const QRawFont& raw, const QFont& requested)
     return fonts_.back().get();
 }
 
-bool PdfPages::DrawGlyphs(const QGlyphRun& run, const QFont& requested)
+bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& requested)
 {
     if (!Ok()) return false;
     Font* font = FontFor(run.rawFont(), requested);
     if (!font) return false;
     const double size = run.rawFont().pixelSize();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
     std::string& c = content_;
-    c += "BT\n/";
-    c += font->resource;
-    c += ' ';
-    Num(c, size);
-    c += " Tf\n";
-    if (font->bold) {
-        c += "2 Tr ";
-        Num(c, size / 30.0);
-        c += " w\n";
+    if (!inText_) {
+        c += "BT\n";
+        inText_ = true;
+        textFont_ = nullptr;
+    }
+    if (font != textFont_ || size != textSize_) {
+        CloseArray();
+        if (textFont_ && textFont_->bold) c += "0 Tr\n";
+        c += '/';
+        c += font->resource;
+        c += ' ';
+        Num(c, size);
+        c += " Tf\n";
+        if (font->bold) {
+            c += "2 Tr ";
+            Num(c, size / 30.0);
+            c += " w\n";
+        }
+        textFont_ = font;
+        textSize_ = size;
     }
     // One TJ a line: the positions Qt gave the glyphs are kept by moving the pen where
-    // the font's widths would not put it.
-    double penX = 0, lineY = 0;
-    bool inLine = false;
-    bool inHex = false;
+    // the font's widths would not put it. The codes are two bytes each, written as they are.
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const unsigned g = glyphs[i] < font->advances.size() ? glyphs[i] : 0;
-        const QPointF p = positions[i];
-        if (!inLine || p.y() != lineY) {
-            if (inLine) c += inHex ? ">] TJ\n" : "] TJ\n";
+        const QPointF p = positions[i] + at;
+        if (!inArray_ || p.y() != lineY_) {
+            CloseArray();
             c += font->italic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
             Num(c, p.x());
             c += ' ';
             Num(c, p.y());
             c += " Tm [";
-            penX = p.x();
-            lineY = p.y();
-            inLine = true;
-            inHex = false;
+            penX_ = p.x();
+            lineY_ = p.y();
+            inArray_ = true;
         }
-        const double shift = std::round((penX - p.x()) * 1000.0 / size * 1000.0) / 1000.0;  // thousandths of an em
+        // In millionths of an em: TJ's thousandths, to three places.
+        const long long shift = std::llround((penX_ - p.x()) * 1e6 / size);
         if (shift != 0) {
-            if (inHex) c += '>';
-            inHex = false;
-            Num(c, shift, 3);
-            penX -= shift * size / 1000.0;
+            if (inString_) c += ')';
+            inString_ = false;
+            Scaled(c, shift, 3);
+            penX_ -= static_cast<double>(shift) * size / 1e6;
         }
-        if (!inHex) c += '<';
-        inHex = true;
-        Hex4(c, g);
-        penX += font->widths[g] * size / 1000.0;
+        if (!inString_) c += '(';
+        inString_ = true;
+        for (const unsigned byte : {g >> 8, g & 0xFFu}) {
+            if (byte == '(' || byte == ')' || byte == '\\') c += '\\';
+            if (byte == '\r') c += "\\r";
+            else c += static_cast<char>(byte);
+        }
+        penX_ += font->widths[g] * size / 1000.0;
         font->used[g] = true;
     }
-    if (inLine) c += inHex ? ">] TJ\n" : "] TJ\n";
-    c += font->bold ? "0 Tr\nET\n" : "ET\n";
     return true;
+}
+
+void PdfPages::CloseArray()
+{
+    if (inString_) content_ += ')';
+    if (inArray_) content_ += "] TJ\n";
+    inString_ = inArray_ = false;
+}
+
+void PdfPages::CloseText()
+{
+    if (!inText_) return;
+    CloseArray();
+    content_ += textFont_ && textFont_->bold ? "0 Tr\nET\n" : "ET\n";
+    inText_ = false;
+    textFont_ = nullptr;
 }
 
 void PdfPages::DrawLine(QPointF from, QPointF to)
 {
+    CloseText();
     std::string& c = content_;
     Num(c, from.x());
     c += ' ';
@@ -281,6 +318,7 @@ void PdfPages::DrawLine(QPointF from, QPointF to)
 
 void PdfPages::EndPage()
 {
+    CloseText();
     content_ += "Q\n";
     const std::string packed = Deflate(content_);
     if (packed.empty() && !content_.empty()) failed_ = true;

@@ -33,7 +33,8 @@ public:
     // Glyphs of one font, positioned on the page. `requested` is the font the text was
     // asked in: a style its family lacks is made up (slanted, or outlined to embolden).
     // False when the font's file cannot be found.
-    bool DrawGlyphs(const QGlyphRun& run, const QFont& requested);
+    // Text drawn in a row in one font and on one baseline becomes one text command.
+    bool DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& requested);
     // A thin line, like QPainter's default pen (one pixel wide, square ends).
     void DrawLine(QPointF from, QPointF to);
     void NewPage();
@@ -44,6 +45,8 @@ private:
     struct Font;
     Font* FontFor(const QRawFont& raw, const QFont& requested);
     void EndPage();
+    void CloseArray();
+    void CloseText();
     void Write(const std::string& bytes);
     int NewObject();  // starts the next object at the current offset
     void WriteFont(Font& font);
@@ -57,6 +60,10 @@ private:
     std::vector<int> pages_;
     std::string content_;  // the page being drawn
     std::string header_;   // its coordinate system
+    // The text command being written: BT, TJ, and a string in the TJ open.
+    bool inText_ = false, inArray_ = false, inString_ = false;
+    Font* textFont_ = nullptr;
+    double textSize_ = 0, lineY_ = 0, penX_ = 0;
     double width_ = 0, height_ = 0;
     QString title_;
     std::vector<std::unique_ptr<Font>> fonts_;

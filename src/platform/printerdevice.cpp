@@ -159,8 +159,6 @@ void PrinterDevice::KeepResolution()
 void PrinterDevice::ForgetFonts()
 {
     AdvancePending();
-    Flush();
-    unflushedEntry_ = nullptr;
     current_ = nullptr;
     fonts_.clear();
 }
@@ -308,12 +306,19 @@ void PrinterDevice::DrawText(const std::string& text)
     if (!EnsureStarted()) return;
     const QString s = FromAnsi(text);
     const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
+    if (pages_) {
+        // The PDF writer joins the text of a line itself.
+        for (const QGlyphRun& run : Shaped(s)) {
+            if (!pages_->DrawGlyphs(run, at, Current().font)) pagesFailed_ = true;
+        }
+        pendingAdvance_ = s;
+        pendingFont_ = &Current();
+        return;
+    }
     for (const QGlyphRun& run : Shaped(s)) {
-        if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont() || unflushedEntry_ != &Current()) {
+        if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
             Flush();
             unflushed_ = run;
-            unflushedEntry_ = &Current();
-            unflushedFont_ = Current().font;
         }
         unflushedGlyphs_ += run.glyphIndexes();
         for (const QPointF& p : run.positions()) unflushedPositions_.append(p + at);
@@ -325,11 +330,10 @@ void PrinterDevice::DrawText(const std::string& text)
 void PrinterDevice::Flush()
 {
     if (unflushedGlyphs_.isEmpty()) return;
-    if (Drawing()) {
+    if (painter_ && painter_->isActive()) {
         unflushed_.setGlyphIndexes(unflushedGlyphs_);
         unflushed_.setPositions(unflushedPositions_);
-        if (!pages_) painter_->drawGlyphRun(QPointF(0, 0), unflushed_);
-        else if (!pages_->DrawGlyphs(unflushed_, unflushedFont_)) pagesFailed_ = true;
+        painter_->drawGlyphRun(QPointF(0, 0), unflushed_);
     }
     unflushedGlyphs_.clear();
     unflushedPositions_.clear();

@@ -139,8 +139,6 @@ private:
     // the same for each piece of text it is given, however short, so the text of a page
     // goes to it in as few pieces as the fonts allow.
     QGlyphRun unflushed_;
-    QFont unflushedFont_;  // the font asked for, of which the glyphs' font may be a stand-in
-    const FontEntry* unflushedEntry_ = nullptr;
     QList<quint32> unflushedGlyphs_;
     QList<QPointF> unflushedPositions_;
     mutable int x_ = 0;
