@@ -39,11 +39,22 @@ void Scaled(std::string& out, long long n, int decimals)
     out.append(p, buf + sizeof buf);
 }
 
-constexpr long long kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr long long kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 void Num(std::string& out, double v, int decimals = 4)
 {
     Scaled(out, std::llround(v * static_cast<double>(kPowers[decimals])), decimals);
+}
+
+// A font metric as Qt's writer gives it: nine significant digits, the rest cut off.
+// Text extraction reads these, and an extractor's thresholds can fall just between two
+// roundings.
+void MetricNum(std::string& out, double v)
+{
+    int digits = 1;
+    for (double a = std::fabs(v); a >= 10 && digits < 9; a /= 10) ++digits;
+    const int decimals = 9 - digits;
+    Scaled(out, static_cast<long long>(std::trunc(v * static_cast<double>(kPowers[decimals]))), decimals);
 }
 
 void Hex4(std::string& out, unsigned v)
@@ -151,7 +162,7 @@ PdfPages::PdfPages(const QString& file, QSizeF paper, QMarginsF margins, int res
     Num(header_, margins.left());
     header_ += ' ';
     Num(header_, height_ - margins.top());
-    header_ += " cm\n1 w 2 J\n";
+    header_ += " cm\n";
     content_ = header_;
 }
 
@@ -253,13 +264,15 @@ bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& request
     const QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const unsigned g = glyphs[i] < font->advances.size() ? glyphs[i] : 0;
-        const QPointF p = positions[i] + at;
+        // Qt places glyphs on a grid of 1/64 pixel, cutting off (QFixed::fromReal) the rest.
+        const QPointF exact = positions[i] + at;
+        const QPointF p(std::trunc(exact.x() * 64) / 64, std::trunc(exact.y() * 64) / 64);
         if (!inArray_ || p.y() != lineY_) {
             CloseArray();
             c += font->italic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
-            Num(c, p.x());
+            Num(c, p.x(), 6);  // six places hold every 1/64
             c += ' ';
-            Num(c, p.y());
+            Num(c, p.y(), 6);
             c += " Tm [";
             penX_ = p.x();
             lineY_ = p.y();
@@ -305,15 +318,20 @@ void PdfPages::CloseText()
 void PdfPages::DrawLine(QPointF from, QPointF to)
 {
     CloseText();
+    // As Qt's PDF writer draws QPainter's default pen: the outline of a line a tenth of a
+    // pixel wide with square ends, filled.
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF along = length > 0 ? (to - from) * (0.05 / length) : QPointF(0.05, 0);
+    const QPointF across(-along.y(), along.x());
+    const QPointF corners[4] = {from - along - across, to + along - across, to + along + across, from - along + across};
     std::string& c = content_;
-    Num(c, from.x());
-    c += ' ';
-    Num(c, from.y());
-    c += " m ";
-    Num(c, to.x());
-    c += ' ';
-    Num(c, to.y());
-    c += " l S\n";
+    for (int i = 0; i < 4; ++i) {
+        Num(c, corners[i].x(), 6);
+        c += ' ';
+        Num(c, corners[i].y(), 6);
+        c += i ? " l " : " m ";
+    }
+    c += "h f\n";
 }
 
 void PdfPages::EndPage()
@@ -379,7 +397,7 @@ void PdfPages::WriteFont(Font& font)
         failed_ = true;
         return;
     }
-    const QByteArray head = font.raw.fontTable("head"), hhea = font.raw.fontTable("hhea"), post = font.raw.fontTable("post");
+    const QByteArray head = font.raw.fontTable("head"), hhea = font.raw.fontTable("hhea");
     const double k = 1000.0 / font.unitsPerEm;
     std::string name = font.raw.familyName().toStdString();
     std::erase(name, ' ');
@@ -399,17 +417,15 @@ void PdfPages::WriteFont(Font& font)
     o = begin(descriptor) + "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
     for (int at : {36, 38, 40, 42}) {
         o += ' ';
-        Num(o, S16(head, at) * k, 6);
+        MetricNum(o, S16(head, at) * k);
     }
-    const double italicAngle = static_cast<int32_t>((U16(post, 4) << 16) | U16(post, 6)) / 65536.0;
-    o += " ] /ItalicAngle ";
-    Num(o, italicAngle + (font.italic ? -11 : 0), 6);
-    o += " /Ascent ";
-    Num(o, S16(hhea, 4) * k, 6);
+    // Qt's writer gives every font an upright angle; text extraction reads it.
+    o += " ] /ItalicAngle 0 /Ascent ";
+    MetricNum(o, S16(hhea, 4) * k);
     o += " /Descent ";
-    Num(o, S16(hhea, 6) * k, 6);
+    MetricNum(o, S16(hhea, 6) * k);
     o += " /CapHeight ";
-    Num(o, S16(hhea, 4) * k, 6);
+    MetricNum(o, S16(hhea, 4) * k);
     o += " /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>\nendobj\n";
     Write(o);
 

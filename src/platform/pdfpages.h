@@ -35,7 +35,7 @@ public:
     // False when the font's file cannot be found.
     // Text drawn in a row in one font and on one baseline becomes one text command.
     bool DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& requested);
-    // A thin line, like QPainter's default pen (one pixel wide, square ends).
+    // A thin line, as QPainter's default pen draws it in Qt's PDF.
     void DrawLine(QPointF from, QPointF to);
     void NewPage();
     // Ends the document; false when it could not be written completely.
