@@ -163,6 +163,7 @@ PdfPages::PdfPages(const QString& file, QSizeF paper, QMarginsF margins, int res
     header_ += ' ';
     Num(header_, height_ - margins.top());
     header_ += " cm\n";
+    content_.reserve(1 << 17);
     content_ = header_;
 }
 
@@ -186,9 +187,17 @@ int PdfPages::NewObject()
 
 PdfPages::Font* PdfPages::FontFor(const QRawFont& raw, const QFont& requested)
 {
-    // The fonts of a job are few.
-    for (const Known& k : known_) {
-        if (k.raw == raw && k.bold == requested.bold() && k.italic == requested.italic()) return k.font;
+    // The fonts of a job are few; the one asked for moves to the end, where it is looked
+    // for first.
+    if (!known_.empty()) {
+        const Known& last = known_.back();
+        if (last.raw == raw && last.bold == requested.bold() && last.italic == requested.italic()) return last.font;
+    }
+    for (auto k = known_.begin(); k != known_.end(); ++k) {
+        if (k->raw == raw && k->bold == requested.bold() && k->italic == requested.italic()) {
+            std::rotate(k, k + 1, known_.end());
+            return known_.back().font;
+        }
     }
     std::string path;
     int index = 0;
@@ -260,6 +269,7 @@ bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& request
     }
     // One TJ a line: the positions Qt gave the glyphs are kept by moving the pen where
     // the font's widths would not put it. The codes are two bytes each, written as they are.
+    const double toShift = 1e6 / size, fromShift = size / 1e6, fromWidth = size / 1000.0;
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -279,12 +289,12 @@ bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& request
             inArray_ = true;
         }
         // In millionths of an em: TJ's thousandths, to three places.
-        const long long shift = std::llround((penX_ - p.x()) * 1e6 / size);
+        const long long shift = std::llround((penX_ - p.x()) * toShift);
         if (shift != 0) {
             if (inString_) c += ')';
             inString_ = false;
             Scaled(c, shift, 3);
-            penX_ -= static_cast<double>(shift) * size / 1e6;
+            penX_ -= static_cast<double>(shift) * fromShift;
         }
         if (!inString_) c += '(';
         inString_ = true;
@@ -293,7 +303,7 @@ bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& request
             if (byte == '\r') c += "\\r";
             else c += static_cast<char>(byte);
         }
-        penX_ += font->widths[g] * size / 1000.0;
+        penX_ += font->widths[g] * fromWidth;
         font->used[g] = true;
     }
     return true;
