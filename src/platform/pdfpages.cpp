@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <cerrno>
 #include <cmath>
 #include <map>
 
@@ -172,10 +173,16 @@ PdfPages::~PdfPages()
     if (file_) std::fclose(file_);
 }
 
+void PdfPages::Fail()
+{
+    if (!failed_) writeError_ = errno;
+    failed_ = true;
+}
+
 void PdfPages::Write(const std::string& bytes)
 {
     if (!file_ || failed_) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail();
     offset_ += static_cast<long>(bytes.size());
 }
 
@@ -537,8 +544,8 @@ bool PdfPages::Finish()
     o += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + std::to_string(catalog) + " 0 R /Info " +
          std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     Write(o);
-    if (std::fflush(file_) != 0) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fflush(file_) != 0) Fail();
+    if (std::fclose(file_) != 0) Fail();
     file_ = nullptr;
     return !failed_;
 }

@@ -40,6 +40,8 @@ public:
     void NewPage();
     // Ends the document; false when it could not be written completely.
     bool Finish();
+    // The errno of the write that failed, 0 when none did.
+    int WriteError() const { return writeError_; }
 
 private:
     struct Font;
@@ -48,11 +50,13 @@ private:
     void CloseArray();
     void CloseText();
     void Write(const std::string& bytes);
+    void Fail();  // a write failed
     int NewObject();  // starts the next object at the current offset
     void WriteFont(Font& font);
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int writeError_ = 0;
     bool finished_ = false;
     long offset_ = 0;
     std::vector<long> offsets_;  // of each object, numbered from 1

@@ -386,9 +386,13 @@ ledger::Status PrinterDevice::EndPainter()
     Flush();
     pendingNewPage_ = false;
     if (pages_) {
-        const bool ok = pages_->Finish() && !pagesFailed_;
+        const bool written = pages_->Finish();
+        const int error = pages_->WriteError();
         pages_.reset();
-        if (!ok) return std::unexpected(ledger::FileError::Make(482, "Printer error"));
+        // A file that could not be written says why (a full disk); a font that could not
+        // be embedded is the printer's error.
+        if (!written && error) return std::unexpected(ledger::FileError::FromErrno(error));
+        if (!written || pagesFailed_) return std::unexpected(ledger::FileError::Make(482, "Printer error"));
         return {};
     }
     if (!painter_) return {};
