@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <map>
 
 namespace platform {
 
@@ -231,7 +231,7 @@ PdfPages::Font* PdfPages::FontFor(const QRawFont& raw, const QFont& requested)
     font->unitsPerEm = U16(head, 18) ? U16(head, 18) : 1000;
     const int metrics = static_cast<int>(U16(hhea, 34));
     const int glyphs = static_cast<int>(U16(raw.fontTable("maxp"), 4));
-    font->advances.resize(static_cast<size_t>(std::max(glyphs, metrics)));
+    font->advances.resize(static_cast<size_t>(std::max({glyphs, metrics, 1})));
     for (int g = 0; g < static_cast<int>(font->advances.size()); ++g) {
         font->advances[static_cast<size_t>(g)] = U16(hmtx, 4 * std::min(g, std::max(metrics - 1, 0)));
     }
