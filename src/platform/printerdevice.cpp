@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include "platform/pdfpages.h"
 #include "platform/text1252.h"
 
 namespace platform {
@@ -38,8 +38,11 @@ PrinterDevice::PrinterDevice(Kind kind) : pdfOnly_(kind == Kind::PdfOnly)
 PrinterDevice::~PrinterDevice()
 {
     Flush();
+    if (pages_) pages_->Finish();
     if (painter_ && painter_->isActive()) painter_->end();
 }
+
+bool PrinterDevice::Drawing() const { return pages_ || (painter_ && painter_->isActive()); }
 
 void PrinterDevice::UsePdf()
 {
@@ -47,7 +50,7 @@ void PrinterDevice::UsePdf()
     pdf_ = true;
     QPagedPaintDevice* device = nullptr;
     if (pdfOnly_) {
-        // Made again with its file when a job starts; until then it only measures.
+        // It never gets a file: it measures, and PdfPages writes.
         writer_ = std::make_unique<QPdfWriter>(QString());
         writer_->setResolution(1200);  // what QPrinter::HighResolution gives a PDF
         device = writer_.get();
@@ -83,6 +86,8 @@ int PrinterDevice::Resolution() const { return writer_ ? writer_->resolution() :
 void PrinterDevice::SetPdfFile(const QString& file)
 {
     Flush();
+    if (pages_) pages_->Finish();
+    pages_.reset();
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
     pdfFixedFile_ = file;
@@ -233,12 +238,13 @@ int PrinterDevice::ScaleHeight() const
 
 bool PrinterDevice::EnsureStarted()
 {
-    if (painter_ && painter_->isActive()) {
+    if (Drawing()) {
         if (pendingNewPage_) {
             // The next job of a combined document starts on a fresh sheet.
             pendingNewPage_ = false;
             Flush();
-            Device()->newPage();
+            if (pages_) pages_->NewPage();
+            else Device()->newPage();
         }
         return true;
     }
@@ -265,21 +271,23 @@ bool PrinterDevice::EnsureStarted()
             if (file.isEmpty()) return false;
             pdfFiles_ << file;
         }
-        if (writer_) {
-            const QPageLayout layout = writer_->pageLayout();
-            writer_ = std::make_unique<QPdfWriter>(file);
-            writer_->setResolution(1200);
-            writer_->setPageLayout(layout);
-        } else {
-            printer_->setOutputFileName(file);
-        }
+        if (!writer_) printer_->setOutputFileName(file);
         lastPdf_ = file;
     }
     if (writer_) {
-        writer_->setTitle(jobName_);
-    } else {
-        printer_->setDocName(jobName_);
+        const QPageLayout layout = writer_->pageLayout();
+        pages_ = std::make_unique<PdfPages>(lastPdf_, layout.fullRect(QPageLayout::Point).size(),
+                                            layout.margins(QPageLayout::Point), Resolution(), jobName_);
+        pagesFailed_ = false;
+        if (!pages_->Ok()) {
+            pages_.reset();
+            if (pdfFixedFile_.isEmpty() && !pdfFiles_.isEmpty() && pdfFiles_.back() == lastPdf_) QFile::remove(pdfFiles_.takeLast());
+            return false;
+        }
+        page_ = 1;
+        return true;
     }
+    printer_->setDocName(jobName_);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(Device())) {
         painter_.reset();
@@ -298,6 +306,15 @@ void PrinterDevice::DrawText(const std::string& text)
     if (!EnsureStarted()) return;
     const QString s = FromAnsi(text);
     const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
+    if (pages_) {
+        // The PDF writer joins the text of a line itself.
+        for (const QGlyphRun& run : Shaped(s)) {
+            if (!pages_->DrawGlyphs(run, at, Current().font)) pagesFailed_ = true;
+        }
+        pendingAdvance_ = s;
+        pendingFont_ = &Current();
+        return;
+    }
     for (const QGlyphRun& run : Shaped(s)) {
         if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
             Flush();
@@ -334,14 +351,17 @@ void PrinterDevice::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (!EnsureStarted()) return;
     Flush();
-    painter_->drawLine(QPointF(x1 * DevPerTwipX(), y1 * DevPerTwipY()), QPointF(x2 * DevPerTwipX(), y2 * DevPerTwipY()));
+    const QPointF from(x1 * DevPerTwipX(), y1 * DevPerTwipY()), to(x2 * DevPerTwipX(), y2 * DevPerTwipY());
+    if (pages_) pages_->DrawLine(from, to);
+    else painter_->drawLine(from, to);
 }
 
 void PrinterDevice::NewPage()
 {
     if (!EnsureStarted()) return;
     Flush();
-    Device()->newPage();
+    if (pages_) pages_->NewPage();
+    else Device()->newPage();
     ++page_;
     x_ = 0;
     y_ = 0;
@@ -355,7 +375,7 @@ ledger::Status PrinterDevice::EndDoc()
     page_ = 1;
     Flush();
     if (combine_) {
-        if (painter_ && painter_->isActive()) pendingNewPage_ = true;
+        if (Drawing()) pendingNewPage_ = true;
         return {};
     }
     return EndPainter();
@@ -365,6 +385,16 @@ ledger::Status PrinterDevice::EndPainter()
 {
     Flush();
     pendingNewPage_ = false;
+    if (pages_) {
+        const bool written = pages_->Finish();
+        const int error = pages_->WriteError();
+        pages_.reset();
+        // A file that could not be written says why (a full disk); a font that could not
+        // be embedded is the printer's error.
+        if (!written && error) return std::unexpected(ledger::FileError::FromErrno(error));
+        if (!written || pagesFailed_) return std::unexpected(ledger::FileError::Make(482, "Printer error"));
+        return {};
+    }
     if (!painter_) return {};
     const bool ok = painter_->end();
     painter_.reset();
@@ -385,12 +415,15 @@ void PrinterDevice::KillDoc()
     pendingNewPage_ = false;
     unflushedGlyphs_.clear();
     unflushedPositions_.clear();
+    if (pages_) {
+        // Abandoned: what was written of it goes.
+        pages_.reset();
+        if (!lastPdf_.isEmpty()) QFile::remove(lastPdf_);
+    }
     if (painter_) {
         if (printer_) printer_->abort();
         painter_->end();
         painter_.reset();
-        // A PDF writer cannot abandon its file; the abandoned job's file goes instead.
-        if (writer_ && !lastPdf_.isEmpty()) QFile::remove(lastPdf_);
     }
     x_ = y_ = 0;
     pendingFont_ = nullptr;

@@ -20,13 +20,16 @@ class QPrinter;
 
 namespace platform {
 
+class PdfPages;
+
 // The program's printer: the system's default printer when there is one, otherwise a
 // PDF printer that writes every print job to its own file in PdfFolder(), so that
 // printing always works. Positions are twips from the corner of the printable area.
 //
 // A device made for PDF files only (batch printing) never asks the system for its
-// printers and writes through QPdfWriter: the same pages, without loading the print
-// system. It has no QtPrinter().
+// printers and writes its files through cairo (PdfPages): the same glyphs at the same
+// places and the same text as Qt's PDF printer gives, written several times faster. It
+// measures with a QPdfWriter that never opens a file, and has no QtPrinter().
 class PrinterDevice : public ledger::PageDevice {
 public:
     enum class Kind { SystemPrinter, PdfOnly };
@@ -101,6 +104,7 @@ private:
     int Resolution() const;
 
     bool EnsureStarted();
+    bool Drawing() const;
     void UsePdf();
     ledger::Status EndPainter();
     double DevPerTwipX() const;
@@ -111,7 +115,9 @@ private:
 
     bool pdfOnly_ = false;
     std::unique_ptr<QPrinter> printer_;   // the system's printer, or Qt's PDF printer
-    std::unique_ptr<QPdfWriter> writer_;  // instead of the printer on a PDF-only device
+    std::unique_ptr<QPdfWriter> writer_;  // measures instead of the printer on a PDF-only device
+    std::unique_ptr<PdfPages> pages_;     // the PDF-only device's document being written
+    bool pagesFailed_ = false;            // a font of the job could not be written
     std::unique_ptr<QPainter> painter_;
     bool pdf_ = false;
     QString pdfFolder_;

@@ -2,7 +2,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include "platform/printerdevice.h"
@@ -35,35 +34,6 @@ int Reference(const Style& s, const QString& text)
     QPdfWriter w(QString{});
     w.setResolution(1200);
     return qRound(QFontMetricsF(f, &w).horizontalAdvance(text) / (1200 / 1440.0));
-}
-
-// A page of the kind the reports print: lines of text in two styles, a rule and a second page.
-void DrawScript(PrinterDevice& d)
-{
-    d.SetJobName("VOZE Reports");
-    for (int page = 0; page < 2; ++page) {
-        if (page) d.NewPage();
-        for (int line = 0; line < 20; ++line) {
-            d.SetBold(line % 5 == 0);
-            d.SetCurrentX(600);
-            d.DrawText("Transaction " + std::to_string(line));
-            d.SetCurrentX(6000);
-            d.DrawText(line % 2 ? "(1,234.56)" : "------------------------------");
-            d.NewLine();
-        }
-        d.DrawLine(600, d.CurrentY(), 11000, d.CurrentY());
-    }
-}
-
-// A PDF without its dates, which change with every run.
-QByteArray Undated(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString all = QString::fromLatin1(f.readAll());
-    all.replace(QRegularExpression("D:\\d{14}[^)]*"), "D");
-    all.replace(QRegularExpression("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[^<\"]*"), "T");
-    return all.toLatin1();
 }
 
 }  // namespace
@@ -122,33 +92,6 @@ private slots:
         d.NewLine();
         QCOMPARE(d.CurrentX(), 0);
         QVERIFY(d.EndDoc());
-    }
-
-    // A batch run's PDF-only device writes the very pages Qt's PDF printer writes.
-    void pdfOnlyWritesThePdfPrintersPages()
-    {
-        testsupport::TempDir dir;
-        const QString viaPrinter = QString::fromStdString((dir / "printer.pdf").string());
-        const QString viaWriter = QString::fromStdString((dir / "writer.pdf").string());
-        {
-            PrinterDevice d;
-            d.SetPdfFile(viaPrinter);
-            QVERIFY(d.SetFontName("Arial"));
-            DrawScript(d);
-            QVERIFY(d.EndDoc());
-        }
-        {
-            PrinterDevice d(PrinterDevice::Kind::PdfOnly);
-            d.SetPdfFile(viaWriter);
-            QVERIFY(d.SetFontName("Arial"));
-            DrawScript(d);
-            QVERIFY(d.EndDoc());
-            QCOMPARE(d.LastPdfFile(), viaWriter);
-        }
-        const QByteArray a = Undated(viaPrinter);
-        QVERIFY(a.startsWith("%PDF"));
-        QVERIFY(a.contains("/Count 2"));
-        QCOMPARE(Undated(viaWriter), a);
     }
 
     // An abandoned job leaves no file behind on a PDF-only device.

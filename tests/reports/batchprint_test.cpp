@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("pdf into a full device") << "pdf" << "/dev/full" << 0 << 1 << "61 - Disk full writing /dev/full.";
         QTest::newRow("pdf into a missing folder") << "pdf" << "nowhere/out.pdf" << 0 << 1 << "writing nowhere/out.pdf.";
         QTest::newRow("screen into a missing folder") << "screen" << "nowhere/out.txt" << 0 << 1 << "writing nowhere/out.txt.";
-        QTest::newRow("pdf on a full disk") << "pdf" << "old.pdf" << 6000 << 1 << "Cannot write old.pdf";
+        QTest::newRow("pdf on a full disk") << "pdf" << "old.pdf" << 6000 << 1 << "61 - Disk full writing old.pdf.";
         QTest::newRow("screen on a full disk") << "screen" << "old.txt" << 1500 << 1 << "61 - Disk full writing old.txt.";
         QTest::newRow("pdf replaces a file") << "pdf" << "old.pdf" << 0 << 0 << "";
         QTest::newRow("screen replaces a file") << "screen" << "old.txt" << 0 << 0 << "";
