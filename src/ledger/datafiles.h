@@ -26,6 +26,9 @@ inline constexpr const char* kNextCfgFile = "NKVGL.CFG";
 inline constexpr const char* kInvoiceFile = "ZURI.INV";
 inline constexpr const char* kVendorFile = "ZURI.VND";
 
+// The screen text of the last print run to the screen, read by the preview.
+inline constexpr const char* kScreenTextFile = "Temp.Txt";
+
 // The bank import rules.
 inline constexpr const char* kBankRulesFile = "VOZEBANK.RUL";
 

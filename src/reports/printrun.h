@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/datafiles.h"
 #include "ledger/ledger.h"
 #include "ledger/money.h"
 #include "ledger/pagedevice.h"
@@ -26,7 +27,7 @@ enum ReportIndex {
     kReportCount = 6,
 };
 
-inline constexpr const char* kScreenFile = "Temp.Txt";
+inline constexpr const char* kScreenFile = ledger::kScreenTextFile;
 
 // The reports by their captions in the window; each print job is named after its report.
 inline constexpr const char* kReportTitles[kReportCount] = {"Transaction Listing", "General Ledger", "Income Statement",
