@@ -15,7 +15,7 @@
 // moment (a kill, a power cut, a full disk) leaves the data directory as it was before
 // the change or as it is after it, never in between.
 //
-// A unit holds two kinds of change:
+// A unit holds three kinds of change:
 //   - in-place writes: bytes at an offset of a file, which may run past its end (the
 //     file grows); the file is created when it does not exist;
 //   - whole-file replaces: the file's new contents, put in place by a rename;
