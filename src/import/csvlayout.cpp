@@ -92,10 +92,11 @@ std::optional<CsvLayout> CsvLayout::Parse(std::string_view text)
         const auto eq = item.find('=');
         if (eq == std::string_view::npos) return std::nullopt;
         const auto key = item.substr(0, eq), value = item.substr(eq + 1);
+        // A column is -1 (none) or a number below 1000.
         auto col = [&](int& c) {
-            if (value != "-1" && !AllDigits(value)) return false;
+            if (value != "-1" && (!AllDigits(value) || value.size() > 3)) return false;
             c = ToInt(value);
-            return c < 1000;
+            return true;
         };
         bool ok = true;
         if (key == "header") l.HasHeader = value == "1";

@@ -60,7 +60,9 @@ TEST(ImportRules, TextRoundTripsAndStaysReadable)
 TEST(ImportRules, ALineThatCannotBeReadNamesItsNumber)
 {
     const char* bad[] = {"rule OFFICE -> 6040", "rule \"X\" -> 60401 \"too long\"", "rule \"X\" amount 1 .. -> 6040",
-                         "layout \"x\" date=0", "frobnicate", "rule \"unclosed -> 6040"};
+                         "layout \"x\" date=0", "frobnicate", "rule \"unclosed -> 6040",
+                         // a column number that does not fit: it must not wrap into a negative one
+                         "layout \"x\" header=1;date=0;desc=1;amount=2;check=51000000000"};
     for (const char* line : bad) {
         auto r = ImportRules::Parse(std::string("# rules\n\n") + line + "\n", "VOZEBANK.RUL");
         ASSERT_FALSE(r) << line;
