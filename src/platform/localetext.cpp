@@ -1,10 +1,11 @@
 #include "platform/localetext.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
 
-#include "platform/text1252.h"
+#include "ledger/ansitext.h"
 
 namespace platform {
 
@@ -16,15 +17,19 @@ std::string LocaleCharset()
 
 std::string AnsiToLocale(std::string_view ansi)
 {
-    const QByteArray utf8 = FromAnsi(std::string(ansi)).toUtf8();
+    // A report is mostly plain ASCII, which reads the same in every character set: a
+    // year's listings (several megabytes) go out as they are.
+    if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(ansi);
+    std::string utf8 = ledger::AnsiToUtf8(ansi);
     const std::string set = LocaleCharset();
-    if (set == "UTF-8" || set == "utf8") return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (set == "UTF-8" || set == "utf8") return utf8;
     iconv_t cd = ::iconv_open((set + "//TRANSLIT").c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
     std::string out;
     out.reserve(ansi.size());
-    char* in = const_cast<char*>(utf8.constData());
-    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
+    char* in = utf8.data();
+    std::size_t inLeft = utf8.size();
     char buf[4096];
     while (inLeft > 0) {
         char* o = buf;
