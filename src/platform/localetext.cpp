@@ -15,12 +15,12 @@ std::string LocaleCharset()
     return set && *set ? set : "ANSI_X3.4-1968";
 }
 
-std::string AnsiToLocale(std::string_view ansi)
+std::string AnsiToLocale(std::string ansi)
 {
     // A report is mostly plain ASCII, which reads the same in every character set: a
     // year's listings (several megabytes) go out as they are.
     if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(ansi);
+        return ansi;
     std::string utf8 = ledger::AnsiToUtf8(ansi);
     const std::string set = LocaleCharset();
     if (set == "UTF-8" || set == "utf8") return utf8;

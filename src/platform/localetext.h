@@ -10,5 +10,5 @@ namespace platform {
 std::string LocaleCharset();
 // Windows-1252 bytes in the locale's character set; a character the set lacks becomes its
 // nearest spelling where the C library knows one, else "?".
-std::string AnsiToLocale(std::string_view ansi);
+std::string AnsiToLocale(std::string ansi);
 }  // namespace platform
