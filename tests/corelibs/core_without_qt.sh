@@ -11,8 +11,8 @@ if grep -rnE '^\s*#\s*include\s*"app/' "$root" --include='*.cpp' --include='*.h'
   bad=1
 fi
 checked=0
-for spec in "$@"; do
-  IFS='|' read -r lib dir sources <<<"$spec"
+for entry in "$@"; do
+  IFS='|' read -r lib dir sources <<<"$entry"
   IFS=':' read -r -a files <<<"$sources"
   for f in "${files[@]}"; do
     case "$f" in /*) path=$f ;; *) path=$dir/$f ;; esac
