@@ -13,6 +13,7 @@
 #include "ledger/regional.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
+#include "nulltrnviews.h"
 #include "transactions/trneditor.h"
 #include "transactions/trnsearch.h"
 
@@ -23,34 +24,8 @@ using transactions::TrnEditor;
 
 namespace {
 
-class NullView : public grid::GridView {
-public:
-    void RepaintAll() override {}
-    void ScrollRows(int, int) override {}
-    void RedrawRow(int) override {}
-    void ShowFields(int, const std::vector<int>&) override {}
-    void HideFields() override {}
-    void RefreshFields() override {}
-    void FocusField(int) override {}
-    void FocusScrollBar() override {}
-    void SetScroll(int, int, int) override {}
-    void ShowPrompt(int) override {}
-    void ModeChanged(grid::Mode) override {}
-    void ShowList(grid::ChoiceList&, bool) override {}
-    void HideList(grid::ChoiceList&) override {}
-};
-
-class NullScreen : public transactions::TrnScreen {
-public:
-    int busy = 0;
-    void ShowTotals() override {}
-    void ShowLegend() override { legend = true; }
-    void ShowLookupBox(bool) override {}
-    void ShowSearching(const std::string&) override {}
-    void SetBusy(bool b) override { busy += b ? 1 : -1; }
-    void RedrawCurrentRow() override {}
-    bool legend = false;
-};
+using trntest::NullScreen;
+using trntest::NullView;
 
 std::vector<ledger::AccountRecord> Chart()
 {

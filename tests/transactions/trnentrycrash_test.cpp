@@ -15,6 +15,7 @@
 #include "ledger/persistence.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
+#include "nulltrnviews.h"
 #include "transactions/trneditor.h"
 
 using namespace testsupport;
@@ -22,32 +23,8 @@ using Snap = std::map<std::string, std::string>;
 
 namespace {
 
-class NullView : public grid::GridView {
-public:
-    void RepaintAll() override {}
-    void ScrollRows(int, int) override {}
-    void RedrawRow(int) override {}
-    void ShowFields(int, const std::vector<int>&) override {}
-    void HideFields() override {}
-    void RefreshFields() override {}
-    void FocusField(int) override {}
-    void FocusScrollBar() override {}
-    void SetScroll(int, int, int) override {}
-    void ShowPrompt(int) override {}
-    void ModeChanged(grid::Mode) override {}
-    void ShowList(grid::ChoiceList&, bool) override {}
-    void HideList(grid::ChoiceList&) override {}
-};
-
-class NullScreen : public transactions::TrnScreen {
-public:
-    void ShowTotals() override {}
-    void ShowLegend() override {}
-    void ShowLookupBox(bool) override {}
-    void ShowSearching(const std::string&) override {}
-    void SetBusy(bool) override {}
-    void RedrawCurrentRow() override {}
-};
+using trntest::NullScreen;
+using trntest::NullView;
 
 Snap Snapshot(const std::filesystem::path& dir)
 {
