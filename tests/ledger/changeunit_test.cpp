@@ -23,6 +23,7 @@
 #include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
+#include "support/stopafterstep.h"
 #include "support/templedger.h"
 #include "bookoperations.h"
 
@@ -91,8 +92,6 @@ protected:
     Snap before, after;
 };
 
-constexpr int kStoppedCode = 42;
-
 TEST_P(ChangeUnitTest, StoppedAfterEveryStepLoadsAsBeforeOrAfter)
 {
     std::set<std::string> seen;
@@ -100,25 +99,12 @@ TEST_P(ChangeUnitTest, StoppedAfterEveryStepLoadsAsBeforeOrAfter)
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 100) << "the operation never finished";
         Restore(dir.Path(), before);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const int code = testsupport::RunStoppedAfterStep(n, [&] {
             ledger::Ledger l;
             l.Dir = dir.Path();
-            if (!ledger::ReadData(l, nullptr)) ::_exit(3);
-            ledger::ChangeHooks hooks;
-            hooks.AfterStep = [n](int step, const std::string&) {
-                if (step == n) ::_exit(kStoppedCode);
-                return true;
-            };
-            ledger::SetChangeHooks(hooks);
-            ::_exit(GetParam().run(l) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == kStoppedCode || code == 0) << "child exit " << code << " at step " << n;
+            return ledger::ReadData(l, nullptr) && GetParam().run(l).has_value();
+        });
+        ASSERT_TRUE(code == testsupport::kStoppedAtStep || code == 0) << "child exit " << code << " at step " << n;
         const std::string got = Outcome();
         EXPECT_TRUE(got == "before" || got == "after") << "stopped after step " << n << ": " << got;
         if (code == 0) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "support/stopafterstep.h"
 #include "periods/periodfixture.h"
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
@@ -94,30 +93,17 @@ void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.Name; }
 
 class EveryStep : public ::testing::TestWithParam<InterruptCase> {};
 
-constexpr int kStoppedCode = 42;
-
 // Runs the operation in a child that ends (as a crash would) after step k of its change
 // unit; true when it was stopped there, false when it finished.
 bool RunStoppedAfter(const InterruptCase& c, const std::filesystem::path& dir, int k)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const int code = testsupport::RunStoppedAfterStep(k, [&] {
         ledger::Ledger l;
         l.Dir = dir;
-        if (!ledger::ReadData(l, nullptr)) ::_exit(3);
-        ledger::ChangeHooks hooks;
-        hooks.AfterStep = [k](int step, const std::string&) {
-            if (step == k) ::_exit(kStoppedCode);
-            return true;
-        };
-        ledger::SetChangeHooks(hooks);
-        ::_exit(c.Run(l) == Outcome::Done ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kStoppedCode) << WEXITSTATUS(status);
-    return WEXITSTATUS(status) == kStoppedCode;
+        return ledger::ReadData(l, nullptr) && c.Run(l) == Outcome::Done;
+    });
+    EXPECT_TRUE(code == 0 || code == testsupport::kStoppedAtStep) << code;
+    return code == testsupport::kStoppedAtStep;
 }
 
 // Only what a unit stages before its journal exists may go without a word.
@@ -303,3 +289,4 @@ TEST(YearRecovery, TakingBackCutOffIsTakenUpAgain)
                                        "year's files were in place."))
         << notices[0];
 }
+

@@ -13,6 +13,7 @@
 
 #include "ledger/changeunit.h"
 #include "ledger/persistence.h"
+#include "support/stopafterstep.h"
 #include "periodfixture.h"
 #include "periods/breakeditor.h"
 #include "periods/periodrollover.h"
@@ -174,34 +175,19 @@ protected:
     Snap before, after;
 };
 
-constexpr int kStoppedCode = 42;
-
 TEST_P(CommandMatrix, StoppedAfterEveryStepLoadsAsBeforeOrAfter)
 {
     std::set<std::string> seen;
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 100) << "the command never finished";
         Restore(dir.Path(), before);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const int code = testsupport::RunStoppedAfterStep(n, [&] {
             ledger::Ledger l;
             l.Dir = dir.Path();
-            if (!ledger::ReadData(l, nullptr)) ::_exit(3);
-            ledger::ChangeHooks hooks;
-            hooks.AfterStep = [n](int step, const std::string&) {
-                if (step == n) ::_exit(kStoppedCode);
-                return true;
-            };
-            ledger::SetChangeHooks(hooks);
             Prompt p;
-            ::_exit(GetParam().Run(l, p) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == kStoppedCode || code == 0) << "child exit " << code << " at step " << n;
+            return ledger::ReadData(l, nullptr) && GetParam().Run(l, p);
+        });
+        ASSERT_TRUE(code == testsupport::kStoppedAtStep || code == 0) << "child exit " << code << " at step " << n;
         const std::string got = Loaded();
         EXPECT_TRUE(got == "before" || got == "after") << "stopped after step " << n << ": " << got;
         if (code == 0) {

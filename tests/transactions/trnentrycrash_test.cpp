@@ -13,6 +13,7 @@
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
+#include "support/stopafterstep.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
 #include "nulltrnviews.h"
@@ -85,22 +86,8 @@ TEST_P(TrnEntryCrashTest, CutOffAfterEveryStepLoadsAsBeforeOrAfter)
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 100);
         Restore(dir.Path(), before);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ledger::ChangeHooks hooks;
-            hooks.AfterStep = [n](int step, const std::string&) {
-                if (step == n) ::_exit(42);
-                return true;
-            };
-            ledger::SetChangeHooks(hooks);
-            ::_exit(RunInEditor(dir.Path(), GetParam().change) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == 42 || code == 0) << code;
+        const int code = testsupport::RunStoppedAfterStep(n, [&] { return RunInEditor(dir.Path(), GetParam().change); });
+        ASSERT_TRUE(code == testsupport::kStoppedAtStep || code == 0) << code;
         ledger::Ledger l;
         Load(l, dir.Path());
         (void)l.TrnFile.Close();
