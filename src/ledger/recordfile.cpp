@@ -59,9 +59,9 @@ RecordFile::~RecordFile()
     if (fd_ >= 0) ::close(fd_);
 }
 
-Result<RecordFile> RecordFile::OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength)
+Result<RecordFile> RecordFile::OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(FileError::FromErrno(errno, path.filename().string()));
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -73,6 +73,11 @@ Result<RecordFile> RecordFile::OpenReadOnly(const std::filesystem::path& path, s
     f.recLen_ = recordLength;
     f.path_ = path;
     return f;
+}
+
+Result<RecordFile> RecordFile::OpenReadOnly(const std::filesystem::path& path, std::size_t recordLength)
+{
+    return OpenWith(path, recordLength, O_RDONLY);
 }
 
 RecordFile RecordFile::InMemory(std::string bytes, std::size_t recordLength, const std::filesystem::path& path)
@@ -87,18 +92,7 @@ RecordFile RecordFile::InMemory(std::string bytes, std::size_t recordLength, con
 
 Result<RecordFile> RecordFile::Open(const std::filesystem::path& path, std::size_t recordLength, bool create)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-    if (fd < 0) return std::unexpected(FileError::FromErrno(errno, path.filename().string()));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::unexpected(FileError::FromErrno(EISDIR, path.filename().string()));
-    }
-    RecordFile f;
-    f.fd_ = fd;
-    f.recLen_ = recordLength;
-    f.path_ = path;
-    return f;
+    return OpenWith(path, recordLength, O_RDWR | (create ? O_CREAT : 0));
 }
 
 Result<std::int64_t> RecordFile::LengthBytes() const

@@ -61,6 +61,8 @@ public:
     Status Close();  // closes; reports a failed close
 
 private:
+    // Opens with open(2) flags; a directory is not a record file.
+    static Result<RecordFile> OpenWith(const std::filesystem::path& path, std::size_t recordLength, int flags);
     int fd_ = -1;
     bool inMemory_ = false;
     std::string bytes_;  // the contents of a file held in memory
