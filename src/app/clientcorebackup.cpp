@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ledger/text.h"
 #include "ledger/changeunit.h"
 #include "ledger/fileerror.h"
 #include "ledger/fileops.h"
@@ -15,12 +16,6 @@ namespace app::clients {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ProblemText(const ledger::FileError& e) { return "There is a problem copying to the disk. " + e.Message(); }
 std::string ProblemText(int error) { return ProblemText(ledger::FileError::FromErrno(error)); }
@@ -78,7 +73,7 @@ std::string BackupErrorText(const std::string& target, const ledger::FileError& 
 
 std::string MatchCaseOnDisk(const std::string& answer, const std::string& defaultText, const fs::path& base)
 {
-    if (!defaultText.empty() && Upper(defaultText) == answer) return defaultText;
+    if (!defaultText.empty() && ledger::ToUpper(defaultText) == answer) return defaultText;
     fs::path typed(answer);
     if (typed.is_relative()) typed = base / typed;
     fs::path out;
@@ -93,7 +88,7 @@ std::string MatchCaseOnDisk(const std::string& answer, const std::string& defaul
         std::vector<fs::path> found;
         for (fs::directory_iterator it(out.empty() ? fs::path(".") : out, ec), end; !ec && it != end;
              it.increment(ec))
-            if (Upper(it->path().filename().string()) == Upper(part.string())) found.push_back(it->path().filename());
+            if (ledger::ToUpper(it->path().filename().string()) == ledger::ToUpper(part.string())) found.push_back(it->path().filename());
         if (found.size() == 1) {
             out /= found.front();
         } else {

@@ -11,13 +11,6 @@
 namespace bankimport {
 namespace {
 
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool AllDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -226,7 +219,7 @@ std::string LayoutSignature(const CsvTable& table)
     std::string sig = "header ";
     for (std::size_t i = 0; i < first.size(); ++i) {
         if (i) sig += '|';
-        sig += Lower(first[i]);
+        sig += ledger::ToLower(first[i]);
     }
     return sig;
 }
@@ -235,7 +228,7 @@ std::optional<CsvLayout> LayoutFromHeader(const CsvTable& table, DateOrder local
 {
     if (!LooksLikeHeader(table)) return std::nullopt;
     std::vector<std::string> names;
-    for (const auto& f : table.Rows.front().Fields) names.push_back(Lower(f));
+    for (const auto& f : table.Rows.front().Fields) names.push_back(ledger::ToLower(f));
     CsvLayout l;
     l.HasHeader = true;
     l.DateCol = FindColumn(names, {"date", "posted date", "posting date", "transaction date", "booking date", "value date", "posted"});

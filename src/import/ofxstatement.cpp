@@ -9,19 +9,13 @@
 #include <cmath>
 #include <ctime>
 
+#include "ledger/text.h"
 #include "ledger/ansitext.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 
 namespace bankimport {
 namespace {
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 struct Collected {
     Statement St;
@@ -94,7 +88,7 @@ private:
 
 bool LooksLikeOfx(std::string_view bytes)
 {
-    const std::string head = Upper(bytes.substr(0, std::min<std::size_t>(bytes.size(), 2048)));
+    const std::string head = ledger::ToUpper(bytes.substr(0, std::min<std::size_t>(bytes.size(), 2048)));
     return head.find("OFXHEADER") != std::string::npos || head.find("<OFX>") != std::string::npos;
 }
 
@@ -104,7 +98,7 @@ ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file)
     auto bytes = ledger::fileops::ReadAll(file);
     if (!bytes) return std::unexpected(bytes.error());
     if (!LooksLikeOfx(*bytes)) return std::unexpected(StatementError(0, "The file is not a bank statement", name));
-    if (Upper(*bytes).find("</OFX>") == std::string::npos)
+    if (ledger::ToUpper(*bytes).find("</OFX>") == std::string::npos)
         return std::unexpected(StatementError(0, "The statement is cut off before its end", name));
 
     Collected c;

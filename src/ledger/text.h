@@ -3,7 +3,8 @@
 #include <string_view>
 
 // Blanks off the ends of a text: the fixed-width fields of the records are padded with
-// them. `chars` names what counts as a blank (a space unless told).
+// them. `chars` names what counts as a blank (a space unless told). And the case of a
+// text, for comparisons that ignore it.
 namespace ledger {
 
 std::string TrimLeft(std::string_view s, std::string_view chars = " ");
@@ -11,5 +12,8 @@ std::string TrimRight(std::string_view s, std::string_view chars = " ");
 std::string Trim(std::string_view s, std::string_view chars = " ");
 // Nothing but blanks (or nothing at all).
 bool IsBlank(std::string_view s);
+// The ASCII letters in upper or lower case (file names, bank words); other bytes stay.
+std::string ToUpper(std::string_view s);
+std::string ToLower(std::string_view s);
 
 }  // namespace ledger

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ledger/text.h"
 #include "ledger/datafiles.h"
 #include "ledger/fileops.h"
 #include "ledger/recordfile.h"
@@ -32,12 +33,6 @@ constexpr std::array<const char*, 17> kDataFiles = {
     ledger::kGoBackChartFile, ledger::kInvoiceFile, ledger::kVendorFile, ledger::kChangeJournalFile,
     ledger::kBankRulesFile,
 };
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -67,12 +62,12 @@ bool IsLedgerFile(const struct stat* st, const fs::path& file, const fs::path& d
     struct stat parent {}, data {};
     if (::stat(file.parent_path().c_str(), &parent) != 0 || ::stat(dataDir.c_str(), &data) != 0) return false;
     if (!SameFile(parent, data)) return false;
-    const std::string upper = Upper(file.filename().string());
+    const std::string upper = ledger::ToUpper(file.filename().string());
     for (const char* name : kDataFiles)
-        if (upper == Upper(name)) return true;
+        if (upper == ledger::ToUpper(name)) return true;
     // The files of an operation in progress (a data file with a staged or kept suffix).
     for (const char* name : kDataFiles)
-        if (upper.rfind(Upper(name) + ".", 0) == 0) return true;
+        if (upper.rfind(ledger::ToUpper(name) + ".", 0) == 0) return true;
     return false;
 }
 
