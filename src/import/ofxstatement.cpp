@@ -12,7 +12,6 @@
 #include "ledger/text.h"
 #include "ledger/ansitext.h"
 #include "ledger/day.h"
-#include "ledger/fileops.h"
 
 namespace bankimport {
 namespace {
@@ -92,13 +91,11 @@ bool LooksLikeOfx(std::string_view bytes)
     return head.find("OFXHEADER") != std::string::npos || head.find("<OFX>") != std::string::npos;
 }
 
-ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file)
+ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file, std::string_view bytes)
 {
     const std::string name = file.filename().string();
-    auto bytes = ledger::fileops::ReadAll(file);
-    if (!bytes) return std::unexpected(bytes.error());
-    if (!LooksLikeOfx(*bytes)) return std::unexpected(StatementError(0, "The file is not a bank statement", name));
-    if (ledger::ToUpper(*bytes).find("</OFX>") == std::string::npos)
+    if (!LooksLikeOfx(bytes)) return std::unexpected(StatementError(0, "The file is not a bank statement", name));
+    if (ledger::ToUpper(bytes).find("</OFX>") == std::string::npos)
         return std::unexpected(StatementError(0, "The statement is cut off before its end", name));
 
     Collected c;

@@ -12,8 +12,9 @@ namespace bankimport {
 // instruction, or an <OFX> element near the top).
 bool LooksLikeOfx(std::string_view bytes);
 
-// The bank transactions of the file. A file that is cut off before its closing </OFX>,
-// or that holds no bank statement, is an error naming the file.
-ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file);
+// The bank transactions of the file, whose bytes the caller has read already (libofx
+// reads the file itself). A file that is cut off before its closing </OFX>, or that holds
+// no bank statement, is an error naming the file.
+ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace bankimport

@@ -17,7 +17,7 @@ ledger::Result<OpenedStatement> OpenStatementFile(const std::filesystem::path& f
     }
     OpenedStatement out;
     if (LooksLikeOfx(*bytes)) {
-        auto st = ReadOfxStatement(file);
+        auto st = ReadOfxStatement(file, *bytes);
         if (!st) return std::unexpected(st.error());
         out.St = std::move(*st);
         return out;
