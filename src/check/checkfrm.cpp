@@ -38,9 +38,15 @@ CheckFrm::CheckFrm(const std::filesystem::path& dir, QWidget* parent) : QDialog(
         findingsTxt_->hide();
         return;
     }
-    summaryLbl_->setText(QString::number(findings->size()) +
-                         (findings->size() == 1 ? " problem found in " : " problems found in ") + where + ":");
+    int notes = 0;
+    for (const auto& f : *findings) notes += f.Kind == bookcheck::FindingKind::Note ? 1 : 0;
+    const int damage = static_cast<int>(findings->size()) - notes;
+    QStringList counts;
+    if (damage) counts << QString::number(damage) + (damage == 1 ? " finding of damage" : " findings of damage");
+    if (notes) counts << QString::number(notes) + (notes == 1 ? " note" : " notes");
+    summaryLbl_->setText(counts.join(" and ") + " in " + where + ":");
+    // The kind stands first on each line, as the command line prints it.
     QStringList lines;
-    for (const auto& f : *findings) lines << platform::FromAnsi(f);
+    for (const auto& f : *findings) lines << platform::FromAnsi(bookcheck::FindingLine(f));
     findingsTxt_->setPlainText(lines.join('\n'));
 }

@@ -6,7 +6,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// "Check the Books": the findings of the book check of a data folder, one per line.
+// "Check the Books": the findings of the book check of a data folder, one per line, each
+// with its kind (damage or a note) beside it.
 class CheckFrm : public QDialog {
     Q_OBJECT
 public:

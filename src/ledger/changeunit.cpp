@@ -699,3 +699,17 @@ Result<std::vector<std::string>> RecoverChanges(const std::filesystem::path& dir
 }
 
 }  // namespace ledger
+
+namespace ledger {
+
+std::optional<ChangeJournalSummary> SummarizeChangeJournal(std::string_view bytes)
+{
+    const auto j = Parse(bytes);
+    if (!j) return std::nullopt;
+    ChangeJournalSummary s;
+    s.Committed = j->Committed;
+    for (const auto& f : j->Files) s.Files.push_back(f.Name);
+    return s;
+}
+
+}  // namespace ledger

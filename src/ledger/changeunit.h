@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,5 +136,18 @@ struct ChangeHooks {
 };
 void SetChangeHooks(ChangeHooks hooks);
 void ClearChangeHooks();
+
+}  // namespace ledger
+
+namespace ledger {
+
+// What the journal of a change cut off part way says, for a reader that only looks (the
+// book check): whether it was committed, and the files it changes in its order. Nothing
+// for a torn journal (cut off while it was written, so nothing was applied).
+struct ChangeJournalSummary {
+    bool Committed = false;
+    std::vector<std::string> Files;
+};
+std::optional<ChangeJournalSummary> SummarizeChangeJournal(std::string_view bytes);
 
 }  // namespace ledger

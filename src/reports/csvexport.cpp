@@ -36,10 +36,10 @@ private:
     std::string text_;
 };
 
-std::string Text(const std::string& ansi) { return ledger::Trim(ledger::AnsiToUtf8(ansi)); }
+std::string Text(const std::string& ansi) { return CsvText(ansi); }
 
-std::string Amount(Money m) { return ExportAmountText(m); }
-std::string Amount(const ledger::MoneySum& m) { return ExportAmountText(m); }
+std::string Amount(Money m) { return CsvAmountText(m); }
+std::string Amount(const ledger::MoneySum& m) { return CsvAmountText(m); }
 
 const ledger::AccountRecord& Acct(const ledger::Ledger& l, int i) { return l.Coa[static_cast<std::size_t>(i)]; }
 
@@ -169,6 +169,29 @@ std::string CsvField(std::string_view text)
         out += c;
     }
     return out + '"';
+}
+
+std::string CsvText(std::string_view ansi)
+{
+    const std::string utf8 = ledger::TrimRight(ledger::AnsiToUtf8(ansi));
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        // C1 controls are two bytes in UTF-8: C2 80 .. C2 9F.
+        if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+            continue;
+        }
+        out += (c < 32 && c != '\t') || c == 127 ? ' ' : utf8[i];
+    }
+    // A spreadsheet evaluates a cell that begins with one of these as a formula, also
+    // after blanks; the apostrophe makes it text and is not shown.
+    const auto first = out.find_first_not_of(' ');
+    if (first != std::string::npos && std::string_view("=+-@\t\r").find(out[first]) != std::string_view::npos)
+        out.insert(0, "'");
+    return out;
 }
 
 std::string IsoDateText(ledger::Day day)

@@ -9,7 +9,8 @@
 
 // The books as CSV for a spreadsheet: RFC 4180 (comma-separated, CRLF line ends, a field
 // with a comma, quote or line break quoted and its quotes doubled), UTF-8, one header row,
-// amounts as plain numbers with a dot ("-1234.50") and dates as ISO 8601 ("2026-01-31").
+// amounts as plain numbers with a dot and two decimals ("-1234.50"), dates as ISO 8601
+// ("2026-01-31"), texts as CsvText makes them.
 namespace reports {
 
 enum class ExportKind { Transactions, Chart, Trial, Balance, Income, Ledger, Journal };
@@ -17,6 +18,11 @@ enum class ExportKind { Transactions, Chart, Trial, Balance, Income, Ledger, Jou
 // "transactions", "chart", "trial", "balance", "income", "ledger", "journal".
 std::optional<ExportKind> ExportKindNamed(std::string_view name);
 
+// A text of the books (Windows-1252) for a CSV cell: UTF-8, the record's trailing blanks
+// gone and its leading ones kept, control characters but the tab as blanks, and an
+// apostrophe before a text whose first character after any blanks is "=", "+", "-", "@",
+// tab or carriage return, so that no spreadsheet reads it as a formula.
+std::string CsvText(std::string_view ansi);
 // One CSV field, quoted when it must be.
 std::string CsvField(std::string_view text);
 // "2026-01-31"

@@ -33,4 +33,38 @@ std::string ExportAmountText(const ledger::MoneySum& sum)
     return (c < 0 ? "-" : "") + whole + "." + frac;
 }
 
+namespace {
+
+__extension__ using Magnitude = unsigned __int128;
+
+// The magnitude in Money units as cents, halves up, and the sign, as "-12.35".
+std::string CentsText(bool negative, Magnitude u)
+{
+    u = (u + 50) / 100;
+    const unsigned cents = static_cast<unsigned>(u % 100);
+    u /= 100;
+    std::string whole;
+    do {
+        whole.insert(whole.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+        u /= 10;
+    } while (u != 0);
+    const bool zero = whole == "0" && cents == 0;
+    return (negative && !zero ? "-" : "") + whole + "." + static_cast<char>('0' + cents / 10) +
+           static_cast<char>('0' + cents % 10);
+}
+
+}  // namespace
+
+std::string CsvAmountText(ledger::Money m)
+{
+    const bool negative = m < 0;
+    return CentsText(negative, negative ? Magnitude(0) - static_cast<Magnitude>(m) : static_cast<Magnitude>(m));
+}
+
+std::string CsvAmountText(const ledger::MoneySum& sum)
+{
+    const ledger::MoneySum::Count c = sum.Exact();
+    return CentsText(c < 0, c < 0 ? Magnitude(0) - static_cast<Magnitude>(c) : static_cast<Magnitude>(c));
+}
+
 }  // namespace reports

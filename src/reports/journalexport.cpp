@@ -1,12 +1,14 @@
 #include "reports/journalexport.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string_view>
 
 #include "ledger/text.h"
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
-#include "ledger/ansitext.h"
+#include "reports/journaltext.h"
 
 namespace reports {
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char* kOpening = "Equity:Opening Balances";
 constexpr const char* kUnbalanced = "Equity:Unbalanced";
+// The end of the journal's first line, after the company name.
+constexpr const char* kSignature = ": the books of the year, exported by VOZE";
 
 // The words that mark an owner's account among the chart's "liabilities and equity",
 // which the chart keeps under one type.
@@ -46,23 +50,6 @@ TypeName TypeOf(const ledger::AccountRecord& a)
     }
 }
 
-// Journal text must not hold what the journal syntax reads as structure: ":" separates
-// account levels, ";" starts a comment, two blanks or a tab end an account name.
-std::string Clean(std::string_view ansi, bool inAccount)
-{
-    std::string s = ledger::AnsiToUtf8(ansi);
-    std::string out;
-    for (char c : s) {
-        if (c == '\t') c = ' ';
-        if (c == ';') c = ',';
-        if (inAccount && (c == ':' || c == '(' || c == ')' || c == '[' || c == ']')) c = '-';
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 void Posting(std::string& out, const std::string& account, const ledger::MoneySum& amount, const std::string& note = {})
 {
     out += "    " + account + "  " + ExportAmountText(amount);
@@ -79,10 +66,42 @@ int PeriodOf(const ledger::Ledger& l, int r)
 
 }  // namespace
 
-std::string JournalAccountName(const ledger::AccountRecord& a)
+std::vector<std::string> JournalAccountNames(const ledger::Ledger& l)
 {
-    const std::string desc = Clean(a.Description(), true);
-    return std::string(TypeOf(a).Top) + ":" + Clean(ledger::Trim(a.AcctNo()), true) + (desc.empty() ? "" : " " + desc);
+    const auto n = static_cast<std::size_t>(l.AcctCount);
+    std::vector<std::string> base(n + 1);
+    std::map<std::string, int> uses{{kOpening, 1}, {kUnbalanced, 1}};
+    for (std::size_t i = 1; i <= n; ++i) {
+        const auto& a = l.Coa[i];
+        std::string no = JournalText(a.AcctNo(), JournalPlace::AccountPart);
+        if (no.empty()) no = "-";
+        const std::string desc = JournalText(a.Description(), JournalPlace::AccountPart);
+        base[i] = std::string(TypeOf(a).Top) + ":" + no + (desc.empty() ? "" : " " + desc);
+        ++uses[base[i]];
+    }
+    // Texts the journal cannot hold apart ("1 2" and "1  2", ":" and "-") give two accounts
+    // one name: the first in the chart keeps it, each later one takes a number after it,
+    // one that no other account's name has.
+    std::set<std::string> taken;
+    for (const auto& [name, count] : uses) taken.insert(name);
+    std::vector<std::string> names(n + 1);
+    std::set<std::string> given{kOpening, kUnbalanced};
+    for (std::size_t i = 1; i <= n; ++i) {
+        std::string name = base[i];
+        if (given.count(name)) {
+            for (int k = 2;; ++k) {
+                const std::string next = base[i] + " ~" + std::to_string(k);
+                if (!taken.count(next)) {
+                    name = next;
+                    break;
+                }
+            }
+        }
+        taken.insert(name);
+        given.insert(name);
+        names[i] = name;
+    }
+    return names;
 }
 
 ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
@@ -96,11 +115,10 @@ ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
 
 std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, ledger::Day firstDay)
 {
-    std::string out = "; " + Clean(l.Cfg.CompanyName(), false) + ": the books of the year, exported by VOZE\n\n";
-    std::vector<std::string> names(static_cast<std::size_t>(l.AcctCount) + 1);
+    std::string out = "; " + JournalText(l.Cfg.CompanyName(), JournalPlace::Comment) + kSignature + "\n\n";
+    const std::vector<std::string> names = JournalAccountNames(l);
     for (int i = 1; i <= l.AcctCount; ++i) {
         const auto& a = l.Coa[static_cast<std::size_t>(i)];
-        names[static_cast<std::size_t>(i)] = JournalAccountName(a);
         // Title accounts carry no amounts; their postings, should a record name one, still
         // need the name declared.
         out += "account " + names[static_cast<std::size_t>(i)] + "\n    ; type: " + TypeOf(a).Code + "\n";
@@ -132,26 +150,27 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
         while (e < trn.size() && trn[e].TrnDate() == trn[s].TrnDate() && trn[e].CheckNo() == trn[s].CheckNo() &&
                PeriodOf(l, year.FirstRec + static_cast<int>(e)) == period)
             ++e;
-        const std::string code = Clean(ledger::Trim(trn[s].CheckNo()), true);
-        std::string payee = Clean(ledger::Trim(trn[s].Description()), false);
-        if (payee.empty()) payee = "(no description)";
-        if (payee.front() == '*' || payee.front() == '!') payee.insert(0, "-");
+        const std::string code = JournalText(trn[s].CheckNo(), JournalPlace::Code);
+        std::string payee = JournalText(trn[s].Description(), JournalPlace::Payee);
+        if (payee.empty()) payee = "No description";
         out += IsoDateText(trn[s].TrnDate()) + (code.empty() ? "" : " (" + code + ")") + " " + payee + "\n";
-        out += "    ; records " + std::to_string(r0) + "-" + std::to_string(r0 + static_cast<int>(e - s) - 1) +
-               ", period " + std::to_string(period) + "\n";
+        // The period as a tag: "tag:period=^3$" picks a period's entries.
+        out += "    ; period: " + std::to_string(period) + ", records: " + std::to_string(r0) + "-" +
+               std::to_string(r0 + static_cast<int>(e - s) - 1) + "\n";
         ledger::MoneySum sum;
         for (std::size_t k = s; k < e; ++k) {
             const auto& t = trn[k];
             const int i = l.FindAccount(t.AcctNoPadded());
+            // A posting's own description when it differs from the entry's; a year-to-date
+            // entry carries the tag "ytd", so that "tag:ytd" and "not:tag:ytd" part them.
             std::string note;
-            const std::string desc = Clean(ledger::Trim(t.Description()), false);
-            if (desc != payee && !desc.empty()) note = desc;
-            if (t.YtdEntry()) note = note.empty() ? "year-to-date entry" : note + ", year-to-date entry";
+            if (t.Description() != trn[s].Description()) note = JournalText(t.Description(), JournalPlace::Comment);
+            if (t.YtdEntry()) note = "ytd: year-to-date entry" + (note.empty() ? "" : ", " + note);
             Posting(out, i ? names[static_cast<std::size_t>(i)] : kUnbalanced, t.Amount(), note);
             sum += t.Amount();
         }
         if (sum != 0) {
-            out += "    ; these records do not add up to zero: " + ExportAmountText(sum) + "\n";
+            out += "    ; these records add up to " + ExportAmountText(sum) + ", not to zero\n";
             Posting(out, kUnbalanced, -sum);
         }
         out += '\n';
