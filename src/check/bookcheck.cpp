@@ -171,6 +171,12 @@ void CheckPastTheLastBreak(Folder& f, const std::string& trn, int inUse)
                   " not marked deleted, the first at record " + std::to_string(first) + ".");
 }
 
+// "record 3", "records 3-4".
+std::string RecordsText(int first, int last)
+{
+    return first == last ? "record " + std::to_string(first) : "records " + std::to_string(first) + "-" + std::to_string(last);
+}
+
 // A check number that two runs of records of one period use (a run: consecutive records
 // with the same date and check number, one entry) is legal but often a typing slip.
 void NoteCheckNumbersUsedTwice(Folder& f, const std::vector<ledger::TransactionRecord>& t, int period, int first, int last)
@@ -187,8 +193,8 @@ void NoteCheckNumbersUsedTwice(Folder& f, const std::vector<ledger::TransactionR
             const auto [it, isNew] = seen.emplace(no, std::pair{s, e});
             if (!isNew)
                 f.Note(std::string(ledger::kTrnFile) + " period " + std::to_string(period) + ": check number " + no +
-                       " is used by records " + std::to_string(it->second.first) + "-" + std::to_string(it->second.second) +
-                       " and by records " + std::to_string(s) + "-" + std::to_string(e) + ".");
+                       " is used by " + RecordsText(it->second.first, it->second.second) + " and by " + RecordsText(s, e) +
+                       ".");
         }
         s = e + 1;
     }
@@ -302,7 +308,9 @@ void CheckUnfinished(Folder& f)
                       (journal->Op == ledger::YearJournal::Operation::Close ? "a year-end close" : "a return to the prior year") +
                       " was interrupted; opening the books finishes or takes it back.");
     } else if (const auto what = ledger::FindUnfinishedYearChange(f.Dir)) {
-        f.Partial("Unfinished " + *what + ": it was interrupted before its journal was written; opening the books takes it back.");
+        std::string text = *what + " was interrupted before its journal was written; opening the books finishes or takes it back.";
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        f.Partial(std::move(text));
     }
     if (auto j = f.Read(ledger::kChangeJournalFile)) {
         const auto journal = ledger::SummarizeChangeJournal(*j);

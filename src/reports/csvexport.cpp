@@ -18,8 +18,33 @@ namespace {
 
 constexpr const char* kKindNames[] = {"transactions", "chart", "trial", "balance", "income", "ledger", "journal"};
 
+// The header row of each CSV kind.
+const std::vector<std::string>& HeaderFields(ExportKind kind)
+{
+    static const std::vector<std::string> kHeaders[] = {
+        {"period", "record", "date", "check", "description", "account", "account_description", "amount", "ytd"},
+        {"account", "description", "type", "level", "title_type", "opening_balance", "prior_year_percent"},
+        {"account", "description", "opening_balance", "activity", "closing_balance"},
+        {"text", "level", "column_1", "column_2", "column_3"},
+        {"text", "level", "current", "current_percent", "year_to_date", "year_to_date_percent", "prior_year_percent"},
+        {"account", "account_description", "line", "date", "check", "description", "opening", "activity", "closing"},
+        {},
+    };
+    return kHeaders[static_cast<int>(kind)];
+}
+
 class Csv {
 public:
+    void Header(ExportKind kind)
+    {
+        bool first = true;
+        for (const auto& f : HeaderFields(kind)) {
+            if (!first) text_ += ',';
+            text_ += f;
+            first = false;
+        }
+        text_ += "\r\n";
+    }
     void Row(std::initializer_list<std::string> fields)
     {
         bool first = true;
@@ -55,7 +80,7 @@ int PeriodOf(const ledger::Ledger& l, int r)
 
 void Transactions(Csv& csv, const ledger::Ledger& l, const RangeFigures& range, const std::string& only)
 {
-    csv.Row({"period", "record", "date", "check", "description", "account", "account_description", "amount", "ytd"});
+    csv.Header(ExportKind::Transactions);
     for (int r = range.FirstRec; r <= range.LastRec; ++r) {
         const auto& t = range.SelTrn[static_cast<std::size_t>(r - range.FirstRec)];
         if (!only.empty() && t.AcctNoPadded() != only) continue;
@@ -68,7 +93,7 @@ void Transactions(Csv& csv, const ledger::Ledger& l, const RangeFigures& range, 
 
 void Chart(Csv& csv, const ledger::Ledger& l)
 {
-    csv.Row({"account", "description", "type", "level", "title_type", "opening_balance", "prior_year_percent"});
+    csv.Header(ExportKind::Chart);
     for (int i = 1; i <= l.AcctCount; ++i) {
         const auto& a = Acct(l, i);
         csv.Row({Text(a.AcctNo()), Text(a.Description()), std::to_string(a.AcctType()), std::to_string(a.Level()),
@@ -78,7 +103,7 @@ void Chart(Csv& csv, const ledger::Ledger& l)
 
 void Trial(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 {
-    csv.Row({"account", "description", "opening_balance", "activity", "closing_balance"});
+    csv.Header(ExportKind::Trial);
     for (int i = 1; i <= l.AcctCount; ++i) {
         const auto& a = Acct(l, i);
         if (!a.IsEntryAccount()) continue;
@@ -89,7 +114,7 @@ void Trial(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 
 void Balance(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 {
-    csv.Row({"text", "level", "column_1", "column_2", "column_3"});
+    csv.Header(ExportKind::Balance);
     for (const auto& line : ComputeBalanceSheet(l, {range.OpeningBal, range.PeriodActivity}).Lines) {
         if (!line.Prints) continue;
         std::string col[4];
@@ -111,7 +136,7 @@ std::string Percent(const StatementPercent& p)
 
 void Income(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 {
-    csv.Row({"text", "level", "current", "current_percent", "year_to_date", "year_to_date_percent", "prior_year_percent"});
+    csv.Header(ExportKind::Income);
     for (const auto& line : ComputeIncomeStatement(l, {range.OpeningBal, range.PeriodActivity}).Lines) {
         if (!line.Prints) continue;
         csv.Row({Text(Acct(l, line.Index).Description()), std::to_string(line.Level),
@@ -124,7 +149,7 @@ void Income(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 // the range (YTD entries in the opening column) and its closing line.
 void GeneralLedger(Csv& csv, const ledger::Ledger& l, const RangeFigures& range, const std::string& only)
 {
-    csv.Row({"account", "account_description", "line", "date", "check", "description", "opening", "activity", "closing"});
+    csv.Header(ExportKind::Ledger);
     std::vector<ledger::TransactionRecord> trn = range.SelTrn;
     std::stable_sort(trn.begin(), trn.end(), [](const auto& a, const auto& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
     std::size_t t = 0;
@@ -169,6 +194,19 @@ std::string CsvField(std::string_view text)
         out += c;
     }
     return out + '"';
+}
+
+std::vector<std::string> CsvHeaderLines()
+{
+    std::vector<std::string> lines;
+    for (int k = 0; k < 6; ++k) {
+        Csv csv;
+        csv.Header(static_cast<ExportKind>(k));
+        std::string line = csv.Take();
+        line.resize(line.size() - 2);
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::string CsvText(std::string_view ansi)

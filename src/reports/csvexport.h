@@ -23,6 +23,9 @@ std::optional<ExportKind> ExportKindNamed(std::string_view name);
 // apostrophe before a text whose first character after any blanks is "=", "+", "-", "@",
 // tab or carriage return, so that no spreadsheet reads it as a formula.
 std::string CsvText(std::string_view ansi);
+// The header rows of the CSV kinds, without their line end: how a file an export wrote
+// begins.
+std::vector<std::string> CsvHeaderLines();
 // One CSV field, quoted when it must be.
 std::string CsvField(std::string_view text);
 // "2026-01-31"

@@ -23,7 +23,7 @@ std::string RangeErrorText(const RangeError& e)
 
 std::string ExportUsage()
 {
-    return "Usage: VOZE --export KIND [--periods FIRST[-LAST]] [--account ACCT] --to FILE [DATA_DIR]\n"
+    return "Usage: VOZE --export KIND [--periods FIRST[-LAST]] [--account ACCT] [--force] --to FILE [DATA_DIR]\n"
            "\n"
            "Writes the books of the ledger in DATA_DIR (default: the current directory) for\n"
            "other programs. The ledger is only read.\n"
@@ -32,9 +32,13 @@ std::string ExportUsage()
            "                   journal: the whole year for ledger-cli and hledger\n"
            "  --periods F[-L]  the periods to cover (default: the current period)\n"
            "  --account ACCT   only this account (transactions, ledger)\n"
-           "  --to FILE        the file to write (- = standard output)\n"
+           "  --to FILE        the file to write (- = standard output); never a ledger file's\n"
+           "                   name, nor a new file in a folder that holds a ledger\n"
+           "  --force          export books the check calls damaged, as far as they can be\n"
+           "                   read (with the warning), to rescue what is there\n"
            "\n"
-           "Exit status: 0 done, 1 the books could not be exported, 2 a usage error.\n";
+           "Exit status: 0 done, 1 the books could not be exported (damaged books too, without\n"
+           "--force; a failure to write), 2 a usage error or a refused --to FILE.\n";
 }
 
 std::expected<ExportOptions, std::string> ParseExportOptions(const std::vector<std::string>& args)
@@ -46,6 +50,10 @@ std::expected<ExportOptions, std::string> ParseExportOptions(const std::vector<s
         if (a == "--help" || a == "-h") {
             o.Help = true;
             return o;
+        }
+        if (a == "--force") {
+            o.Force = true;
+            continue;
         }
         if (a == "--export" || a == "--periods" || a == "--account" || a == "--to") {
             if (i + 1 >= args.size()) return std::unexpected(a + " needs a value.");

@@ -11,9 +11,11 @@
 namespace reports {
 
 // The exports without windows:
-//   VOZE --export KIND [--periods FIRST[-LAST]] [--account ACCT] --to FILE [DATA_DIR]
+//   VOZE --export KIND [--periods FIRST[-LAST]] [--account ACCT] [--force] --to FILE [DATA_DIR]
 struct ExportOptions {
     bool Help = false;
+    // Export books the check calls damaged (what can be read of them), with the warning.
+    bool Force = false;
     ExportKind Kind = ExportKind::Transactions;
     int FirstPeriod = 0;  // 0: the current period
     int LastPeriod = 0;

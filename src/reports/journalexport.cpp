@@ -104,6 +104,12 @@ std::vector<std::string> JournalAccountNames(const ledger::Ledger& l)
     return names;
 }
 
+bool IsJournalExportFirstLine(std::string_view line)
+{
+    const std::string_view end = kSignature;
+    return line.size() >= 2 + end.size() && line.substr(0, 2) == "; " && line.substr(line.size() - end.size()) == end;
+}
+
 ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
 {
     if (year.SelTrn.empty()) return ledger::DayFromDate(fallbackYear, 1, 1);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ledger/day.h"
@@ -23,6 +24,10 @@ namespace reports {
 // year holds every record of the file (ReadRange over 1 .. TrnCount); firstDay is the
 // first day of the year.
 std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, ledger::Day firstDay);
+
+// True for the first line of a journal this export wrote (the company name, then what
+// the file is), without its line end.
+bool IsJournalExportFirstLine(std::string_view line);
 
 // The first day of the year of the books: the first of the month of the first record's
 // date, else January 1 of fallbackYear.

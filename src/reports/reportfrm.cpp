@@ -22,7 +22,9 @@
 #include "platform/printerdevice.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
+#include "check/bookcheck.h"
 #include "reports/exportrun.h"
+#include "reports/exporttarget.h"
 #include "reports/printrun.h"
 #include "reports/viewfrm.h"
 
@@ -282,10 +284,20 @@ void ReportFrm::ExportClicked()
         prompt.MsgFn("Tick the reports to export.", false, 2);
         return;
     }
-    const QString start = QString::fromStdString(services_.Data().Dir.string());
+    // The dialog starts beside the books: an export never goes into a ledger's folder.
+    const QString start = QString::fromStdString(services_.Data().Dir.parent_path().string());
     const QString folder = ChooseFolder ? ChooseFolder(start)
                                         : QFileDialog::getExistingDirectory(this, "Export Reports to Folder", start);
     if (folder.isEmpty()) return;
+    // Damaged books are not exported as if they were whole.
+    if (const auto findings = bookcheck::CheckBooks(services_.Data().Dir))
+        for (const auto& f : *findings)
+            if (f.Partial) {
+                prompt.MsgFn("The books are damaged, so nothing was exported: " + f.Text +
+                                 " Help > Check the Books lists every finding.",
+                             false, 2);
+                return;
+            }
     prompt.Hourglass(true);
     auto files = reports::ReportExports(services_.Data(), ticked, range_.FirstSelIdx + 1, range_.LastSelIdx + 1,
                                         platform::ToAnsi(combo1_->currentText().left(4)));
@@ -293,6 +305,14 @@ void ReportFrm::ExportClicked()
         prompt.Hourglass(false);
         prompt.MsgFn(files.error(), false, 2);
         return;
+    }
+    for (const auto& f : *files) {
+        const std::string path = QDir(folder).filePath(QString::fromStdString(f.Name)).toStdString();
+        if (const auto refused = reports::ExportTargetRefusal(path)) {
+            prompt.Hourglass(false);
+            prompt.MsgFn(*refused, false, 2);
+            return;
+        }
     }
     for (const auto& f : *files) {
         const std::filesystem::path path = QDir(folder).filePath(QString::fromStdString(f.Name)).toStdString();

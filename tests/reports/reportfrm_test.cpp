@@ -205,7 +205,7 @@ private slots:
         for (int k : {3, 5}) QTest::mouseClick(form->Caption(k), Qt::LeftButton);
         ClickPeriod(form->PeriodLst(), 1);  // period 2 only
         QTest::mouseClick(form->CmdExport(), Qt::LeftButton);  // cancelled
-        QCOMPARE(asked.toStdString(), dir.Path().string());
+        QCOMPARE(asked.toStdString(), dir.Path().parent_path().string());  // beside the books, not in them
         QVERIFY(std::filesystem::is_empty(out));
 
         answer = QString::fromStdString(out.string());
