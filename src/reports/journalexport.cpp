@@ -122,6 +122,8 @@ ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
 std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, ledger::Day firstDay)
 {
     std::string out = "; " + JournalText(l.Cfg.CompanyName(), JournalPlace::Comment) + kSignature + "\n\n";
+    // The tags the entries carry, declared for the readers that check them (ledger --pedantic).
+    out += "tag period\ntag records\ntag ytd\n\n";
     const std::vector<std::string> names = JournalAccountNames(l);
     for (int i = 1; i <= l.AcctCount; ++i) {
         const auto& a = l.Coa[static_cast<std::size_t>(i)];

@@ -8,6 +8,7 @@
 
 #include "ledger/day.h"
 #include "ledger/fileops.h"
+#include "exportreadback.h"
 #include "ledgerbuilder.h"
 #include "reportfixture.h"
 #include "reports/csvexport.h"
@@ -23,73 +24,7 @@ using reporttest::Fixture;
 using reporttest::Units;
 using testsupport::Account;
 using testsupport::Transaction;
-
-using Table = std::vector<std::vector<std::string>>;
-
-// A CSV reader after RFC 4180, written apart from the writer: records end at CRLF, a
-// quoted field may hold commas, CRLF and doubled quotes. Anything else (a quote inside an
-// unquoted field, a bare LF, text after a closing quote) fails the test.
-Table ReadCsv(const std::string& text)
-{
-    Table rows;
-    std::vector<std::string> row;
-    std::string field;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        if (text[i] == '"') {
-            ++i;
-            for (;;) {
-                if (i >= n) {
-                    ADD_FAILURE() << "unterminated quoted field";
-                    return rows;
-                }
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-        } else {
-            while (i < n && text[i] != ',' && text[i] != '\r') {
-                if (text[i] == '"' || text[i] == '\n') {
-                    ADD_FAILURE() << "stray quote or line feed at byte " << i;
-                    return rows;
-                }
-                field += text[i++];
-            }
-        }
-        row.push_back(std::move(field));
-        field.clear();
-        if (i < n && text[i] == ',') {
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && text[i] == '\r' && text[i + 1] == '\n') {
-            i += 2;
-            rows.push_back(std::move(row));
-            row.clear();
-            continue;
-        }
-        ADD_FAILURE() << "a record does not end with CRLF at byte " << i;
-        return rows;
-    }
-    if (!row.empty()) ADD_FAILURE() << "the last record has no CRLF";
-    return rows;
-}
-
-reports::RangeFigures Range(const ledger::Ledger& l, int first, int last)
-{
-    const auto b = reports::EmptyRange(l, first, last);
-    auto r = reports::ReadRange(l, b.FirstRec, b.LastRec);
-    EXPECT_TRUE(r.has_value());
-    return r ? *r : b;
-}
+using namespace exporttest;
 
 // Texts a spreadsheet must get back unchanged: separators, quotes, line breaks inside
 // fields, and Windows-1252 letters turned into UTF-8.
@@ -188,79 +123,6 @@ TEST(CsvExport, GeneralLedgerLines)
 
 // --- the journal, read by ledger-cli and hledger ---
 
-struct ShellRun {
-    int Status = -1;
-    std::string Out;
-};
-
-ShellRun Shell(const std::string& command)
-{
-    ShellRun r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) r.Out.append(buf, got);
-    r.Status = pclose(p);
-    return r;
-}
-
-// "12.5" or "-30440.85" as Money.
-Money ParseAmount(const std::string& s)
-{
-    const bool neg = !s.empty() && s[0] == '-';
-    const std::string u = neg ? s.substr(1) : s;
-    const auto dot = u.find('.');
-    Money whole = std::stoll(u.substr(0, dot));
-    std::string frac = dot == std::string::npos ? "" : u.substr(dot + 1);
-    frac.resize(4, '0');
-    const Money m = whole * 10000 + std::stoll(frac);
-    return neg ? -m : m;
-}
-
-void CheckJournalAgainstTrialBalance(const ledger::Ledger& l, const std::filesystem::path& dir)
-{
-    reports::ExportOptions o;
-    o.Kind = reports::ExportKind::Journal;
-    auto text = reports::ExportText(l, o, 2026);
-    ASSERT_TRUE(text.has_value()) << text.error().Text;
-    const auto file = dir / "books.journal";
-    ASSERT_TRUE(ledger::fileops::WriteAtomically(file, *text).has_value());
-
-    // The program's own trial balance over the whole year, read back from its CSV.
-    const Table trial = ReadCsv(reports::CsvExport(l, reports::ExportKind::Trial, Range(l, 1, l.PeriodCount())));
-    ASSERT_GT(trial.size(), 1u);
-
-    const ShellRun bal = Shell("ledger -f '" + file.string() +
-                          "' bal --flat --empty --no-total -F '%(account)\\t%(display_total)\\n'");
-    ASSERT_EQ(bal.Status, 0) << bal.Out;
-    std::map<std::string, Money> ledgerBal;
-    std::istringstream in(bal.Out);
-    for (std::string line; std::getline(in, line);) {
-        const auto tab = line.find('\t');
-        ASSERT_NE(tab, std::string::npos) << line;
-        ledgerBal[line.substr(0, tab)] = ParseAmount(line.substr(tab + 1));
-    }
-    Money total = 0;
-    for (std::size_t r = 1; r < trial.size(); ++r) {
-        const int i = l.FindAccount(ledger::PadAcct(trial[r][0]));
-        ASSERT_GT(i, 0) << trial[r][0];
-        const std::string name = reports::JournalAccountName(l.Coa[static_cast<std::size_t>(i)]);
-        const Money want = ParseAmount(trial[r][4]);
-        const auto got = ledgerBal.find(name);
-        EXPECT_EQ(got == ledgerBal.end() ? 0 : got->second, want) << name;
-        total += want;
-    }
-    // The demo's books balance: nothing went to the opening or unbalanced accounts but the
-    // opening balances' own total.
-    EXPECT_EQ(ledgerBal.count("Equity:Unbalanced") ? ledgerBal["Equity:Unbalanced"] : 0, 0);
-    EXPECT_EQ(ledgerBal.count("Equity:Opening Balances") ? ledgerBal["Equity:Opening Balances"] : 0, -total);
-
-    const ShellRun h = Shell("hledger -f '" + file.string() + "' check");
-    EXPECT_EQ(h.Status, 0) << h.Out;
-    const ShellRun hb = Shell("hledger -f '" + file.string() + "' bal");
-    EXPECT_EQ(hb.Status, 0) << hb.Out;
-}
-
 TEST(JournalExport, DemoCompanyBalancesMatchInLedgerCli)
 {
     testsupport::TempDir dir;
@@ -295,7 +157,7 @@ TEST(JournalExport, UnbalancedRunGetsItsOwnPosting)
               std::string::npos)
         << j;
     EXPECT_NE(j.find("2026-01-10 (9) -*Odd sale\n"), std::string::npos) << j;
-    EXPECT_NE(j.find("    ; these records do not add up to zero: 5.00\n    Equity:Unbalanced  -5.00\n"),
+    EXPECT_NE(j.find("    ; these records add up to 5.00, not to zero\n    Equity:Unbalanced  -5.00\n"),
               std::string::npos)
         << j;
     EXPECT_NE(j.find("Revenue:3010 Sales, retail  -45.00"), std::string::npos) << j;
