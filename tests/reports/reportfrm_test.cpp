@@ -221,6 +221,36 @@ private slots:
         form->grab().save("/tmp/reports_reportfrm_export.png");
     }
 
+    // Export never writes into a folder that holds a ledger (these books' own folder too),
+    // and never exports damaged books: it says why and writes nothing.
+    void exportRefusesLedgerFoldersAndDamagedBooks()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QString answer = QString::fromStdString(dir.Path().string());
+        form->ChooseFolder = [&](const QString&) { return answer; };
+        QTest::mouseClick(form->Caption(3), Qt::LeftButton);
+        const auto before = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
+        QTest::mouseClick(form->CmdExport(), Qt::LeftButton);
+        const std::string file = (dir / "Balance Sheet.csv").string();
+        QCOMPARE(services.prompter.Texts().back(), file + " is in " + dir.Path().string() +
+                                                       ", a folder that holds a ledger (VOZE.CFG); an export goes to "
+                                                       "another folder.");
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), before);
+
+        testsupport::TempDir out;
+        answer = QString::fromStdString(out.Path().string());
+        testsupport::WriteBytes(dir / "VOZE.TRN", testsupport::ReadBytes(dir / "VOZE.TRN") + "torn");
+        QTest::mouseClick(form->CmdExport(), Qt::LeftButton);
+        QVERIFY(QString::fromStdString(services.prompter.Texts().back())
+                    .startsWith("The books are damaged, so nothing was exported: VOZE.TRN: "));
+        QVERIFY(std::filesystem::is_empty(out.Path()));
+    }
+
     void closingStoresTheFontSize()
     {
         testsupport::TempDir dir;
