@@ -78,8 +78,8 @@ std::string BatchUsage()
            "written), 2 a usage error.\n"
            "\n"
            "The other runs without a window (man VOZE tells more):\n"
-           "       VOZE --export KIND [--periods F[-L]] [--account ACCT] --to FILE [DATA_DIR]\n"
-           "       VOZE --check [DATA_DIR]\n"
+           "       VOZE --export KIND [--periods F[-L]] [--account ACCT] [--force] --to FILE [DATA_DIR]\n"
+           "       VOZE --check [--strict] [DATA_DIR]\n"
            "       VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n";
 }
 

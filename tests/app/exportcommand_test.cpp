@@ -184,6 +184,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TransactionFileCutShort",
                    [](const auto& d) { testsupport::WriteBytes(d / "VOZE.TRN", testsupport::ReadBytes(d / "VOZE.TRN").substr(0, 156)); },
                    "VOZE.CFG: period table: period 2 ends at record 4, past the end of VOZE.TRN (3 records)."},
+        DamageCase{"PeriodTableBackwards",
+                   [](const auto& d) {
+                       const auto day = ledger::DayFromDate(2026, 1, 9);
+                       testsupport::WriteLedgerFiles(d, {Account("1030", "Bank", 1, 1, 0), Account("3010", "Sales", 3, 1, 0)},
+                                                     {Transaction("Sale", "1", day, "1030", 100), Transaction("Sale", "1", day, "3010", -100),
+                                                      Transaction("Sale", "2", day, "1030", 200), Transaction("Sale", "2", day, "3010", -200)},
+                                                     {4, 2}, 1);
+                   },
+                   "VOZE.CFG: period table: period 2 ends at record 2, before period 1 (record 4)."},
         DamageCase{"RecordsPastTheLastBreak",
                    [](const auto& d) {
                        const std::string trn = testsupport::ReadBytes(d / "VOZE.TRN");
