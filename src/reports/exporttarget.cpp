@@ -40,9 +40,15 @@ std::optional<std::string> DataFileName(const std::string& fileName)
 // True when the file begins as a file an export writes.
 bool WrittenByAnExport(const fs::path& file)
 {
+    // The first line only, and a bounded part of it: the file may be anything.
     std::ifstream in(file, std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line)) return false;
+    std::string line(4096, '\0');
+    if (!in) return false;
+    in.read(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<std::size_t>(in.gcount()));
+    const auto nl = line.find('\n');
+    if (nl == std::string::npos) return false;
+    line.resize(nl);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (IsJournalExportFirstLine(line)) return true;
     const auto headers = CsvHeaderLines();
