@@ -11,7 +11,6 @@
 #include "ledger/persistence.h"
 #include "ledger/records.h"
 #include "ledger/text.h"
-#include "ledger/yearrecovery.h"
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
 
@@ -191,15 +190,9 @@ void CheckYearSets(Folder& f)
 
 void CheckUnfinished(Folder& f)
 {
-    if (auto j = f.Read(ledger::kYearJournalFile)) {
-        const auto journal = ledger::YearJournal::Parse(*j);
-        if (!journal)
-            f.Add(std::string(ledger::kYearJournalFile) + ": the journal of an interrupted year change is damaged.");
-        else
-            f.Add(std::string(ledger::kYearJournalFile) + ": " +
-                  (journal->Op == ledger::YearJournal::Operation::Close ? "a year-end close" : "a return to the prior year") +
-                  " was interrupted; opening the books finishes or takes it back.");
-    }
+    if (ledger::fileops::Exists(f.Dir / ledger::kYearJournalFile))
+        f.Add(std::string(ledger::kYearJournalFile) +
+              ": the journal of a year change this program does not know; the books may be partly changed.");
     if (ledger::fileops::Exists(f.Dir / ledger::kCoaTempFile))
         f.Add(std::string(ledger::kCoaTempFile) + ": a chart save was interrupted (the previous chart is still there).");
 }

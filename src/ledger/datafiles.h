@@ -44,6 +44,10 @@ inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
 inline constexpr const char* kChangeStagedSuffix = ".chg";
 inline constexpr const char* kChangeKeptSuffix = ".was";
 
+// A year change's own journal, which no version of the program writes: a folder holding
+// one was changed by something else and is refused, never read or repaired.
+inline constexpr const char* kYearJournalFile = "VOZEYEAR.JNL";
+
 // The files a backup holds, in the order they are copied: the current year, the
 // reconciliation worksheet, the prior-year set, the parked newer-year set and the bank
 // import rules.

@@ -13,7 +13,6 @@
 #include "ledger/persistence.h"
 #include "ledger/text.h"
 #include "ledger/yearchange.h"
-#include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
 #include "periods/recurring.h"
 
@@ -28,8 +27,9 @@ namespace fileops = ledger::fileops;
 namespace {
 
 constexpr const char* kOperation = "StartNewYear";
-// What an older version's close left when it was cut off (ledger/yearrecovery.h).
-constexpr const char* kKept = ledger::kYearKeptSuffix;
+// The copies a close made by hand or by another tool keeps of the files it replaces:
+// never overwritten.
+constexpr const char* kKept = ".old";
 
 int CountPeriods(const ConfigRecord& cfg)
 {

@@ -15,7 +15,6 @@
 #include "ledger/fileops.h"
 #include "ledger/recordfile.h"
 #include "ledger/persistence.h"
-#include "ledger/yearrecovery.h"
 
 namespace reports {
 
@@ -26,11 +25,11 @@ namespace fs = std::filesystem;
 // The files of a data directory that hold data: the current year, the worksheet, the
 // prior-year and later-year sets, the chart save's copy, the journals, the payables
 // program's files and the bank import rules.
-constexpr std::array<const char*, 17> kDataFiles = {
+constexpr std::array<const char*, 16> kDataFiles = {
     ledger::kCoaFile,      ledger::kTrnFile,      ledger::kCfgFile,       ledger::kRecFile,
     ledger::kPriorCoaFile, ledger::kPriorTrnFile, ledger::kPriorCfgFile,  ledger::kNextCoaFile,
     ledger::kNextTrnFile,  ledger::kNextCfgFile,  ledger::kCoaTempFile,   ledger::kYearJournalFile,
-    ledger::kGoBackChartFile, ledger::kInvoiceFile, ledger::kVendorFile, ledger::kChangeJournalFile,
+    ledger::kInvoiceFile, ledger::kVendorFile, ledger::kChangeJournalFile,
     ledger::kBankRulesFile,
 };
 

@@ -10,7 +10,7 @@
 
 #include "check/bookcheck.h"
 #include "ledger/day.h"
-#include "ledger/yearrecovery.h"
+#include "ledger/datafiles.h"
 #include "ledgerbuilder.h"
 #include "support/templedger.h"
 
@@ -134,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"VOZE.TRN record 3 (period 2): the date 2025-06-20 is far from the period's other dates (around "
               "2026-02-20)."}},
         Case{"UnfinishedYearEnd", nullptr,
-             [](const auto& d) { WriteBytes(d / ledger::kYearJournalFile, ledger::YearJournal{}.Encode()); },
-             {"VOZEYEAR.JNL: a year-end close was interrupted; opening the books finishes or takes it back."}},
+             [](const auto& d) { WriteBytes(d / ledger::kYearJournalFile, "op=close\n"); },
+             {"VOZEYEAR.JNL: the journal of a year change this program does not know; the books may be partly "
+              "changed."}},
         Case{"UnfinishedChartSave", nullptr, [](const auto& d) { WriteBytes(d / "KVGLCOA.TMP", ReadBytes(d / "VOZE.COA")); },
              {"KVGLCOA.TMP: a chart save was interrupted (the previous chart is still there)."}},
         Case{"IncompletePriorYear", nullptr,

@@ -328,43 +328,23 @@ TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
     EXPECT_FALSE(l.ReadTrn(0));
 }
 
-// Files of a year-end close left without its journal. Kept ".old" files cannot be
-// explained and are only reported; staged files alone were written before the close
-// replaced anything, and go.
-TEST_F(PersistenceTest, InterruptedYearCloseIsReported)
+// A year change's journal is written by no version of the program: the load refuses the
+// folder, in either mode, and changes nothing in it.
+TEST_F(PersistenceTest, UnknownYearJournalIsRefused)
 {
-    struct Case {
-        std::vector<std::string> Left;
-        std::vector<std::string> Remaining;
-        std::string Notice;
-    };
-    const Case cases[] = {
-        {{"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
-         {"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
-         "A year-end close in this data directory was interrupted and left PRKVGL.CFG.yearend, VOZE.TRN.old. The "
-         "books may be partly closed: restore this directory from a backup before you go on."},
-        {{"PRKVGL.TRN.yearend", "PRKVGL.COA.yearend", "PRKVGL.CFG.yearend.new"},
-         {},
-         "A year-end close in this data directory was interrupted before it replaced any file. Its unfinished new "
-         "files were removed: the year is still open."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Left.front());
+    for (LoadMode mode : {LoadMode::Recover, LoadMode::ReadOnly}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         TempDir d;
         WriteLedgerFiles(d.Path(), Chart({"100"}), Trns(2), {2}, 1);
-        const std::string chart = ReadBytes(d / "VOZE.COA");
-        for (const auto& f : c.Left) WriteBytes(d / f, "part of a close");
+        WriteBytes(d / "VOZEYEAR.JNL", "op=close\n");
+        WriteBytes(d / "VOZE.TRN.yearend", "part of a close");
+        const auto before = Snapshot(d.Path());
         Ledger led;
         led.Dir = d.Path();
-        auto r = ReadData(led, nullptr);
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->Notices, std::vector<std::string>{c.Notice});
-        for (const auto& f : c.Left) {
-            const bool stays = std::find(c.Remaining.begin(), c.Remaining.end(), f) != c.Remaining.end();
-            EXPECT_EQ(std::filesystem::exists(d / f), stays) << f;
-        }
-        EXPECT_EQ(ReadBytes(d / "VOZE.COA"), chart);
-        EXPECT_EQ(led.AcctCount, 1);
+        auto r = ReadData(led, nullptr, mode);
+        ASSERT_FALSE(r);
+        EXPECT_NE(ReadDataErrorText(r.error()).find("VOZEYEAR.JNL"), std::string::npos) << ReadDataErrorText(r.error());
+        EXPECT_EQ(Snapshot(d.Path()), before);
     }
 }
 
