@@ -9,6 +9,7 @@
 
 #include "ledger/books.h"
 #include "ledger/fileops.h"
+#include "ledger/leveltotals.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/text.h"
@@ -348,20 +349,20 @@ private:
             sales -= a[static_cast<std::size_t>(j)];
         sales = ledger::MoneySum::FromExact(DivideRounded(sales.Exact(), 100));
 
-        // T(k) accumulates the income-statement accounts up to level k; an account of
-        // level k takes its total from T(k) and clears the levels up to its own. What is
-        // left in T(9) at the end is the net the profit account takes.
+        // The income-statement accounts by the statements' level rule
+        // (ledger/leveltotals.h): what is left in T(9) at the end is the net the profit
+        // account takes, the retained earnings of the year.
         chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
-        std::array<ledger::MoneySum, 10> t{};
+        ledger::LevelTotals t;
         for (std::size_t j = 1; j <= chart_.size(); ++j) {
             auto& acct = chart_[j - 1];
             Append(img_.PriorCoa, acct);
             if (acct.AcctType() > 2) {
-                const int level = std::clamp<int>(acct.Level(), 0, 9);
-                for (int k = level; k <= 9; ++k) t[static_cast<std::size_t>(k)] += a[j];
-                ledger::MoneySum x = t[static_cast<std::size_t>(level)];
+                const int level = acct.Level();
+                t.Add(level, a[j]);
+                ledger::MoneySum x = t.At(level);
                 if (acct.AcctType() % 2 == 1) x = -x;
-                for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = {};
+                t.ClearThrough(level);
                 acct.SetPriorPctSales(PercentOf(x, sales));
                 acct.SetBeginBalance(0);
             } else if (const auto closing = a[j].Value()) {
@@ -372,7 +373,7 @@ private:
             }
         }
         auto& r = chart_[static_cast<std::size_t>(profit - 1)];
-        const auto posted = (ledger::MoneySum(r.BeginBalance()) + t[9]).Value();
+        const auto posted = (ledger::MoneySum(r.BeginBalance()) + t.At(9)).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
                    ledger::Trim(r.AcctNo()) + ". The year was not closed.";
