@@ -193,17 +193,6 @@ Status SaveAll(Ledger& l)
     return {};
 }
 
-Result<int> PostAccount(Ledger& l, int index, int action, bool resort)
-{
-    Chart chart(l);
-    if (!resort) {
-        if (auto s = chart.Change(index, l.CoaRec); !s) return std::unexpected(s.error());
-        return index;
-    }
-    if (action == 2 && index >= 1 && index <= l.AcctCount) return chart.Move(index, l.CoaRec);
-    return chart.Add(l.CoaRec);
-}
-
 std::string PrinterErrorText()
 {
     return "Printer error - Windows default printer not responding. See your Windows manual for instructions on "
