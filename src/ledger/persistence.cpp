@@ -131,9 +131,7 @@ namespace {
 // that a save cut off leaves the old record and a save reported done is on the disk.
 void StageCfg(const Ledger& l, ChangeUnit& unit)
 {
-    std::string rec(ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
-    unit.Write(kCfgFile, 0, std::move(rec));
+    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg));
 }
 }  // namespace
 
@@ -182,8 +180,9 @@ Status SaveAll(Ledger& l)
         if (!bytes) return std::unexpected(bytes.error());
         cfg = std::move(*bytes);
     }
+    // Bytes after the record (none in a file the program wrote) stay as they are.
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(cfg.data()));
+    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg));
     unit.Replace(kCfgFile, std::move(cfg));
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {

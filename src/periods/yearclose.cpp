@@ -57,13 +57,6 @@ std::string WithThousands(std::uintmax_t v)
     return s;
 }
 
-template <typename R>
-void Append(std::string& out, const R& r)
-{
-    std::uint8_t buf[R::kSize];
-    r.Encode(buf);
-    out.append(reinterpret_cast<const char*>(buf), R::kSize);
-}
 
 }  // namespace
 
@@ -293,12 +286,12 @@ private:
             auto rec = record(i);
             newTrn_.push_back(rec);
             rec.SetAcctNo(ledger::kDeletedAcct);
-            rec.Encode(reinterpret_cast<std::uint8_t*>(img_.PriorTrn.data()) +
-                       static_cast<std::size_t>(i - 1) * TransactionRecord::kSize);
+            img_.PriorTrn.replace(static_cast<std::size_t>(i - 1) * TransactionRecord::kSize, TransactionRecord::kSize,
+                                  ledger::RecordImage(rec));
         }
 
         const ConfigRecord prior = ledger::ClosedYearTable(cfg1_, c_, n_);
-        Append(img_.PriorCfg, prior);
+        ledger::AppendImage(img_.PriorCfg, prior);
 
         // The later periods become periods 1, 2, ... of the new year; the parked later
         // year follows, period by period, then the recurring copies.
@@ -320,8 +313,8 @@ private:
         if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
         if (auto ok = ledger::ValidatePeriodTable(cfg_, static_cast<int>(newTrn_.size())); !ok)
             return ok.error() + " The year was not closed.";
-        for (const auto& rec : newTrn_) Append(img_.Trn, rec);
-        Append(img_.Cfg, cfg_);
+        for (const auto& rec : newTrn_) ledger::AppendImage(img_.Trn, rec);
+        ledger::AppendImage(img_.Cfg, cfg_);
         return {};
     }
 
@@ -356,7 +349,7 @@ private:
         ledger::LevelTotals t;
         for (std::size_t j = 1; j <= chart_.size(); ++j) {
             auto& acct = chart_[j - 1];
-            Append(img_.PriorCoa, acct);
+            ledger::AppendImage(img_.PriorCoa, acct);
             if (acct.AcctType() > 2) {
                 const int level = acct.Level();
                 t.Add(level, a[j]);
@@ -379,7 +372,7 @@ private:
                    ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
-        for (const auto& acct : chart_) Append(img_.Coa, acct);
+        for (const auto& acct : chart_) ledger::AppendImage(img_.Coa, acct);
         return {};
     }
 
