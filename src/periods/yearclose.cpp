@@ -297,13 +297,9 @@ private:
         // year follows, period by period, then the recurring copies.
         const bool withNext = next_.Present && next_.Records > 0;
         if (withNext) {
-            auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
-            if (!file) return ledger::ErrorText(file.error(), kOperation, file.error().Where);
-            std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
-            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s)
-                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
-            for (int i = 1; i <= next_.Records; ++i)
-                newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
+            auto later = ledger::ReadRecordsOf<TransactionRecord>(l_.File(kNextTrn), 1, next_.Records);
+            if (!later) return ledger::ErrorText(later.error(), kOperation, later.error().Where);
+            newTrn_.insert(newTrn_.end(), later->begin(), later->end());
         }
         cfg_ = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
                                     static_cast<int>(recurring.size()));
