@@ -113,12 +113,12 @@ void BM_InsertAccount(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        l.CoaRec = AccountRecord();
-        l.CoaRec.SetAcctNo("5003");  // between two existing accounts, near the middle
-        l.CoaRec.SetDescription("New account");
-        auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+        AccountRecord added;
+        added.SetAcctNo("5003");  // between two existing accounts, near the middle
+        added.SetDescription("New account");
+        auto pos = ledger::Chart(l).Add(added);
         state.PauseTiming();
-        if (!pos) state.SkipWithError("PostAccount failed");
+        if (!pos) state.SkipWithError("Chart::Add failed");
         else {
             std::move(l.Coa.begin() + *pos + 1, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + *pos);
             --l.AcctCount;

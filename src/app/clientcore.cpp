@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/changeunit.h"
+#include "ledger/chart.h"
 #include "ledger/fileops.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
@@ -107,20 +108,16 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     // One change unit: the folder gets both files or neither.
     ledger::ChangeUnit unit(dir);
     if (!fo::Exists(dir / ledger::kCoaFile)) {
-        std::string image(static_cast<std::size_t>(current.AcctCount) * ledger::AccountRecord::kSize, '\0');
+        std::vector<ledger::AccountRecord> chart(current.Coa.begin(), current.Coa.begin() + 1 + current.AcctCount);
         for (int i = 1; i <= current.AcctCount; ++i) {
-            ledger::AccountRecord a = current.Coa[static_cast<std::size_t>(i)];
-            a.SetBeginBalance(0);
-            a.SetPriorPctSales(0);
-            a.Encode(reinterpret_cast<std::uint8_t*>(image.data()) + (i - 1) * ledger::AccountRecord::kSize);
+            chart[static_cast<std::size_t>(i)].SetBeginBalance(0);
+            chart[static_cast<std::size_t>(i)].SetPriorPctSales(0);
         }
-        unit.Replace(ledger::kCoaFile, std::move(image));
+        unit.Replace(ledger::kCoaFile, ledger::ChartImage(chart, current.AcctCount));
     }
     ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg);
     cfg.SetCompanyName(name);
-    std::string image(ledger::ConfigRecord::kSize, '\0');
-    cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
-    unit.Replace(ledger::kCfgFile, std::move(image));
+    unit.Replace(ledger::kCfgFile, ledger::ConfigImage(cfg));
     return unit.Commit();
 }
 

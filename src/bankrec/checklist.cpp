@@ -6,6 +6,7 @@
 #include "ledger/format.h"
 #include "ledger/records.h"
 #include "ledger/regional.h"
+#include "ledger/text.h"
 
 namespace bankrec {
 namespace {
@@ -34,7 +35,6 @@ ledger::Status ForEachRecord(const ledger::Ledger& l, int first, int last, Fn&& 
     return {};
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -97,8 +97,8 @@ bool ItemLess(std::string_view a, std::string_view b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) {
-                                            return static_cast<unsigned char>(Lower(x)) <
-                                                   static_cast<unsigned char>(Lower(y));
+                                            return static_cast<unsigned char>(ledger::ToLower(x)) <
+                                                   static_cast<unsigned char>(ledger::ToLower(y));
                                         });
 }
 

@@ -15,7 +15,6 @@
 #include "ledger/persistence.h"
 #include "ledger/records.h"
 #include "ledger/text.h"
-#include "ledger/yearrecovery.h"
 #include "reports/csvexport.h"
 #include "reports/exportamount.h"
 
@@ -299,19 +298,9 @@ std::string ChangeOperation(const std::vector<std::string>& files)
 // program opens them and finishes or takes the operation back.
 void CheckUnfinished(Folder& f)
 {
-    if (auto j = f.Read(ledger::kYearJournalFile)) {
-        const auto journal = ledger::YearJournal::Parse(*j);
-        if (!journal)
-            f.Partial(std::string(ledger::kYearJournalFile) + ": the journal of an interrupted year change is damaged.");
-        else
-            f.Partial(std::string(ledger::kYearJournalFile) + ": " +
-                      (journal->Op == ledger::YearJournal::Operation::Close ? "a year-end close" : "a return to the prior year") +
-                      " was interrupted; opening the books finishes or takes it back.");
-    } else if (const auto what = ledger::FindUnfinishedYearChange(f.Dir)) {
-        std::string text = *what + " was interrupted before its journal was written; opening the books finishes or takes it back.";
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-        f.Partial(std::move(text));
-    }
+    if (ledger::fileops::Exists(f.Dir / ledger::kYearJournalFile))
+        f.Partial(std::string(ledger::kYearJournalFile) +
+                  ": the journal of a year change this program does not know; the books may be partly changed.");
     if (auto j = f.Read(ledger::kChangeJournalFile)) {
         const auto journal = ledger::SummarizeChangeJournal(*j);
         const std::string at = std::string(ledger::kChangeJournalFile) + ": ";

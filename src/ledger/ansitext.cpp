@@ -25,14 +25,6 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-char AnsiOf(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == c && c != 0) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
 // Decodes one UTF-8 sequence at s[i]; returns its length, 0 when it is not valid.
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& c)
 {
@@ -56,6 +48,20 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& c)
 
 }  // namespace
 
+char32_t AnsiToCodePoint(unsigned char b)
+{
+    if (b >= 0x80 && b < 0xA0) return kHigh[b - 0x80] ? kHigh[b - 0x80] : U'?';
+    return b;
+}
+
+char CodePointToAnsi(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == c && c != 0) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 bool IsValidUtf8(std::string_view s)
 {
     char32_t c = 0;
@@ -75,7 +81,7 @@ std::string Utf8ToAnsi(std::string_view s)
     for (std::size_t i = 0; i < s.size();) {
         const auto n = DecodeUtf8(s, i, c);
         if (n == 0) { out += '?'; ++i; continue; }
-        out += AnsiOf(c);
+        out += CodePointToAnsi(c);
         i += n;
     }
     return out;
@@ -85,12 +91,7 @@ std::string AnsiToUtf8(std::string_view s)
 {
     std::string out;
     out.reserve(s.size() + s.size() / 8);
-    for (char ch : s) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        char32_t c = b;
-        if (b >= 0x80 && b < 0xA0) c = kHigh[b - 0x80] ? kHigh[b - 0x80] : U'?';
-        AppendUtf8(out, c);
-    }
+    for (char ch : s) AppendUtf8(out, AnsiToCodePoint(static_cast<std::uint8_t>(ch)));
     return out;
 }
 

@@ -62,9 +62,7 @@ Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg)
     if (!trn.empty())
         unit.Write(kTrnFile, static_cast<std::int64_t>(firstRecord - 1) * static_cast<std::int64_t>(kTrnSize), std::move(trn));
     if (cfg) {
-        std::string image(ConfigRecord::kSize, '\0');
-        cfg->Encode(reinterpret_cast<std::uint8_t*>(image.data()));
-        unit.Write(kCfgFile, 0, std::move(image));
+        unit.Write(kCfgFile, 0, ConfigImage(*cfg));
     }
     return unit.Commit();
 }

@@ -62,10 +62,9 @@ Result<std::string> ReadNamed(const Ledger& l, const char* name)
 
 std::string ChartImage(const std::vector<AccountRecord>& coa, int count)
 {
-    std::string out(static_cast<std::size_t>(count) * kCoaSize, '\0');
-    for (int i = 1; i <= count; ++i)
-        coa[static_cast<std::size_t>(i)].Encode(reinterpret_cast<std::uint8_t*>(out.data()) +
-                                                static_cast<std::size_t>(i - 1) * kCoaSize);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count) * kCoaSize);
+    for (int i = 1; i <= count; ++i) AppendImage(out, coa[static_cast<std::size_t>(i)]);
     return out;
 }
 
@@ -182,10 +181,8 @@ Status Chart::Change(int index, const AccountRecord& a)
     if (l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded() != a.AcctNoPadded())
         return std::unexpected(Refused("Account number " + TrimRight(l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded()) +
                                        " cannot change in place"));
-    std::string rec(kCoaSize, '\0');
-    a.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
     ChangeUnit unit(l_.Dir);
-    unit.Write(kCoaFile, static_cast<std::int64_t>(index - 1) * static_cast<std::int64_t>(kCoaSize), std::move(rec));
+    unit.Write(kCoaFile, static_cast<std::int64_t>(index - 1) * static_cast<std::int64_t>(kCoaSize), RecordImage(a));
     if (auto s = unit.Commit(); !s) return s;
     l_.Coa[static_cast<std::size_t>(index)] = a;
     return {};

@@ -44,6 +44,18 @@ inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
 inline constexpr const char* kChangeStagedSuffix = ".chg";
 inline constexpr const char* kChangeKeptSuffix = ".was";
 
+// A year change's own journal, which no version of the program writes: a folder holding
+// one was changed by something else and is refused, never read or repaired.
+inline constexpr const char* kYearJournalFile = "VOZEYEAR.JNL";
+
+// Every name a data folder's files can have, for the guards that keep the program's
+// output (print files, exports) off them.
+inline constexpr std::array<const char*, 16> kAllDataFiles = {
+    kCoaFile,     kTrnFile,      kCfgFile,      kRecFile,           kPriorCoaFile,    kPriorTrnFile,
+    kPriorCfgFile, kNextCoaFile, kNextTrnFile,  kNextCfgFile,       kCoaTempFile,     kChangeJournalFile,
+    kYearJournalFile, kInvoiceFile, kVendorFile, kBankRulesFile,
+};
+
 // The files a backup holds, in the order they are copied: the current year, the
 // reconciliation worksheet, the prior-year set, the parked newer-year set and the bank
 // import rules.

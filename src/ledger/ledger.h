@@ -30,7 +30,6 @@ public:
     std::vector<AccountRecord> Coa;
     int AcctCount = 0;
     int CoaCapacity = 0;
-    AccountRecord CoaRec;  // the record the editors fill before PostAccount
 
     RecordFile TrnFile;  // "VOZE.TRN", open from ReadData to SaveAll
     int TrnCount = 0;    // last transaction record in use

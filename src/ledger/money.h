@@ -82,12 +82,5 @@ inline std::optional<Money> CheckedSub(Money a, Money b)
     if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
     return r;
 }
-inline std::optional<Money> CheckedNeg(Money a) { return CheckedSub(0, a); }
-inline std::optional<Money> CheckedMul(Money a, std::int64_t factor)
-{
-    Money r;
-    if (__builtin_mul_overflow(a, factor, &r)) return std::nullopt;
-    return r;
-}
 
 }  // namespace ledger

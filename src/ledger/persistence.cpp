@@ -8,7 +8,6 @@
 #include "fileops.h"
 #include "ledgerdecode.h"
 #include "text.h"
-#include "yearrecovery.h"
 
 namespace ledger {
 namespace {
@@ -36,7 +35,8 @@ std::optional<std::string> FindUnfinishedOperation(const std::filesystem::path& 
 {
     if (fileops::Exists(dir / kCoaTempFile)) return "a chart save (" + std::string(kCoaTempFile) + ")";
     if (fileops::Exists(dir / kChangeJournalFile)) return "a change of the books (" + std::string(kChangeJournalFile) + ")";
-    return FindUnfinishedYearChange(dir);
+    if (fileops::Exists(dir / kYearJournalFile)) return "an unknown year change (" + std::string(kYearJournalFile) + ")";
+    return std::nullopt;
 }
 
 Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
@@ -45,6 +45,9 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     const auto trnPath = l.File(kTrnFile), cfgPath = l.File(kCfgFile), coaPath = l.File(kCoaFile),
                tmpPath = l.File(kCoaTempFile);
     const bool readOnly = mode == LoadMode::ReadOnly;
+    if (fileops::Exists(l.File(kYearJournalFile)))
+        return std::unexpected(InReadData(FileError::Make(err::PathFileAccess, "Unfinished unknown year change",
+                                                          std::string(kYearJournalFile))));
     if (readOnly) {
         if (auto what = FindUnfinishedOperation(l.Dir))
             return std::unexpected(InReadData(FileError::Make(err::PathFileAccess, "Unfinished " + what->substr(2))));
@@ -53,20 +56,13 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
                 return std::unexpected(InReadData(FileError::Make(err::FileNotFound, "File not found", p.filename().string())));
     }
 
-    // A year-end close or a return to the prior year cut off part way (a power loss) is
-    // finished or taken back first, so that what is read is one whole year or the other.
+    // A change of the books cut off part way (a power loss) is taken back first, or
+    // finished when it was committed, so that what is read is the state before or after.
     // A recovery that fails changes nothing more and ends the load.
-    if (!readOnly) {
-        auto recovered = RecoverYearFiles(l.Dir);
-        if (!recovered) return std::unexpected(InReadData(recovered.error()));
-        out.Notices = std::move(*recovered);
-    }
-    // So is a change of the books (an entry whose records moved while the period table
-    // had not yet): its journal is taken back, or finished when it was committed.
     if (!readOnly) {
         auto recovered = RecoverChanges(l.Dir);
         if (!recovered) return std::unexpected(InReadData(recovered.error()));
-        out.Notices.insert(out.Notices.end(), recovered->begin(), recovered->end());
+        out.Notices = std::move(*recovered);
     }
 
     // Everything is read and checked before anything is created, renamed or written,
@@ -135,9 +131,7 @@ namespace {
 // that a save cut off leaves the old record and a save reported done is on the disk.
 void StageCfg(const Ledger& l, ChangeUnit& unit)
 {
-    std::string rec(ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(rec.data()));
-    unit.Write(kCfgFile, 0, std::move(rec));
+    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg));
 }
 }  // namespace
 
@@ -186,8 +180,9 @@ Status SaveAll(Ledger& l)
         if (!bytes) return std::unexpected(bytes.error());
         cfg = std::move(*bytes);
     }
+    // Bytes after the record (none in a file the program wrote) stay as they are.
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(cfg.data()));
+    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg));
     unit.Replace(kCfgFile, std::move(cfg));
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {
@@ -195,17 +190,6 @@ Status SaveAll(Ledger& l)
         if (auto s = l.TrnFile.Close(); !s) return s;
     }
     return {};
-}
-
-Result<int> PostAccount(Ledger& l, int index, int action, bool resort)
-{
-    Chart chart(l);
-    if (!resort) {
-        if (auto s = chart.Change(index, l.CoaRec); !s) return std::unexpected(s.error());
-        return index;
-    }
-    if (action == 2 && index >= 1 && index <= l.AcctCount) return chart.Move(index, l.CoaRec);
-    return chart.Add(l.CoaRec);
 }
 
 std::string PrinterErrorText()

@@ -55,13 +55,6 @@ Status SaveAll(Ledger& ledger);
 // full" for the configuration, the same for the transaction file.
 std::string SaveAllErrorText(const FileError& e);
 
-// Stores CoaRec (action 2 = an existing account whose number changed, entry index removed
-// first). With resort the record is inserted in order and the chart saved (Chart::Add, or
-// Chart::Move for action 2); otherwise it replaces entry index, which keeps its number,
-// in memory and in the file (Chart::Change). Returns the position. Features call the
-// Chart operations; this is their entry point under its old name.
-Result<int> PostAccount(Ledger& ledger, int index, int action, bool resort);
-
 // Sets the printer to the configured font (falls back to Arial, then the first font).
 // An error means the printer does not answer at all. A fallback is stored in Cfg and
 // saved at once; when that save fails the message for the user is added to notices.

@@ -79,4 +79,19 @@ void Clear();
 bool WriteShouldFail();
 }  // namespace faults
 
+// Records first .. first + count - 1 of a record file the ledger does not hold open (the
+// other years' files), read without opening it for writing.
+template <typename R>
+Result<std::vector<R>> ReadRecordsOf(const std::filesystem::path& path, std::int64_t first, std::int64_t count)
+{
+    auto file = RecordFile::OpenReadOnly(path, R::kSize);
+    if (!file) return std::unexpected(file.error());
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * R::kSize);
+    if (auto s = file->ReadRecords(first, count, buf.data()); !s) return std::unexpected(s.error());
+    std::vector<R> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) out.push_back(R::Decode(&buf[static_cast<std::size_t>(i) * R::kSize]));
+    return out;
+}
+
 }  // namespace ledger

@@ -131,4 +131,22 @@ private:
 // The account number a freed or moved transaction record carries.
 inline constexpr std::string_view kDeletedAcct = "dEL ";
 
+// A record's bytes as its file holds them, for the images a change unit writes. The one
+// place that turns records into file bytes; ConfigImage is the configuration's.
+template <typename R>
+void AppendImage(std::string& out, const R& r)
+{
+    std::uint8_t buf[R::kSize];
+    r.Encode(buf);
+    out.append(reinterpret_cast<const char*>(buf), R::kSize);
+}
+template <typename R>
+std::string RecordImage(const R& r)
+{
+    std::string out;
+    AppendImage(out, r);
+    return out;
+}
+inline std::string ConfigImage(const ConfigRecord& c) { return RecordImage(c); }
+
 }  // namespace ledger

@@ -26,16 +26,14 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::strin
 std::string ToUpper(std::string_view s)
 {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = ToUpper(c);
     return out;
 }
 
 std::string ToLower(std::string_view s)
 {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = ToLower(c);
     return out;
 }
 

@@ -15,5 +15,8 @@ bool IsBlank(std::string_view s);
 // The ASCII letters in upper or lower case (file names, bank words); other bytes stay.
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
+// The same, one character at a time (ASCII letters only).
+constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace ledger

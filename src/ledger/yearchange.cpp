@@ -5,7 +5,6 @@
 #include "changeunit.h"
 #include "fileops.h"
 #include "persistence.h"
-#include "yearrecovery.h"
 
 namespace ledger {
 namespace {

@@ -6,8 +6,7 @@
 
 // The two changes of the year's file sets, each made as one change unit (changeunit.h):
 // an interruption at any point leaves the data directory as it was before or as it is
-// after, and a failure takes every file back. The names are those of yearrecovery.h and
-// persistence.h.
+// after, and a failure takes every file back. The names are those of datafiles.h.
 namespace ledger {
 
 // The six files a year-end close writes, complete.

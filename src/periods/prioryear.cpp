@@ -49,11 +49,7 @@ std::string MergedChart(const std::string& prior, const std::string& later)
         chart.insert(chart.begin() + static_cast<std::ptrdiff_t>(lo), rec);
     }
     std::string out;
-    for (const auto& rec : chart) {
-        std::uint8_t buf[ledger::AccountRecord::kSize];
-        rec.Encode(buf);
-        out.append(reinterpret_cast<const char*>(buf), sizeof buf);
-    }
+    for (const auto& rec : chart) ledger::AppendImage(out, rec);
     return out;
 }
 

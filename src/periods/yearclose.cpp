@@ -9,11 +9,11 @@
 
 #include "ledger/books.h"
 #include "ledger/fileops.h"
+#include "ledger/leveltotals.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/text.h"
 #include "ledger/yearchange.h"
-#include "ledger/yearrecovery.h"
 #include "periods/periodrollover.h"
 #include "periods/recurring.h"
 
@@ -28,8 +28,9 @@ namespace fileops = ledger::fileops;
 namespace {
 
 constexpr const char* kOperation = "StartNewYear";
-// What an older version's close left when it was cut off (ledger/yearrecovery.h).
-constexpr const char* kKept = ledger::kYearKeptSuffix;
+// The copies a close made by hand or by another tool keeps of the files it replaces:
+// never overwritten.
+constexpr const char* kKept = ".old";
 
 int CountPeriods(const ConfigRecord& cfg)
 {
@@ -56,13 +57,6 @@ std::string WithThousands(std::uintmax_t v)
     return s;
 }
 
-template <typename R>
-void Append(std::string& out, const R& r)
-{
-    std::uint8_t buf[R::kSize];
-    r.Encode(buf);
-    out.append(reinterpret_cast<const char*>(buf), R::kSize);
-}
 
 }  // namespace
 
@@ -292,24 +286,20 @@ private:
             auto rec = record(i);
             newTrn_.push_back(rec);
             rec.SetAcctNo(ledger::kDeletedAcct);
-            rec.Encode(reinterpret_cast<std::uint8_t*>(img_.PriorTrn.data()) +
-                       static_cast<std::size_t>(i - 1) * TransactionRecord::kSize);
+            img_.PriorTrn.replace(static_cast<std::size_t>(i - 1) * TransactionRecord::kSize, TransactionRecord::kSize,
+                                  ledger::RecordImage(rec));
         }
 
         const ConfigRecord prior = ledger::ClosedYearTable(cfg1_, c_, n_);
-        Append(img_.PriorCfg, prior);
+        ledger::AppendImage(img_.PriorCfg, prior);
 
         // The later periods become periods 1, 2, ... of the new year; the parked later
         // year follows, period by period, then the recurring copies.
         const bool withNext = next_.Present && next_.Records > 0;
         if (withNext) {
-            auto file = ledger::RecordFile::Open(l_.File(kNextTrn), TransactionRecord::kSize, false);
-            if (!file) return ledger::ErrorText(file.error(), kOperation, file.error().Where);
-            std::vector<std::uint8_t> buf(static_cast<std::size_t>(next_.Records) * TransactionRecord::kSize);
-            if (auto s = file->ReadRecords(1, next_.Records, buf.data()); !s)
-                return ledger::ErrorText(s.error(), kOperation, s.error().Where);
-            for (int i = 1; i <= next_.Records; ++i)
-                newTrn_.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]));
+            auto later = ledger::ReadRecordsOf<TransactionRecord>(l_.File(kNextTrn), 1, next_.Records);
+            if (!later) return ledger::ErrorText(later.error(), kOperation, later.error().Where);
+            newTrn_.insert(newTrn_.end(), later->begin(), later->end());
         }
         cfg_ = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
                                     static_cast<int>(recurring.size()));
@@ -319,8 +309,8 @@ private:
         if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
         if (auto ok = ledger::ValidatePeriodTable(cfg_, static_cast<int>(newTrn_.size())); !ok)
             return ok.error() + " The year was not closed.";
-        for (const auto& rec : newTrn_) Append(img_.Trn, rec);
-        Append(img_.Cfg, cfg_);
+        for (const auto& rec : newTrn_) ledger::AppendImage(img_.Trn, rec);
+        ledger::AppendImage(img_.Cfg, cfg_);
         return {};
     }
 
@@ -348,20 +338,20 @@ private:
             sales -= a[static_cast<std::size_t>(j)];
         sales = ledger::MoneySum::FromExact(DivideRounded(sales.Exact(), 100));
 
-        // T(k) accumulates the income-statement accounts up to level k; an account of
-        // level k takes its total from T(k) and clears the levels up to its own. What is
-        // left in T(9) at the end is the net the profit account takes.
+        // The income-statement accounts by the statements' level rule
+        // (ledger/leveltotals.h): what is left in T(9) at the end is the net the profit
+        // account takes, the retained earnings of the year.
         chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
-        std::array<ledger::MoneySum, 10> t{};
+        ledger::LevelTotals t;
         for (std::size_t j = 1; j <= chart_.size(); ++j) {
             auto& acct = chart_[j - 1];
-            Append(img_.PriorCoa, acct);
+            ledger::AppendImage(img_.PriorCoa, acct);
             if (acct.AcctType() > 2) {
-                const int level = std::clamp<int>(acct.Level(), 0, 9);
-                for (int k = level; k <= 9; ++k) t[static_cast<std::size_t>(k)] += a[j];
-                ledger::MoneySum x = t[static_cast<std::size_t>(level)];
+                const int level = acct.Level();
+                t.Add(level, a[j]);
+                ledger::MoneySum x = t.At(level);
                 if (acct.AcctType() % 2 == 1) x = -x;
-                for (int k = 0; k <= level; ++k) t[static_cast<std::size_t>(k)] = {};
+                t.ClearThrough(level);
                 acct.SetPriorPctSales(PercentOf(x, sales));
                 acct.SetBeginBalance(0);
             } else if (const auto closing = a[j].Value()) {
@@ -372,13 +362,13 @@ private:
             }
         }
         auto& r = chart_[static_cast<std::size_t>(profit - 1)];
-        const auto posted = (ledger::MoneySum(r.BeginBalance()) + t[9]).Value();
+        const auto posted = (ledger::MoneySum(r.BeginBalance()) + t.At(9)).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
                    ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
-        for (const auto& acct : chart_) Append(img_.Coa, acct);
+        for (const auto& acct : chart_) ledger::AppendImage(img_.Coa, acct);
         return {};
     }
 

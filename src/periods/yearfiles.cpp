@@ -10,14 +10,12 @@ std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l)
     NextYear next;
     if (!ledger::fileops::Exists(l.File(kNextTrn))) return next;
     const std::string damaged = "The later year's files (NKVGL.TRN, NKVGL.CFG) cannot be brought back: ";
-    auto cfgFile = ledger::RecordFile::Open(l.File(kNextCfg), ledger::ConfigRecord::kSize, false);
-    if (!cfgFile) return std::unexpected(damaged + cfgFile.error().Message() + " (NKVGL.CFG).");
-    auto cfg = cfgFile->Read<ledger::ConfigRecord>(1);
+    auto cfg = ledger::ReadRecordsOf<ledger::ConfigRecord>(l.File(kNextCfg), 1, 1);
     if (!cfg) return std::unexpected(damaged + cfg.error().Message() + " (NKVGL.CFG).");
     auto size = ledger::fileops::Size(l.File(kNextTrn));
     if (!size) return std::unexpected(damaged + size.error().Message() + " (NKVGL.TRN).");
     next.Present = true;
-    next.Cfg = *cfg;
+    next.Cfg = cfg->front();
     int last = 0;
     while (next.Periods < ledger::kMaxPeriods && next.Cfg.PeriodBreak(next.Periods + 1) > 0) {
         const int b = next.Cfg.PeriodBreak(next.Periods + 1);

@@ -6,7 +6,6 @@
 
 #include "ledger/fileerror.h"
 #include "ledger/ledger.h"
-#include "ledger/yearrecovery.h"
 
 // The three file sets of the data directory: the current year, the closed prior year
 // (PR prefix) and, after going back a year, the later year parked (N prefix).

@@ -1,25 +1,15 @@
 #include "platform/text1252.h"
 
+#include "ledger/ansitext.h"
+
 namespace platform {
-namespace {
-
-// 0x80..0x9F of Windows-1252; 0 marks the five unassigned positions.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-}  // namespace
 
 QString FromAnsi(const std::string& bytes)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char c : bytes) {
-        if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] != 0) out += QChar(kHigh[c - 0x80]);
-        else out += QChar(static_cast<char16_t>(c));
-    }
+    // Every character of Windows-1252 is in the Basic Multilingual Plane: one UTF-16 unit.
+    for (unsigned char c : bytes) out += QChar(static_cast<char16_t>(ledger::AnsiToCodePoint(c)));
     return out;
 }
 
@@ -27,16 +17,16 @@ std::string ToAnsi(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += static_cast<char>(u);
+    // By code point, so that a character outside the plane (a surrogate pair) is one "?".
+    // An unpaired surrogate is a character of its own and becomes "?" too.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += ledger::CodePointToAnsi(QChar::surrogateToUcs4(ch, text[i + 1]));
+            ++i;
             continue;
         }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
-        out += mapped;
+        out += ledger::CodePointToAnsi(ch.unicode());
     }
     return out;
 }

@@ -5,5 +5,7 @@
 // The data files hold Windows-1252 text; the windows show Unicode. Converted at the edge.
 namespace platform {
 QString FromAnsi(const std::string& bytes);
-std::string ToAnsi(const QString& text);  // characters outside Windows-1252 become "?"
+// One Windows-1252 table for the windows and the core (ledger/ansitext.h): a character
+// outside the set becomes one "?", the five undefined bytes read as "?".
+std::string ToAnsi(const QString& text);
 }  // namespace platform

@@ -15,24 +15,12 @@
 #include "ledger/fileops.h"
 #include "ledger/recordfile.h"
 #include "ledger/persistence.h"
-#include "ledger/yearrecovery.h"
 
 namespace reports {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The files of a data directory that hold data: the current year, the worksheet, the
-// prior-year and later-year sets, the chart save's copy, the journals, the payables
-// program's files and the bank import rules.
-constexpr std::array<const char*, 17> kDataFiles = {
-    ledger::kCoaFile,      ledger::kTrnFile,      ledger::kCfgFile,       ledger::kRecFile,
-    ledger::kPriorCoaFile, ledger::kPriorTrnFile, ledger::kPriorCfgFile,  ledger::kNextCoaFile,
-    ledger::kNextTrnFile,  ledger::kNextCfgFile,  ledger::kCoaTempFile,   ledger::kYearJournalFile,
-    ledger::kGoBackChartFile, ledger::kInvoiceFile, ledger::kVendorFile, ledger::kChangeJournalFile,
-    ledger::kBankRulesFile,
-};
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -55,7 +43,7 @@ TargetError Refused(const std::string& text) { return TargetError{2, text}; }
 // Is st one of the ledger's files, or (for a name not yet there) would the name be one?
 bool IsLedgerFile(const struct stat* st, const fs::path& file, const fs::path& dataDir)
 {
-    for (const char* name : kDataFiles) {
+    for (const char* name : ledger::kAllDataFiles) {
         struct stat ds {};
         if (st && ::stat((dataDir / name).c_str(), &ds) == 0 && SameFile(*st, ds)) return true;
     }
@@ -63,10 +51,10 @@ bool IsLedgerFile(const struct stat* st, const fs::path& file, const fs::path& d
     if (::stat(file.parent_path().c_str(), &parent) != 0 || ::stat(dataDir.c_str(), &data) != 0) return false;
     if (!SameFile(parent, data)) return false;
     const std::string upper = ledger::ToUpper(file.filename().string());
-    for (const char* name : kDataFiles)
+    for (const char* name : ledger::kAllDataFiles)
         if (upper == ledger::ToUpper(name)) return true;
     // The files of an operation in progress (a data file with a staged or kept suffix).
-    for (const char* name : kDataFiles)
+    for (const char* name : ledger::kAllDataFiles)
         if (upper.rfind(ledger::ToUpper(name) + ".", 0) == 0) return true;
     return false;
 }

@@ -7,7 +7,6 @@
 #include "ledger/datafiles.h"
 #include "ledger/fileops.h"
 #include "ledger/text.h"
-#include "ledger/yearrecovery.h"
 #include "reports/csvexport.h"
 #include "reports/journalexport.h"
 
@@ -17,20 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every name a data folder's files can have.
-constexpr const char* kDataFileNames[] = {
-    ledger::kCoaFile,          ledger::kTrnFile,      ledger::kCfgFile,        ledger::kRecFile,
-    ledger::kPriorCoaFile,     ledger::kPriorTrnFile, ledger::kPriorCfgFile,   ledger::kNextCoaFile,
-    ledger::kNextTrnFile,      ledger::kNextCfgFile,  ledger::kCoaTempFile,    ledger::kChangeJournalFile,
-    ledger::kYearJournalFile,  ledger::kGoBackChartFile, ledger::kInvoiceFile, ledger::kVendorFile,
-    ledger::kBankRulesFile,
-};
-
 // The data-file name the file name is (or begins with, before a suffix), or nothing.
 std::optional<std::string> DataFileName(const std::string& fileName)
 {
     const std::string upper = ledger::ToUpper(fileName);
-    for (const char* name : kDataFileNames) {
+    for (const char* name : ledger::kAllDataFiles) {
         const std::string n = ledger::ToUpper(name);
         if (upper == n || upper.rfind(n + ".", 0) == 0) return std::string(name);
     }

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-// Neither statement has a fixed structure: every line is an account of the chart, and its
-// level chooses the subtotal it adds into and prints. Ten accumulators T(0..9) are kept;
-// an amount added at level L joins T(L) .. T(9), and a line at level L prints T(L) and
-// then clears T(0) .. T(L). So a level-2 title shows the sum of the level-1 lines since
-// the previous level-2 line, and T(5) and above run on through the whole Balance Sheet.
+#include "ledger/leveltotals.h"
+
+// Each line's level chooses the subtotal it adds into and prints (ledger/leveltotals.h).
 namespace reports {
 
 using ledger::Money;
@@ -49,7 +47,7 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
     if (first > n) return data;
     data.Empty = false;
 
-    MoneySum t[10] = {};
+    ledger::LevelTotals t;
     int prevShown = 1;
     for (int i = first; i <= n && acct(i).AcctType() < 3; ++i) {
         const auto& a = acct(i);
@@ -66,13 +64,13 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
         if (tt == 5) {
             // Everything before the profit line nets to the year's unclosed profit with
             // the sign reversed; adding its negation makes the totals after it balance.
-            amount = -t[5];
+            amount = -t.At(5);
             level = prevShown == 1 ? 1 : 2;
         } else if (tt == 0) {
             amount = At(b.OpeningBal, i) + At(b.PeriodActivity, i);
         }
         line.Level = level;
-        for (int k = level; k <= 9; ++k) t[k] += amount;
+        t.Add(level, amount);
 
         line.Prints = LinePrints(l, level, tt, amount);
         if (line.Prints) {
@@ -80,21 +78,21 @@ BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBal
             const bool reversed = a.AcctType() == 2;
             int shown = level;
             if (level == 4) {
-                t[3] = t[4];
+                t.Set(3, t.At(4));
                 shown = 3;
             }
             // The line's own amount stands one column left of its running total.
-            if (t[shown] != amount) t[shown - 1] = amount;
+            if (t.At(shown) != amount) t.Set(shown - 1, amount);
             line.Shown = shown;
             for (int k = 1; k <= shown; ++k) {
-                line.Has[k] = t[k].Abs() > kHalfCent;
-                line.Column[k] = reversed ? -t[k] : t[k];
+                line.Has[k] = t.At(k).Abs() > kHalfCent;
+                line.Column[k] = reversed ? -t.At(k) : t.At(k);
             }
-            line.Rule = RuleOf(tt, t[shown] != 0);
-            line.RuleAmount = reversed ? -t[shown] : t[shown];
+            line.Rule = RuleOf(tt, t.At(shown) != 0);
+            line.RuleAmount = reversed ? -t.At(shown) : t.At(shown);
             prevShown = shown;
         }
-        for (int k = 0; k <= level; ++k) t[k] = {};
+        t.ClearThrough(level);
         data.Lines.push_back(line);
     }
     return data;
@@ -132,27 +130,26 @@ IncomeStatementData ComputeIncomeStatement(const ledger::Ledger& l, const Statem
     const bool curPercent = std::fabs(salesCur) > kOneCent;
     const bool ytdPercent = std::fabs(salesYtd) > kOneCent;
 
-    MoneySum c[10] = {}, y[10] = {};
+    ledger::LevelTotals c, y;
     for (int i = first; i <= n; ++i) {
         const auto& a = acct(i);
         if (a.AcctType() == 1) break;
         IncomeStatementLine line;
         line.Index = i;
         line.TitleType = a.TitleType();
-        const int level = std::clamp<int>(a.Level(), 0, 9);
+        const int level = ledger::LevelTotals::Clamp(a.Level());
         line.Level = level;
         const MoneySum activity = At(b.PeriodActivity, i);
-        for (int k = level; k <= 9; ++k) {
-            c[k] += activity;
-            y[k] += At(b.OpeningBal, i) + activity;
-        }
-        MoneySum cur = c[level], ytd = y[level];
+        c.Add(level, activity);
+        y.Add(level, At(b.OpeningBal, i) + activity);
+        MoneySum cur = c.At(level), ytd = y.At(level);
         // Income, gross profit, other income and net profit are credits: shown positive.
         if (a.AcctType() % 2 == 1) {
             cur = -cur;
             ytd = -ytd;
         }
-        for (int k = 0; k <= level; ++k) c[k] = y[k] = {};
+        c.ClearThrough(level);
+        y.ClearThrough(level);
         line.Cur = cur;
         line.Ytd = ytd;
         line.Prints = LinePrints(l, level, line.TitleType, cur, ytd);

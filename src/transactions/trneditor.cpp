@@ -20,13 +20,6 @@ using ledger::TransactionRecord;
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 ledger::Day SystemToday()
 {
     const std::time_t t = std::time(nullptr);
@@ -75,7 +68,7 @@ void TrnEditor::FillLists()
         const auto& a = ledger_.Coa[static_cast<std::size_t>(i)];
         if (!a.IsEntryAccount()) continue;
         CoaLst.Add(a.AcctNoPadded() + " " + a.Description(), i);
-        DescLst.Add(Upper(ledger::TrimLeft(a.Description())), i);
+        DescLst.Add(ledger::ToUpper(ledger::TrimLeft(a.Description())), i);
     }
     DescLst.Sort();
 }

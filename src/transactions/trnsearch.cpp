@@ -13,20 +13,13 @@ using ledger::TransactionRecord;
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // The texts the boxes would show for the record, in capitals.
 bool Contains(const TransactionRecord& t, const std::string& text)
 {
     const std::string boxes[] = {t.Description(), t.CheckNo(), ledger::DateText(t.TrnDate()), t.AcctNo(),
                                  ledger::FormatAmount(t.Amount())};
     for (const auto& b : boxes)
-        if (Upper(b).find(text) != std::string::npos) return true;
+        if (ledger::ToUpper(b).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -49,7 +42,7 @@ void Find(TrnEditor& editor, std::string& findText)
     bool searching = false;
     if (!findText.empty()) {
         const std::string m = "Find: " + findText + " ...";
-        const std::string wanted = Upper(findText);
+        const std::string wanted = ledger::ToUpper(findText);
         searching = true;
         screen.SetBusy(true);
         screen.ShowSearching(m);

@@ -262,9 +262,8 @@ private slots:
             OpenFrm frm;
             QVERIFY(frm.LoadLedger());
             frm.Data().Cfg.SetCompanyName("Acme Tools");
-            frm.Data().CoaRec = testsupport::Account("200", "Sales");
             ledger::Ledger& l = frm.Data();
-            l.Coa[2] = l.CoaRec;
+            l.Coa[2] = testsupport::Account("200", "Sales");
             l.AcctCount = 2;  // an account added in memory only
             frm.Action(Command::Exit)->trigger();
             QVERIFY(!frm.isVisible());

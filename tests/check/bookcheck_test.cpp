@@ -15,7 +15,7 @@
 #include "check/bookcheck.h"
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
-#include "ledger/yearrecovery.h"
+#include "ledger/datafiles.h"
 #include "ledgerbuilder.h"
 #include "support/templedger.h"
 
@@ -176,8 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
               // Its date parts the run of records 3-4 in two.
               "Note: VOZE.TRN period 2: check number S2 is used by record 3 and by record 4."}},
         Case{"UnfinishedYearEnd", nullptr,
-             [](const auto& d) { WriteBytes(d / ledger::kYearJournalFile, ledger::YearJournal{}.Encode()); },
-             {"Damage: VOZEYEAR.JNL: a year-end close was interrupted; opening the books finishes or takes it back."}},
+             [](const auto& d) { WriteBytes(d / ledger::kYearJournalFile, "op=close\n"); },
+             {"Damage: VOZEYEAR.JNL: the journal of a year change this program does not know; the books may be partly "
+              "changed."}},
         Case{"UnfinishedChartSave", nullptr, [](const auto& d) { WriteBytes(d / "KVGLCOA.TMP", ReadBytes(d / "VOZE.COA")); },
              {"Damage: KVGLCOA.TMP: a chart save was interrupted (the previous chart is still there)."}},
         Case{"IncompletePriorYear", nullptr,
@@ -234,10 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TornChangeJournal", nullptr, [](const auto& d) { WriteBytes(d / "VOZECHG.JNL", "VOZE"); },
              {"Damage: VOZECHG.JNL: a change of the books was interrupted while its journal was written (nothing was "
               "changed yet); opening the books clears it away."}},
-        Case{"UnfinishedReturnWithoutJournal", nullptr,
-             [](const auto& d) { WriteBytes(d / "VOZE.COA.goback", ReadBytes(d / "VOZE.COA")); },
-             {"Damage: A return to the prior year (VOZE.COA.goback) was interrupted before its journal was written; "
-              "opening the books finishes or takes it back."}},
         Case{"WorksheetItemsTheBooksNoLongerHave", nullptr,
              [](const auto& d) {
                  WriteBytes(d / "VOZE.REC", WorksheetWith({Item("S1", DayFromDate(2026, 1, 20), -100),

@@ -240,9 +240,9 @@ const std::vector<Operation>& Operations()
          }},
         {"ChartMove", false, false,
          [](ledger::Ledger& l) {
-             l.CoaRec = l.Coa[2];
-             l.CoaRec.SetAcctNo("100 ");
-             return Done(ledger::PostAccount(l, 2, 2, true));
+             ledger::AccountRecord moved = l.Coa[2];
+             moved.SetAcctNo("100 ");
+             return Done(ledger::Chart(l).Move(2, moved));
          }},
         {"ChartRenumberEveryFile", false, false,
          [](ledger::Ledger& l) { return Done(ledger::Chart(l).Renumber(l.FindAccount("103 "), "1030")); },

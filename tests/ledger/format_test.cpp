@@ -172,8 +172,6 @@ TEST_F(FormatTest, AmountsAtTheEndsOfTheRange)
     EXPECT_EQ((twice - kHuge).Value(), kHuge);
     EXPECT_EQ(CheckedAdd(kHuge, kHuge), std::nullopt);
     EXPECT_EQ(CheckedSub(INT64_MIN, 1), std::nullopt);
-    EXPECT_EQ(CheckedNeg(INT64_MIN), std::nullopt);
-    EXPECT_EQ(CheckedMul(kHuge, 2), std::nullopt);
     EXPECT_EQ(CheckedAdd(-kHuge, kHuge), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ledger/fileops.h"
+#include "ledger/chart.h"
 #include "ledger/persistence.h"
 #include "support/fixedpagedevice.h"
 #include "support/templedger.h"
@@ -15,7 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-std::vector<AccountRecord> Chart(std::initializer_list<const char*> numbers)
+std::vector<AccountRecord> ChartOf(std::initializer_list<const char*> numbers)
 {
     std::vector<AccountRecord> out;
     for (const char* n : numbers) out.push_back(Account(n, std::string("Account ") + n));
@@ -84,7 +85,7 @@ class PeriodTableTest : public PersistenceTest, public ::testing::WithParamInter
 TEST_P(PeriodTableTest, TrnCountAndNotices)
 {
     const auto& c = GetParam();
-    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(c.fileRecords), c.breaks, c.current);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100"}), Trns(c.fileRecords), c.breaks, c.current);
     const auto before = ReadBytes(dir / "VOZE.TRN");
     l.Dir = dir.Path();
     auto r = ReadData(l, nullptr);
@@ -123,7 +124,7 @@ TEST_P(DamagedFileTest, RefusedAndNothingWritten)
     const auto& c = GetParam();
     // A healthy ledger except for one file; the transaction file is left out so that a
     // load that went ahead would have to create it.
-    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100", "200"}), {}, {}, 1);
     std::filesystem::remove(dir / "VOZE.TRN");
     WriteBytes(dir / c.file, std::string(c.bytes, 'x'));
     const auto before = Snapshot(dir.Path());
@@ -155,7 +156,7 @@ TEST_F(PersistenceTest, UnreadableDirectoryReportsInReadData)
 // back either (no journal says how far that save got).
 TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
 {
-    const auto chart = Chart({"100", "150", "200"});
+    const auto chart = ChartOf({"100", "150", "200"});
     WriteLedgerFiles(dir.Path(), chart, {}, {}, 1);
     const std::string full = ReadBytes(dir / "VOZE.COA");
     std::string noise(full.size() * 3, '\0');
@@ -193,12 +194,11 @@ TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
     }
 }
 
-TEST_F(PersistenceTest, PostAccountInsertsInOrderAndRewritesChart)
+TEST_F(PersistenceTest, ChartAddMoveChangeKeepOrderAndRewriteTheChart)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100", "200"}), {}, {}, 1);
     Load(l, dir.Path());
-    l.CoaRec = Account("150", "New");
-    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    auto pos = ledger::Chart(l).Add(Account("150", "New"));
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 2);
     EXPECT_EQ(l.AcctCount, 3);
@@ -210,9 +210,9 @@ TEST_F(PersistenceTest, PostAccountInsertsInOrderAndRewritesChart)
     EXPECT_FALSE(fileops::Exists(dir / "KVGLCOA.TMP"));
 
     // A changed number leaves its old place and is re-inserted in order.
-    l.CoaRec = l.Coa[3];
-    l.CoaRec.SetAcctNo("050");
-    pos = PostAccount(l, 3, 2, true);
+    AccountRecord moved = l.Coa[3];
+    moved.SetAcctNo("050");
+    pos = ledger::Chart(l).Move(3, moved);
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 1);
     EXPECT_EQ(l.AcctCount, 3);
@@ -220,14 +220,13 @@ TEST_F(PersistenceTest, PostAccountInsertsInOrderAndRewritesChart)
     EXPECT_EQ(ReadChart(dir / "VOZE.COA")[2].AcctNo(), "150");
 
     // Same number: only that record is rewritten.
-    l.CoaRec = l.Coa[2];
-    l.CoaRec.SetDescription("Renamed");
-    pos = PostAccount(l, 2, 0, false);
-    ASSERT_TRUE(pos);
+    AccountRecord renamed = l.Coa[2];
+    renamed.SetDescription("Renamed");
+    ASSERT_TRUE(ledger::Chart(l).Change(2, renamed));
     EXPECT_EQ(ReadChart(dir / "VOZE.COA")[1].Description(), "Renamed");
 }
 
-TEST_F(PersistenceTest, PostAccountGrowsTableByFifty)
+TEST_F(PersistenceTest, ChartAddGrowsTableByFifty)
 {
     std::vector<AccountRecord> chart;
     for (int i = 0; i < 50; ++i) chart.push_back(Account(std::to_string(1000 + i * 2), "A"));
@@ -237,8 +236,7 @@ TEST_F(PersistenceTest, PostAccountGrowsTableByFifty)
     l.AcctCount = 50;
     l.CoaCapacity = 50;  // full table
     l.Coa.resize(51);
-    l.CoaRec = Account("1001", "Between");
-    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    auto pos = ledger::Chart(l).Add(Account("1001", "Between"));
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 2);
     EXPECT_EQ(l.CoaCapacity, 100);
@@ -248,12 +246,11 @@ TEST_F(PersistenceTest, PostAccountGrowsTableByFifty)
 
 TEST_F(PersistenceTest, FailedChartSaveKeepsPreviousChart)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), {}, {}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100", "200"}), {}, {}, 1);
     Load(l, dir.Path());
     const std::string before = ReadBytes(dir / "VOZE.COA");
-    l.CoaRec = Account("150", "New");
     faults::FailWritesAfter(0, ENOSPC);
-    auto pos = PostAccount(l, l.AcctCount + 1, 0, true);
+    auto pos = ledger::Chart(l).Add(Account("150", "New"));
     faults::Clear();
     ASSERT_FALSE(pos);
     EXPECT_EQ(SaveCoaErrorText(pos.error()),
@@ -264,7 +261,7 @@ TEST_F(PersistenceTest, FailedChartSaveKeepsPreviousChart)
 
 TEST_F(PersistenceTest, SaveAllWritesConfigAndChartAndClosesTransactions)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(3), {3}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100"}), Trns(3), {3}, 1);
     Load(l, dir.Path());
     l.Cfg.SetCompanyName("Acme Tools");
     ASSERT_TRUE(SaveAll(l));
@@ -319,7 +316,7 @@ TEST_F(PersistenceTest, LegacyFontIndexPicksPrinterFont)
 
 TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(2), {2}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100"}), Trns(2), {2}, 1);
     Load(l, dir.Path());
     EXPECT_TRUE(l.ReadTrn(2));
     auto r = l.ReadTrn(3);
@@ -328,43 +325,23 @@ TEST_F(PersistenceTest, RecordsPastTheEndAreNeverRead)
     EXPECT_FALSE(l.ReadTrn(0));
 }
 
-// Files of a year-end close left without its journal. Kept ".old" files cannot be
-// explained and are only reported; staged files alone were written before the close
-// replaced anything, and go.
-TEST_F(PersistenceTest, InterruptedYearCloseIsReported)
+// A year change's journal is written by no version of the program: the load refuses the
+// folder, in either mode, and changes nothing in it.
+TEST_F(PersistenceTest, UnknownYearJournalIsRefused)
 {
-    struct Case {
-        std::vector<std::string> Left;
-        std::vector<std::string> Remaining;
-        std::string Notice;
-    };
-    const Case cases[] = {
-        {{"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
-         {"VOZE.TRN.old", "PRKVGL.CFG.yearend"},
-         "A year-end close in this data directory was interrupted and left PRKVGL.CFG.yearend, VOZE.TRN.old. The "
-         "books may be partly closed: restore this directory from a backup before you go on."},
-        {{"PRKVGL.TRN.yearend", "PRKVGL.COA.yearend", "PRKVGL.CFG.yearend.new"},
-         {},
-         "A year-end close in this data directory was interrupted before it replaced any file. Its unfinished new "
-         "files were removed: the year is still open."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Left.front());
+    for (LoadMode mode : {LoadMode::Recover, LoadMode::ReadOnly}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         TempDir d;
-        WriteLedgerFiles(d.Path(), Chart({"100"}), Trns(2), {2}, 1);
-        const std::string chart = ReadBytes(d / "VOZE.COA");
-        for (const auto& f : c.Left) WriteBytes(d / f, "part of a close");
+        WriteLedgerFiles(d.Path(), ChartOf({"100"}), Trns(2), {2}, 1);
+        WriteBytes(d / "VOZEYEAR.JNL", "op=close\n");
+        WriteBytes(d / "VOZE.TRN.yearend", "part of a close");
+        const auto before = Snapshot(d.Path());
         Ledger led;
         led.Dir = d.Path();
-        auto r = ReadData(led, nullptr);
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->Notices, std::vector<std::string>{c.Notice});
-        for (const auto& f : c.Left) {
-            const bool stays = std::find(c.Remaining.begin(), c.Remaining.end(), f) != c.Remaining.end();
-            EXPECT_EQ(std::filesystem::exists(d / f), stays) << f;
-        }
-        EXPECT_EQ(ReadBytes(d / "VOZE.COA"), chart);
-        EXPECT_EQ(led.AcctCount, 1);
+        auto r = ReadData(led, nullptr, mode);
+        ASSERT_FALSE(r);
+        EXPECT_NE(ReadDataErrorText(r.error()).find("VOZEYEAR.JNL"), std::string::npos) << ReadDataErrorText(r.error());
+        EXPECT_EQ(Snapshot(d.Path()), before);
     }
 }
 
@@ -376,7 +353,7 @@ TEST_F(PersistenceTest, FirstBreakNotZeroIsReportedAndHeldAtZero)
         SCOPED_TRACE(first);
         ConfigRecord cfg = ConfigRecord::Defaults();
         cfg.SetPeriodBreak(0, static_cast<std::int16_t>(first));
-        WriteLedgerFiles(dir.Path(), Chart({"100"}), Trns(20), {12, 20}, 2, cfg);
+        WriteLedgerFiles(dir.Path(), ChartOf({"100"}), Trns(20), {12, 20}, 2, cfg);
         Ledger one;
         one.Dir = dir.Path();
         auto r = ReadData(one, nullptr);
@@ -412,7 +389,7 @@ class MissingConfigTest : public PersistenceTest, public ::testing::WithParamInt
 TEST_P(MissingConfigTest, RefusedBesideTransactionsCreatedBesideAChart)
 {
     const auto& c = GetParam();
-    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), Trns(std::max(c.trnRecords, 0)), {std::max(c.trnRecords, 0)}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100", "200"}), Trns(std::max(c.trnRecords, 0)), {std::max(c.trnRecords, 0)}, 1);
     if (c.trnRecords < 0) std::filesystem::remove(dir / "VOZE.TRN");
     if (c.cfgPresent) WriteBytes(dir / "VOZE.CFG", "");
     else std::filesystem::remove(dir / "VOZE.CFG");
@@ -443,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingConfigTest,
 // Each failed save names its own file: the configuration, the chart, the transaction file.
 TEST_F(PersistenceTest, SaveAllFailureNamesTheFileThatFailed)
 {
-    WriteLedgerFiles(dir.Path(), Chart({"100", "200"}), Trns(3), {3}, 1);
+    WriteLedgerFiles(dir.Path(), ChartOf({"100", "200"}), Trns(3), {3}, 1);
     Load(l, dir.Path());
     faults::FailWritesAfter(0, ENOSPC);  // the first write is the configuration's
     auto s = SaveAll(l);

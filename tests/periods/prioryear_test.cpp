@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
+#include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
@@ -45,8 +46,7 @@ protected:
         ASSERT_TRUE(l.WriteTrn(4, paid));
         l.Cfg.SetPeriodBreak(2, 4);
         l.Cfg.SetCurrentPeriod(2);
-        l.CoaRec = Account("600", "Wages", 6, 1, 0);
-        ASSERT_TRUE(ledger::PostAccount(l, l.AcctCount + 1, 0, true));
+        ASSERT_TRUE(ledger::Chart(l).Add(Account("600", "Wages", 6, 1, 0)));
         ASSERT_TRUE(ledger::SaveAll(l));
         testsupport::Load(l, dir.Path());
         prompt = {};

@@ -11,7 +11,7 @@
 #include "ledger/day.h"
 #include "ledger/books.h"
 #include "ledger/changeunit.h"
-#include "ledger/yearrecovery.h"
+#include "ledger/datafiles.h"
 #include "support/templedger.h"
 
 using testsupport::Account;
@@ -97,9 +97,7 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("named");
-        QTest::newRow("go-back cut off") << "goback" << "a return to the prior year (VOZEYEAR.JNL)";
-        QTest::newRow("close cut off") << "close" << "a year-end close (VOZEYEAR.JNL)";
-        QTest::newRow("close before its journal") << "staged" << "a year-end close (VOZE.TRN.yearend)";
+        QTest::newRow("unknown year journal") << "year" << "an unknown year change (VOZEYEAR.JNL)";
         QTest::newRow("chart save cut off") << "chart" << "a chart save (KVGLCOA.TMP)";
         QTest::newRow("change of the books cut off") << "change" << "a change of the books (VOZECHG.JNL)";
     }
@@ -112,19 +110,8 @@ private slots:
         WriteBytes(l / "PRKVGL.COA", ReadBytes(l / "VOZE.COA"));
         WriteBytes(l / "PRKVGL.TRN", ReadBytes(l / "VOZE.TRN"));
         WriteBytes(l / "PRKVGL.CFG", ReadBytes(l / "VOZE.CFG"));
-        if (state == "goback") {
-            // The first rename of a return to the prior year: the later year's
-            // transactions are parked, the folder seems to hold no ledger.
-            ledger::YearJournal j;
-            j.Op = ledger::YearJournal::Operation::GoBack;
-            WriteBytes(l / ledger::kYearJournalFile, j.Encode());
-            WriteBytes(l / "VOZE.COA.goback", ReadBytes(l / "VOZE.COA"));
-            fs::rename(l / "VOZE.TRN", l / "NKVGL.TRN");
-        } else if (state == "close") {
-            ledger::YearJournal j;
-            j.Existed.fill(true);
-            WriteBytes(l / ledger::kYearJournalFile, j.Encode());
-            for (const char* n : ledger::kYearCloseFiles) WriteBytes(l / (std::string(n) + ".yearend"), "new year");
+        if (state == "year") {
+            WriteBytes(l / ledger::kYearJournalFile, "op=close\n");
         } else if (state == "change") {
             // A transaction entry cut off after its journal: the next load takes it back.
             ledger::Ledger loaded;
@@ -136,8 +123,6 @@ private slots:
             ledger::ClearChangeHooks();
             (void)loaded.TrnFile.Close();
             QVERIFY(fs::exists(l / ledger::kChangeJournalFile));
-        } else if (state == "staged") {
-            WriteBytes(l / "VOZE.TRN.yearend", "new year");
         } else {
             fs::rename(l / "VOZE.COA", l / "KVGLCOA.TMP");
         }
