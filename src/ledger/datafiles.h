@@ -44,6 +44,10 @@ inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
 inline constexpr const char* kChangeStagedSuffix = ".chg";
 inline constexpr const char* kChangeKeptSuffix = ".was";
 
+// The lock of the folder's books (folderlock.h): held by the program that writes them,
+// its text naming the holder. Never copied by a backup.
+inline constexpr const char* kFolderLockFile = "VOZE.LCK";
+
 // The files a backup holds, in the order they are copied: the current year, the
 // reconciliation worksheet, the prior-year set, the parked newer-year set and the bank
 // import rules.
