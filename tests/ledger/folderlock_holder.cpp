@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         return true;
     };
     ledger::SetChangeHooks(hooks);
-    const auto day = ledger::DayFromDate(2026, 1, 20);
+    const auto day = ledger::DayFromDate(2026, 12, 20);
     const auto done = ledger::Books(l).AppendTransactions({testsupport::Transaction("Late deposit", "", day, "1030", 4200),
                                                            testsupport::Transaction("Late deposit", "", day, "3010", -4200)});
     if (!done) {

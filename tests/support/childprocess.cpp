@@ -90,6 +90,8 @@ std::string ChildProcess::ReadLine(std::chrono::milliseconds timeout)
 bool ChildProcess::Running()
 {
     if (ended_ || pid_ <= 0) return false;
+    // A child blocked on a full pipe would never end.
+    Drain(0);
     if (::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
     return !ended_;
 }
