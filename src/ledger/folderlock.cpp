@@ -82,14 +82,15 @@ bool DirId(const std::filesystem::path& dir, dev_t& dev, ino_t& ino)
     return true;
 }
 
-Entry* Find(const std::filesystem::path& dir)
+// The registration of dir (the same folder by any path to it), 0 when none.
+int Find(const std::filesystem::path& dir)
 {
     dev_t dev = 0;
     ino_t ino = 0;
-    if (g_entries.empty() || !DirId(dir, dev, ino)) return nullptr;
-    for (auto& [id, e] : g_entries)
-        if (e.Dev == dev && e.Inode == ino) return &e;
-    return nullptr;
+    if (g_entries.empty() || !DirId(dir, dev, ino)) return 0;
+    for (const auto& [id, e] : g_entries)
+        if (e.Dev == dev && e.Inode == ino) return id;
+    return 0;
 }
 
 int Register(Entry e)
@@ -372,8 +373,9 @@ FolderLock FolderLock::ReadOnly(const std::filesystem::path& dir)
 Result<CommitGuard> BeginCommit(const std::filesystem::path& dir)
 {
     CommitGuard guard;
-    Entry* e = Find(dir);
-    if (!e) return guard;
+    const int id = Find(dir);
+    if (id == 0) return guard;
+    Entry* e = &g_entries.at(id);
     if (e->ReadOnly) return std::unexpected(FileError::Make(err::PermissionDenied, kReadOnlyText, dir.string()));
     if (e->Locked && !LockByteWaiting(e->Fd, kCommitByte, F_WRLCK, std::chrono::seconds(10))) {
         const int why = errno;
@@ -390,8 +392,7 @@ Result<CommitGuard> BeginCommit(const std::filesystem::path& dir)
         if (g_changedElsewhere) g_changedElsewhere(folder);
         return std::unexpected(FileError::Make(err::PermissionDenied, kChangedElsewhereText, folder.string()));
     }
-    for (auto& [id, entry] : g_entries)
-        if (&entry == e) guard.entry_ = id;
+    guard.entry_ = id;
     return guard;
 }
 
@@ -413,8 +414,10 @@ CommitGuard::~CommitGuard()
 
 void NoteBooksRead(const std::filesystem::path& dir)
 {
-    Entry* e = Find(dir);
-    if (!e || e->ReadOnly) return;
+    const int id = Find(dir);
+    if (id == 0) return;
+    Entry* e = &g_entries.at(id);
+    if (e->ReadOnly) return;
     e->Known = MarksOf(e->Dir);
     if (e->Fd >= 0) e->Counter = CounterOf(e->Fd);
 }

@@ -89,6 +89,8 @@ public:
 
     // Lets the lock go (the destructor does the same).
     void Release();
+    // True while it holds a lock or a registration. A reader's lock taken where there was
+    // no lock file, or on a file system without locks, holds nothing.
     bool Holds() const { return fd_ >= 0 || entry_ != 0; }
 
 private:
