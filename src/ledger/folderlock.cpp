@@ -118,6 +118,17 @@ bool LockByte(int fd, off_t at, short type)
 
 bool HeldElsewhere(int e) { return e == EAGAIN || e == EACCES; }
 
+// True when another open file holds the writer's byte (F_OFD_GETLK takes nothing).
+bool WriterHolds(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kHolderByte;
+    fl.l_len = 1;
+    return g_lockError == 0 && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 // Tries a lock for up to wait; false with errno set when it was not had.
 bool LockByteWaiting(int fd, off_t at, short type, std::chrono::milliseconds wait)
 {
@@ -150,7 +161,7 @@ std::string Field(const std::string& text, const std::string& label)
     return text.substr(from, text.find('\n', from) - from);
 }
 
-LockHolder HolderOf(int fd)
+LockHolder HolderInFile(int fd)
 {
     // A holder that is writing its text just now: the second read finds it whole.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -228,7 +239,7 @@ LockRefusal Held(const std::filesystem::path& dir, int fd)
 {
     LockRefusal r;
     r.What = LockRefusal::Kind::Held;
-    r.Holder = HolderOf(fd);
+    r.Holder = HolderInFile(fd);
     r.Text = HeldText(dir, r.Holder);
     return r;
 }
@@ -252,7 +263,7 @@ std::expected<FolderLock, LockRefusal> TakeRead(const std::filesystem::path& dir
     }
     LockRefusal r;
     r.What = LockRefusal::Kind::Busy;
-    r.Holder = HolderOf(fd);
+    r.Holder = HolderInFile(fd);
     r.Text = "The books in " + dir.string() + " are being changed by " + (r.Holder.User.empty() ? "another program" : r.Holder.User) +
              (r.Holder.Host.empty() ? "" : " on " + r.Holder.Host) + "; try again in a moment.";
     ::close(fd);
@@ -260,6 +271,16 @@ std::expected<FolderLock, LockRefusal> TakeRead(const std::filesystem::path& dir
 }
 
 }  // namespace
+
+std::optional<LockHolder> HolderOf(const std::filesystem::path& dir)
+{
+    const int fd = ::open((dir / kFolderLockFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<LockHolder> holder;
+    if (WriterHolds(fd)) holder = HolderInFile(fd);
+    ::close(fd);
+    return holder;
+}
 
 std::string HeldText(const std::filesystem::path& dir, const LockHolder& h)
 {
@@ -318,13 +339,7 @@ std::expected<FolderLock, LockRefusal> FolderLock::Take(const std::filesystem::p
         // A lock file that is not ours to write may still say that someone holds it.
         const int ro = ::open((dir / kFolderLockFile).c_str(), O_RDONLY | O_CLOEXEC);
         if (ro >= 0) {
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = kHolderByte;
-            fl.l_len = 1;
-            const bool held = g_lockError == 0 && ::fcntl(ro, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-            auto refusal = held ? Held(dir, ro) : Unsupported(dir, e);
+            auto refusal = WriterHolds(ro) ? Held(dir, ro) : Unsupported(dir, e);
             ::close(ro);
             return std::unexpected(refusal);
         }

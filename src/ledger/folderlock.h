@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datafiles.h"
@@ -63,6 +64,9 @@ struct LockRefusal {
     LockHolder Holder;
     std::string Text;  // the sentence for the user
 };
+
+// Who holds the books of dir as a writer, without taking anything; nothing when nobody does.
+std::optional<LockHolder> HolderOf(const std::filesystem::path& dir);
 
 // "The books in FOLDER are open by USER on HOST since TIME."
 std::string HeldText(const std::filesystem::path& dir, const LockHolder& holder);

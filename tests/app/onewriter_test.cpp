@@ -64,11 +64,9 @@ private:
     TempDir dir_;
 };
 
-bool HeldElsewhere(const std::filesystem::path& dir)
-{
-    auto probe = ledger::FolderLock::Take(dir, ledger::FolderLock::Mode::Write);
-    return !probe && probe.error().What == ledger::LockRefusal::Kind::Held;
-}
+// Looked at without taking the lock: a probe that took it, however briefly, would make
+// the window starting just then find its books held.
+bool HeldElsewhere(const std::filesystem::path& dir) { return ledger::HolderOf(dir).has_value(); }
 
 bool StoppedProcess(pid_t pid)
 {

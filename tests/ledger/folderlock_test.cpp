@@ -89,6 +89,9 @@ TEST_F(FolderLockTest, ASecondWriterIsToldWhoHoldsTheBooksUntilTheyAreLetGo)
     EXPECT_TRUE(std::regex_match(r.Holder.Since, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)"))) << r.Holder.Since;
     EXPECT_EQ(r.Text, "The books in " + dir_.Path().string() + " are open by " + r.Holder.User + " on " + host + " since " +
                           r.Holder.Since + ".");
+    // Looking without taking tells the same.
+    ASSERT_TRUE(ledger::HolderOf(dir_.Path()));
+    EXPECT_EQ(ledger::HolderOf(dir_.Path())->Pid, holder->Pid());
     // A reader is not kept out by a writer that is not committing.
     ledger::Ledger l;
     l.Dir = dir_.Path();
@@ -97,6 +100,7 @@ TEST_F(FolderLockTest, ASecondWriterIsToldWhoHoldsTheBooksUntilTheyAreLetGo)
 
     holder->CloseInput();
     EXPECT_EQ(holder->Wait(), 0);
+    EXPECT_FALSE(ledger::HolderOf(dir_.Path()));
     EXPECT_TRUE(ledger::FolderLock::Take(dir_.Path(), ledger::FolderLock::Mode::Write));
 }
 
