@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include "accounts/coafrm.h"
@@ -59,7 +60,7 @@ OpenFrm::OpenFrm()
     resize(Px(9600), Px(7200));
     ledger_.Dir = QDir::currentPath().toStdString();
     // A change refused because another program changed the books: they are read again
-    // once the message about it is closed.
+    // once the message about it is closed and the window that asked is done.
     ledger::OnBooksChangedElsewhere([this](const std::filesystem::path&) {
         if (readAgainPending_) return;
         readAgainPending_ = true;
@@ -387,6 +388,12 @@ bool OpenFrm::TakeBooks()
 
 void OpenFrm::ReadAgain()
 {
+    // Not inside a message window's loop nor while a command is at work: the window whose
+    // change was refused is still on the way back from it.
+    if (QApplication::activeModalWidget() || busy_ || QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, this, &OpenFrm::ReadAgain);
+        return;
+    }
     readAgainPending_ = false;
     // The open window's closing saves nothing of the stale books.
     ledger_.ReadOnly = true;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,10 @@
 #include "dialogs/msgfrm.h"
 #include "ledger/day.h"
 #include "ledger/folderlock.h"
+#include "ledger/regional.h"
+#include "ledgerbuilder.h"
+#include "grid/gridwidget.h"
+#include "transactions/trnfrm.h"
 #include "platform/instancelock.h"
 #include "reports/reportfrm.h"
 #include "support/childprocess.h"
@@ -281,6 +286,53 @@ private slots:
         // Read again, the program's changes go through.
         frm->RefreshFileMenu();
         QCOMPARE(answers.seen.size(), 1);
+    }
+
+    // The same through the transaction editor: a line stored on books another program
+    // changed is refused, the files stay as the other program left them, and the editor
+    // closes while the books are read again.
+    void transactionOnBooksChangedElsewhereIsRefused()
+    {
+        ledger::regional().DatePattern = "MM/DD/YY";
+        ledger::regional().DateSeparator = '/';
+        ledger::regional().DecimalPoint = '.';
+        testsupport::TempDir dir;
+        QVERIFY(ledgerbuilder::MakeDemo(dir.Path()));
+        Answers answers;
+        auto frm = Open(dir.Path());
+        QVERIFY(QTest::qWaitForWindowActive(frm.get()));
+        frm->Run(Command::Transactions);
+        auto* trn = qobject_cast<TrnFrm*>(frm->ChildWindow());
+        QVERIFY(trn);
+        QPointer<QWidget> editor = trn;
+        QTRY_VERIFY(QApplication::focusWidget() && trn->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(trn->Grid()->Box(1)));
+        // Another program rewrites the first transaction's description meanwhile.
+        {
+            std::fstream f(dir / ledger::kTrnFile, std::ios::in | std::ios::out | std::ios::binary);
+            f.write("Changed elsewhere", 17);
+        }
+        const Files theirs = Snapshot(dir.Path());
+        const int records = frm->Data().TrnCount;
+        auto type = [](const QString& text) {
+            for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        type("Hardware Wholesale");
+        type("1065");
+        type("");
+        type("6040");
+        type("1.00");
+        QTRY_VERIFY(!answers.seen.isEmpty());
+        QVERIFY2(answers.seen.front().contains(ledger::kChangedElsewhereText), qPrintable(answers.seen.join("\n")));
+        QTRY_VERIFY(editor.isNull() || !editor->isVisible());
+        QCOMPARE(frm->Data().TrnCount, records);
+        QVERIFY(Snapshot(dir.Path()) == theirs);
+        // The books as the other program left them are the ones open now.
+        const auto first = frm->Data().ReadTrn(1);
+        QVERIFY(first);
+        QVERIFY(first->Description().starts_with("Changed elsewhere"));
     }
 
     void sessionLockLeftBehindKeepsNobodyOut_data()
