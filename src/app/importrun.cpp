@@ -1,12 +1,10 @@
 #include "app/importrun.h"
 
-#include <QFileInfo>
 #include <clocale>
 #include <cstdio>
 #include <sstream>
 
 #include "import/importcommand.h"
-#include "platform/instancelock.h"
 #include "platform/localetext.h"
 #include "platform/regionalsettings.h"
 
@@ -28,12 +26,6 @@ int RunImport(const QStringList& args)
 {
     std::setlocale(LC_ALL, "");
     platform::UseSystemRegionalSettings();
-    const QString program = args.isEmpty() ? QString("VOZE") : QFileInfo(args.front()).baseName();
-    platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);
-    if (!lock.TryLock()) {
-        std::fprintf(stderr, "%s already open.\n", (program.isEmpty() ? "VOZE" : program).toLocal8Bit().constData());
-        return 1;
-    }
     std::ostringstream out, err;
     const int status = bankimport::RunImportCommand(Words(args), out, err);
     const std::string o = platform::AnsiToLocale(out.str()), e = platform::AnsiToLocale(err.str());

@@ -4,7 +4,8 @@
 namespace app {
 // VOZE --import ...: true when the command line asks for a statement import.
 bool IsImportRun(const QStringList& args);
-// Runs it without windows (a QCoreApplication must exist): refused while the program has
-// the books open, since both would write them; the text in the locale's character set.
+// Runs it without windows (a QCoreApplication must exist): refused while another program
+// (a window, another import) holds the books of the folder; the text in the locale's
+// character set.
 int RunImport(const QStringList& args);
 }  // namespace app

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 #include "accounts/coafrm.h"
 #include "app/backup.h"
@@ -26,6 +28,7 @@
 #include "ledger/format.h"
 #include "ledger/regional.h"
 #include "ledger/persistence.h"
+#include "ledger/readingload.h"
 #include "periods/pchange.h"
 #include "periods/periodcommands.h"
 #include "platform/appicon.h"
@@ -56,9 +59,16 @@ OpenFrm::OpenFrm()
     move(0, 0);
     resize(Px(9600), Px(7200));
     ledger_.Dir = QDir::currentPath().toStdString();
+    // A change refused because another program changed the books: they are read again
+    // once the message about it is closed and the window that asked is done.
+    ledger::OnBooksChangedElsewhere([this](const std::filesystem::path&) {
+        if (readAgainPending_) return;
+        readAgainPending_ = true;
+        QTimer::singleShot(0, this, &OpenFrm::ReadAgain);
+    });
 }
 
-OpenFrm::~OpenFrm() = default;
+OpenFrm::~OpenFrm() { ledger::OnBooksChangedElsewhere({}); }
 
 QAction* OpenFrm::AddItem(QMenu* menu, Command c, const QString& caption, int context, const QKeySequence& shortcut)
 {
@@ -260,6 +270,7 @@ void OpenFrm::RefreshFileMenu()
         QApplication::beep();
         return;
     }
+    if (readOnly_) return;
     if (auto s = ledger::SaveCfg(ledger_); !s) {
         QApplication::beep();
         prompter_->MsgFn(ledger::SaveCfgErrorText(s.error(), "RefreshFileMenu"), false, 2);
@@ -274,7 +285,7 @@ void OpenFrm::RefreshFileMenu()
 
 void OpenFrm::SetMainCaption(const std::string& companyName)
 {
-    setWindowTitle(FromAnsi(ledger::MainCaptionText(companyName)));
+    setWindowTitle(FromAnsi(ledger::MainCaptionText(companyName)) + (readOnly_ ? " (read-only)" : ""));
 }
 
 void OpenFrm::ShowHelp(int context) { help_->ShowTopic(context); }
@@ -292,14 +303,103 @@ bool OpenFrm::LoadLedger()
 {
     setWindowTitle("Reading Data ...");
     ledger_.Dir = QDir::currentPath().toStdString();
-    auto loaded = ledger::ReadData(ledger_, &printer_);
-    if (!loaded) {
-        Fatal(ledger::ReadDataErrorText(loaded.error()));
-        return false;
+    if (!TakeBooks()) return false;
+    std::vector<std::string> notices;
+    if (readOnly_) {
+        // A copy of the books as they are between two changes of the program that holds
+        // them; Reports reads it again.
+        auto loaded = ledger::LoadForReading(ledger_);
+        if (!loaded) {
+            Fatal(loaded.error());
+            return false;
+        }
+        notices = std::move(loaded->Notices);
+        if (auto s = ledger::SetupPrinterFont(ledger_, printer_, &notices); !s) {
+            Fatal(ledger::ReadDataErrorText(s.error()));
+            return false;
+        }
+    } else {
+        auto loaded = ledger::ReadData(ledger_, &printer_);
+        if (!loaded) {
+            Fatal(ledger::ReadDataErrorText(loaded.error()));
+            return false;
+        }
+        notices = std::move(loaded->Notices);
     }
     SetMainCaption(ledger_.Cfg.CompanyName());
-    for (const std::string& notice : loaded->Notices) prompter_->MsgFn(notice, false, 2);
+    for (const std::string& notice : notices) prompter_->MsgFn(notice, false, 2);
     return true;
+}
+
+// The commands that change the books or the folder, off while the books are read-only.
+constexpr Command kWritingCommands[] = {
+    Command::ChangePath, Command::Save,        Command::Backup,      Command::NewClient,    Command::ImportStatement,
+    Command::NewPeriod,  Command::PriorPeriod, Command::NewYear,     Command::PriorYr,      Command::PeriodChange,
+    Command::ChartOfAcct, Command::Transactions, Command::BankRec,   Command::Configure,
+};
+
+void OpenFrm::SetReadOnly(bool on)
+{
+    ledger_.ReadOnly = on;
+    if (readOnly_ == on) return;
+    readOnly_ = on;
+    for (Command c : kWritingCommands) actions_[c]->setEnabled(!on);
+    actions_[Command::Exit]->setText(on ? "E&xit" : "Save and E&xit");
+}
+
+// The folder's lock (folderlock.h), taken when the books of another folder are opened.
+// False when the user chose to end the program rather than read books another holds.
+bool OpenFrm::TakeBooks()
+{
+    const std::filesystem::path dir = ledger_.Dir;
+    if (booksDir_ == dir && books_.Holds()) return true;
+    books_.Release();
+    booksDir_.clear();
+    auto taken = ledger::FolderLock::Take(dir, ledger::FolderLock::Mode::Write);
+    if (taken) {
+        books_ = std::move(*taken);
+        booksDir_ = dir;
+        SetReadOnly(false);
+        return true;
+    }
+    const auto& refusal = taken.error();
+    const std::string told = platform::ToAnsi(QString::fromLocal8Bit(refusal.Text.c_str()));
+    if (refusal.What == ledger::LockRefusal::Kind::Held) {
+        if (!prompter_->MsgFn(told + "\n\nOpen them read-only? You can print, preview, export and check them, but "
+                                     "not change them. No ends VOZE.",
+                              true, 1)) {
+            if (fatalHandler_) fatalHandler_(refusal.Text);
+            else std::_Exit(1);
+            return false;
+        }
+    } else if (prompter_->MsgFn(told + " Another program could write over the changes made here.\n\nChange the books "
+                                       "anyway, at your own risk? No opens them read-only.",
+                                true, 1)) {
+        books_ = ledger::FolderLock::Unlocked(dir);
+        booksDir_ = dir;
+        SetReadOnly(false);
+        return true;
+    }
+    books_ = ledger::FolderLock::ReadOnly(dir);
+    booksDir_ = dir;
+    SetReadOnly(true);
+    return true;
+}
+
+void OpenFrm::ReadAgain()
+{
+    // Not inside a message window's loop nor while a command is at work: the window whose
+    // change was refused is still on the way back from it.
+    if (QApplication::activeModalWidget() || busy_ || QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(50, this, &OpenFrm::ReadAgain);
+        return;
+    }
+    readAgainPending_ = false;
+    // The open window's closing saves nothing of the stale books.
+    ledger_.ReadOnly = true;
+    CloseChildForm();
+    ledger_.ReadOnly = readOnly_;
+    LoadLedger();
 }
 
 bool OpenFrm::SaveAndReload()
@@ -353,7 +453,11 @@ void OpenFrm::OpenWindowCommand(Command c)
     switch (c) {
     case Command::ChartOfAcct: form = new CoaFrm(*this); break;
     case Command::Transactions: form = new TrnFrm(*this); break;
-    case Command::Reports: form = new ReportFrm(*this); break;
+    case Command::Reports:
+        // Read-only books are read again: the other program may have changed them.
+        if (readOnly_ && !LoadLedger()) return;
+        form = new ReportFrm(*this);
+        break;
     case Command::BankRec:
         if (!SaveAndReload()) return;
         form = new BankRecFrm(*this);

@@ -6,6 +6,7 @@
 
 #include "services/mainservices.h"
 #include "dialogs/qtprompter.h"
+#include "ledger/folderlock.h"
 #include "ledger/ledger.h"
 #include "platform/printerdevice.h"
 
@@ -64,6 +65,9 @@ public:
     void RefreshFileMenu();
     // Loads the ledger of the current directory; reports and ends on failure.
     bool LoadLedger();
+    // True while the books are open read-only: another program holds them (or the folder
+    // cannot be locked and the user did not go on without the lock).
+    bool ReadOnly() const { return readOnly_; }
     // Fatal() ends the process unless this is set (tests record the message instead).
     void SetFatalHandler(std::function<void(const std::string&)> handler) { fatalHandler_ = std::move(handler); }
 
@@ -78,6 +82,9 @@ private:
     void OpenWindowCommand(app::Command c);
     void ShowSplash();
     bool ChildAccessKey(QObject* watched, QKeyEvent* key);
+    bool TakeBooks();
+    void SetReadOnly(bool on);
+    void ReadAgain();
 
     ledger::Ledger ledger_;
     platform::PrinterDevice printer_;
@@ -94,4 +101,9 @@ private:
     bool closing_ = false;
     int swallowKey_ = 0;  // the key of an access key just handled for the open window
     std::function<void(const std::string&)> fatalHandler_;
+    // The lock of the folder whose books are open (folderlock.h), and that folder.
+    ledger::FolderLock books_;
+    std::filesystem::path booksDir_;
+    bool readOnly_ = false;
+    bool readAgainPending_ = false;
 };

@@ -10,6 +10,7 @@
 #include "bankrec/recfile.h"
 #include "ledger/changeunit.h"
 #include "ledger/fileops.h"
+#include "ledger/folderlock.h"
 #include "ledger/ledger.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
@@ -511,6 +512,10 @@ std::expected<std::vector<Finding>, std::string> CheckBooks(const fs::path& dir)
 {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return std::unexpected(dir.string() + " is not a folder.");
+    // The files are read between the commits of whoever holds the books, so that a change
+    // under way elsewhere is waited for instead of reported as unfinished.
+    auto reading = ledger::FolderLock::Take(dir, ledger::FolderLock::Mode::Read);
+    if (!reading) return std::unexpected(reading.error().Text);
     Folder f{dir, {}};
 
     for (const char* name : {ledger::kCfgFile, ledger::kCoaFile, ledger::kTrnFile})

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "importsession.h"
+#include "ledger/folderlock.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/regional.h"
@@ -91,6 +92,14 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             err << opt->Dir << " holds no ledger (" << name << " is missing).\n";
             return 1;
         }
+    // One writer per folder: a real import holds the books as the window program does, and
+    // is refused while another program holds them; a dry run reads between the commits of
+    // whoever holds them.
+    auto lock = ledger::FolderLock::Take(l.Dir, opt->DryRun ? ledger::FolderLock::Mode::Read : ledger::FolderLock::Mode::Write);
+    if (!lock) {
+        err << lock.error().Text << (opt->DryRun ? "" : " Nothing was written.") << "\n";
+        return 1;
+    }
     // A dry run only reads, like the print run; a real import loads as the program does.
     auto loaded = ledger::ReadData(l, nullptr, opt->DryRun ? ledger::LoadMode::ReadOnly : ledger::LoadMode::Recover);
     if (!loaded) {

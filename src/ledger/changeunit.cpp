@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "fileops.h"
+#include "folderlock.h"
 #include "recordfile.h"
 
 namespace ledger {
@@ -460,6 +461,10 @@ void ChangeUnit::Remove(std::string name)
 Status ChangeUnit::Commit()
 {
     if (Empty()) return {};
+    // The folder's writer lock: no reader meets this change half made, and books changed
+    // by another program since they were read are not written over (folderlock.h).
+    auto guard = BeginCommit(dir_);
+    if (!guard) return std::unexpected(guard.error());
     Runner run(dir_, true);
     const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
     if (run.Has(kChangeJournalFile)) {

@@ -44,16 +44,20 @@ inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
 inline constexpr const char* kChangeStagedSuffix = ".chg";
 inline constexpr const char* kChangeKeptSuffix = ".was";
 
+// The lock of the folder's books (folderlock.h): held by the program that writes them,
+// its text naming the holder. Never copied by a backup.
+inline constexpr const char* kFolderLockFile = "VOZE.LCK";
+
 // A year change's own journal, which no version of the program writes: a folder holding
 // one was changed by something else and is refused, never read or repaired.
 inline constexpr const char* kYearJournalFile = "VOZEYEAR.JNL";
 
 // Every name a data folder's files can have, for the guards that keep the program's
 // output (print files, exports) off them.
-inline constexpr std::array<const char*, 16> kAllDataFiles = {
+inline constexpr std::array<const char*, 17> kAllDataFiles = {
     kCoaFile,     kTrnFile,      kCfgFile,      kRecFile,           kPriorCoaFile,    kPriorTrnFile,
     kPriorCfgFile, kNextCoaFile, kNextTrnFile,  kNextCfgFile,       kCoaTempFile,     kChangeJournalFile,
-    kYearJournalFile, kInvoiceFile, kVendorFile, kBankRulesFile,
+    kYearJournalFile, kInvoiceFile, kVendorFile, kBankRulesFile, kFolderLockFile,
 };
 
 // The files a backup holds, in the order they are copied: the current year, the

@@ -22,6 +22,10 @@ public:
     // The data directory; every ledger file is a bare name inside it.
     std::filesystem::path Dir = ".";
     std::filesystem::path File(std::string_view name) const { return Dir / std::string(name); }
+    // Opened read-only (another program holds the books): the saves of the configuration
+    // and the chart keep what changed in memory and write nothing, and every change of
+    // the books is refused (folderlock.h).
+    bool ReadOnly = false;
 
     ConfigRecord Cfg;
     // Coa[1] .. Coa[AcctCount] in ascending order of the padded account number; Coa[0] is

@@ -6,6 +6,7 @@
 #include "changeunit.h"
 #include "chart.h"
 #include "fileops.h"
+#include "folderlock.h"
 #include "ledgerdecode.h"
 #include "text.h"
 
@@ -110,6 +111,8 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     // The period table's notices are told after the printer's.
     std::vector<std::string> periodNotices = std::move(decoded->Notices);
     InstallLedger(l, std::move(*decoded), std::move(*trn));
+    // What was recovered and created above is what the writer knows now.
+    if (!readOnly) NoteBooksRead(l.Dir);
 
     if (printer) {
         if (l.Cfg.LegacyFontIndex() > -1) {
@@ -137,6 +140,7 @@ void StageCfg(const Ledger& l, ChangeUnit& unit)
 
 Status SaveCfg(Ledger& l)
 {
+    if (l.ReadOnly) return {};
     ChangeUnit unit(l.Dir);
     StageCfg(l, unit);
     if (auto s = unit.Commit(); !s) {
@@ -167,10 +171,18 @@ std::string SaveAllErrorText(const FileError& e)
     return SaveCoaErrorText(e);
 }
 
-Status SaveCoa(Ledger& l) { return Chart(l).Save(); }
+Status SaveCoa(Ledger& l)
+{
+    if (l.ReadOnly) return {};
+    return Chart(l).Save();
+}
 
 Status SaveAll(Ledger& l)
 {
+    if (l.ReadOnly) {
+        if (l.TrnFile.IsOpen()) (void)l.TrnFile.Close();
+        return {};
+    }
     // The configuration and the chart reach the disk as one change, the configuration
     // staged first (a full disk is told as the configuration's, as it always was).
     ChangeUnit unit(l.Dir);

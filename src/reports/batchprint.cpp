@@ -10,6 +10,7 @@
 #include "ledger/fileops.h"
 #include "ledger/format.h"
 #include "ledger/persistence.h"
+#include "ledger/readingload.h"
 #include "ledger/regional.h"
 #include "ledger/text.h"
 #include "platform/localetext.h"
@@ -113,22 +114,11 @@ int RunBatchPrint(const QStringList& args)
     ledger::Ledger ledger;
     const QString dir = QDir(o.DataDir.empty() ? QDir::currentPath() : QString::fromLocal8Bit(o.DataDir)).absolutePath();
     ledger.Dir = dir.toLocal8Bit().toStdString();
-    // The folder is only read: an operation cut off there is finished or taken back by
-    // the program when it opens the folder, never by a print run.
-    if (const auto unfinished = ledger::FindUnfinishedOperation(ledger.Dir))
-        return Failure(ledger.Dir.string() + " holds an unfinished operation: " + *unfinished +
-                       ". Open the folder in VOZE first (it finishes or takes back the operation), then print.");
-    // Only an existing ledger is read; loading a folder without one would create files.
-    for (const char* name : {ledger::kCfgFile, ledger::kCoaFile, ledger::kTrnFile})
-        if (!ledger::fileops::Exists(ledger.File(name)))
-            return Failure(ledger.Dir.string() + " holds no ledger (" + name + " is missing).");
-    auto loaded = ledger::ReadData(ledger, nullptr, ledger::LoadMode::ReadOnly);
-    if (!loaded) return Failure(ledger::ReadDataErrorText(loaded.error()));
+    // The folder is only read, as one state of the books: an operation cut off there is
+    // finished or taken back by the program when it opens the folder, never by a print run.
+    auto loaded = ledger::LoadForReading(ledger, ", then print");
+    if (!loaded) return Failure(loaded.error());
     for (const auto& notice : loaded->Notices) Failure(notice);
-    // A year change that began while the files were read would mix two years.
-    if (const auto unfinished = ledger::FindUnfinishedOperation(ledger.Dir))
-        return Failure(ledger.Dir.string() + " holds an unfinished operation: " + *unfinished +
-                       ". Open the folder in VOZE first (it finishes or takes back the operation), then print.");
 
     const int current = ledger.CurrentPeriod();
     const int first = o.FirstPeriod ? o.FirstPeriod : current;

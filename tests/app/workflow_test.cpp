@@ -566,7 +566,9 @@ private slots:
         Start();
         auto files = [](const std::filesystem::path& d) {
             std::map<std::string, std::string> out;
-            for (const auto& e : std::filesystem::directory_iterator(d)) out[e.path().filename().string()] = testsupport::ReadBytes(e.path());
+            // The folder's lock belongs to the running program, not to the books.
+            for (const auto& e : std::filesystem::directory_iterator(d))
+                if (e.path().filename() != ledger::kFolderLockFile) out[e.path().filename().string()] = testsupport::ReadBytes(e.path());
             return out;
         };
         const auto before = files(dir_->Path());

@@ -20,7 +20,9 @@ namespace {
 std::map<std::string, std::string> Files(const std::filesystem::path& dir)
 {
     std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out[e.path().filename().string()] = ReadBytes(e.path());
+    // The folder's lock, which the import holds while it runs, is not part of the books.
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename() != ledger::kFolderLockFile) out[e.path().filename().string()] = ReadBytes(e.path());
     return out;
 }
 

@@ -27,8 +27,10 @@ namespace bookops {
 Snap Snapshot(const std::filesystem::path& dir)
 {
     Snap out;
+    // The folder's lock file belongs to whoever runs (its text names them), not to the books.
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = ReadBytes(e.path());
+        if (e.is_regular_file() && e.path().filename() != ledger::kFolderLockFile)
+            out[std::filesystem::relative(e.path(), dir).string()] = ReadBytes(e.path());
     return out;
 }
 
