@@ -10,15 +10,43 @@ namespace {
 
 QString LastError() { return QString::fromUtf8(cupsLastErrorString()); }
 
+// What the printer's administrator or the printer said last ("Out of paper"), if anything.
+QString StateMessage(const char* queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString out;
+    if (ipp_attribute_t* a = response ? ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT) : nullptr)
+        out = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    ippDelete(response);
+    return out;
+}
+
 // A destination exists but the print system says it takes no jobs now.
 QString Refusal(const cups_dest_t& dest)
 {
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
     if (!accepting || QByteArray(accepting) != "false") return {};
-    const char* message = cupsGetOption("printer-state-message", dest.num_options, dest.options);
     QString reason = "it is not accepting jobs";
-    if (message && *message) reason += " (" + QString::fromUtf8(message) + ")";
+    if (const QString message = StateMessage(dest.name); !message.isEmpty()) reason += " (" + message + ")";
     return reason;
+}
+
+// Why the scheduler cannot be reached, or empty when it answers. A failed look-up does
+// not say which: "no such printer" and "no scheduler" come back alike.
+QString SchedulerDown()
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (http) {
+        httpClose(http);
+        return {};
+    }
+    const QString why = LastError();
+    return why.isEmpty() ? QString("no connection to %1").arg(QString::fromUtf8(cupsServer())) : why;
 }
 
 }  // namespace
@@ -34,10 +62,8 @@ QueueLookup FindQueue(const QString& wanted)
         cupsFreeDests(1, dest);
         return out;
     }
-    // No destination: either there is none (not found, or no default set) or the
-    // scheduler could not be asked.
-    const ipp_status_t status = cupsLastError();
-    if (status != IPP_STATUS_OK && status != IPP_STATUS_ERROR_NOT_FOUND) out.Unreachable = LastError();
+    // No destination: either there is none or the scheduler could not be asked.
+    out.Unreachable = SchedulerDown();
     return out;
 }
 
@@ -49,9 +75,8 @@ QString SubmitJob(const QString& queue, const QString& file, const QString& titl
         cupsFreeDests(1, dest);
         if (!refused.isEmpty()) return refused;
     } else {
-        const ipp_status_t status = cupsLastError();
-        if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) return "the printer no longer exists";
-        return "the print system does not answer (" + LastError() + ")";
+        if (const QString down = SchedulerDown(); !down.isEmpty()) return "the print system does not answer (" + down + ")";
+        return "the printer no longer exists";
     }
     cups_option_t* options = nullptr;
     int count = 0;
