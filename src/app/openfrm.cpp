@@ -17,6 +17,7 @@
 #include "app/changed.h"
 #include "app/newclient.h"
 #include "app/openscre.h"
+#include "app/startfolder.h"
 #include "bankrec/bankrecfrm.h"
 #include "check/checkfrm.h"
 #include "config/cfgfrm.h"
@@ -298,6 +299,8 @@ bool OpenFrm::LoadLedger()
         return false;
     }
     SetMainCaption(ledger_.Cfg.CompanyName());
+    // The next start without a folder opens these books again.
+    app::RememberLastClient(QDir::currentPath());
     for (const std::string& notice : loaded->Notices) prompter_->MsgFn(notice, false, 2);
     return true;
 }

@@ -293,6 +293,7 @@ private slots:
                 auto* dialog = qobject_cast<PrintSetupFrm*>(QApplication::activeModalWidget());
                 if (!dialog) return;
                 seen = true;
+                if (ok && qEnvironmentVariableIsSet("VOZE_SHOTS")) dialog->grab().save("/tmp/printsetup.png");
                 title = dialog->windowTitle();
                 printers.clear();
                 for (int i = 0; i < dialog->PrinterBox()->count(); ++i) printers << dialog->PrinterBox()->itemText(i);
