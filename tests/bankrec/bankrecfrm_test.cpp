@@ -10,6 +10,7 @@
 #include "bankrec/checklist.h"
 #include "bankrecfixture.h"
 #include "ledger/format.h"
+#include "ledger/persistence.h"
 #include "support/fakeservices.h"
 #include "support/templedger.h"
 
@@ -347,6 +348,24 @@ private slots:
         QVERIFY(std::find(texts.begin(), texts.end(), "For Period Ending February 28, 2026") != texts.end());
         QVERIFY(std::find(texts.begin(), texts.end(), "101  ") != texts.end());
         QVERIFY(!services_->busy);
+    }
+
+    // A printer that does not answer is told; the program does not end and the window
+    // stays open, ready to print again.
+    void aPrinterThatDoesNotAnswerIsTold()
+    {
+        Write(2);
+        Open();
+        services_->printer.failFontList = true;
+        QTest::mouseClick(Find<QPushButton>("CmdPrint"), Qt::LeftButton);
+        QVERIFY(services_->fatal.empty());
+        QCOMPARE(services_->prompter.Texts(), std::vector<std::string>{ledger::PrinterNotAnsweringText()});
+        QCOMPARE(services_->printer.jobsEnded, 0);
+        QVERIFY(!services_->busy);
+        QVERIFY(services_->ChildWindow() == form_);
+        services_->printer.failFontList = false;
+        QTest::mouseClick(Find<QPushButton>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(services_->printer.jobsEnded, 1);
     }
 };
 
