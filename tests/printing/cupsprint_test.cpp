@@ -372,6 +372,30 @@ private slots:
         QVERIFY(Mismatch(printed[0], wrong[0]) > 0.2);
     }
 
+    // A stopped queue is no failure: it holds the job until it is started again, and
+    // nothing is said or kept.
+    void aStoppedQueueHoldsTheJob()
+    {
+        const QString queue = testsupport::CupsScheduler::QueueName();
+        QString e = cups_.Command("cupsdisable", {queue});
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        PrintingServices services;
+        services.Load(books_.Path());
+        const int before = static_cast<int>(cups_.Jobs().size());
+        const int kept = static_cast<int>(KeptPdfs().size());
+        PrintFrom(services, "reports");
+        QVERIFY(services.prompter.shown.empty());
+        QString waiting;
+        e = cups_.Command("lpstat", {"-o", queue}, &waiting);
+        QVERIFY2(e.isEmpty() && waiting.contains(queue + "-"), qPrintable(e + waiting));
+        QCOMPARE(static_cast<int>(cups_.Jobs().size()), before);
+        e = cups_.Command("cupsenable", {queue});
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        const QString job = NextJob(before);
+        QVERIFY(PdfText(job).contains("Balance Sheet", Qt::CaseInsensitive));
+        QCOMPARE(static_cast<int>(KeptPdfs().size()), kept);
+    }
+
     void aRefusedJobIsToldAndKeptAsPdf_data()
     {
         QTest::addColumn<QString>("window");
