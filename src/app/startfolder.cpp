@@ -49,8 +49,12 @@ StartFolder EnterStartFolder(const QStringList& args, OpenFrm& main)
 {
     StartFolder start = PickStartFolder(args);
     if (start.How == StartFolder::Kind::Given) {
-        EnterDataDirectory(args);
-        return start;
+        if (QDir::setCurrent(start.Dir)) return start;
+        // A folder that cannot be entered is told, and the start goes on as without one
+        // (the current folder might be the home folder, which must not get the books).
+        main.Prompt().MsgFn(QFile::encodeName(QDir::toNativeSeparators(start.Dir)).toStdString() + " is not a valid path.",
+                            false, 2);
+        start = PickStartFolder({args.value(0)});
     }
     if (start.How != StartFolder::Kind::FirstStart) {
         QDir::setCurrent(start.Dir);

@@ -26,7 +26,8 @@ struct StartFolder {
 // last; else FirstStart (the first-start window decides).
 StartFolder PickStartFolder(const QStringList& args);
 
-// Picks the folder and makes it current; with none, shows the first-start window
+// Picks the folder and makes it current (a folder named that cannot be entered is
+// told, and the start goes on as without one); with none, shows the first-start window
 // (demo company, new client, a folder, or quit) over the main window. Nothing is ever
 // made in the home folder itself. Quit: the program ends without opening any books.
 StartFolder EnterStartFolder(const QStringList& args, OpenFrm& main);

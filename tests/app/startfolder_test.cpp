@@ -4,6 +4,7 @@
 // itself; `VOZE --make-demo DIR` writes the demo company.
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "app/openfrm.h"
 #include "app/startfolder.h"
 #include "dialogs/inputfrm.h"
+#include "dialogs/msgfrm.h"
 #include "ledger/persistence.h"
 #include "ledgerbuilder.h"
 #include "support/templedger.h"
@@ -184,6 +186,28 @@ private slots:
         QVERIFY(app::HoldsLedger(dir));
         QCOMPARE(Entries(Home()), homeHolds);
         QCOMPARE(Entries(Q(work_->Path())), QStringList{});
+    }
+
+    // A folder named that cannot be entered is told; the start goes on as without one
+    // and does not fall back on the current folder (the home folder, from a menu).
+    void aFolderThatCannotBeEnteredIsTold()
+    {
+        OpenFrm frm;
+        testsupport::TempDir last;
+        QVERIFY(ledgerbuilder::MakeDemo(last.Path()).has_value());
+        app::RememberLastClient(Q(last.Path()));
+        QVERIFY(QDir::setCurrent(Home()));
+        const QString missing = QDir(Home()).filePath("no-such-folder");
+        QString told;
+        dialogtest::OnModal<MsgFrm>([&](MsgFrm* box) {
+            told = box->MsgLbl()->text();
+            QTest::mouseClick(box->CmdCont(), Qt::LeftButton);
+        });
+        const StartFolder s = app::EnterStartFolder({"VOZE", missing}, frm);
+        QCOMPARE(told, missing + " is not a valid path.");
+        QCOMPARE(int(s.How), int(StartFolder::Kind::Last));
+        QCOMPARE(QDir::currentPath(), QDir(Q(last.Path())).absolutePath());
+        QCOMPARE(Entries(Home()), QStringList{});
     }
 
     // VOZE --make-demo DIR writes what makeledger DIR writes; a folder with books is
