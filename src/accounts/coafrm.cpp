@@ -78,7 +78,7 @@ std::vector<std::string> PromptTexts()
             " Enter or select title type" + tail + "\n  Title types other than 0 are non-entry accounts.",
             " Enter prior year % of sales" + tail,
             " Enter description" + tail,
-            " Edit a single field by clicking on the field.\n  Use arrow keys, <PgUp>, <PgDn>, <Home> or <End> to view "
+            " Edit a field by clicking on it, or the row with <F2> or <Enter>.\n  Use arrow keys, <PgUp>, <PgDn>, <Home> or <End> to view "
             "entries."};
 }
 

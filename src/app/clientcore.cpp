@@ -108,7 +108,9 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     // One change unit: the folder gets both files or neither.
     ledger::ChangeUnit unit(dir);
     if (!fo::Exists(dir / ledger::kCoaFile)) {
-        std::vector<ledger::AccountRecord> chart(current.Coa.begin(), current.Coa.begin() + 1 + current.AcctCount);
+        // Coa[0] is unused; a ledger never loaded (a first start) has no chart at all.
+        std::vector<ledger::AccountRecord> chart(static_cast<std::size_t>(current.AcctCount) + 1);
+        for (int i = 1; i <= current.AcctCount; ++i) chart[static_cast<std::size_t>(i)] = current.Coa[static_cast<std::size_t>(i)];
         for (int i = 1; i <= current.AcctCount; ++i) {
             chart[static_cast<std::size_t>(i)].SetBeginBalance(0);
             chart[static_cast<std::size_t>(i)].SetPriorPctSales(0);

@@ -7,6 +7,9 @@
 
 #include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/demo.h"
+#include "app/newclient.h"
+#include "app/startfolder.h"
 #include "app/importrun.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
@@ -52,6 +55,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
+    if (app::IsMakeDemoCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunMakeDemoCommand(args);
+    }
     if (app::IsCheckCommand(args)) {
         QCoreApplication command(argc, argv);
         return app::RunCheckCommand(args);
@@ -90,7 +97,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     OpenFrm main;
-    app::EnterDataDirectory(args);
+    const app::StartFolder start = app::EnterStartFolder(args, main);
+    if (start.How == app::StartFolder::Kind::Quit) return 0;
     if (!main.StartUp()) return 1;
+    if (start.How == app::StartFolder::Kind::NewClient) app::ShowNewClientConfiguration(main);
     return QApplication::exec();
 }

@@ -9,26 +9,16 @@
 
 namespace app {
 
-void NewClientCommand(MainServices& services)
+std::filesystem::path MakeNewClientFolder(ledger::Prompter& prompt, const ledger::Ledger& seed)
 {
-    ledger::Prompter& prompt = services.Prompt();
-    prompt.Hourglass(true);
-    services.CloseChildForm();
-    prompt.Hourglass(false);
-
     const std::filesystem::path dir = clients::AskClientFolder(prompt, clients::ClientsFolder());
-    if (dir.empty()) return;
+    if (dir.empty()) return {};
     const std::string name = dir.filename().string();
-
-    services.SetBusy(true);
     prompt.Hourglass(true);
-    // The chart and settings come from the ledger in memory, which is what the save
-    // below writes for the current client.
-    if (auto s = clients::SeedClientFolder(services.Data(), dir, name); !s) {
+    if (auto s = clients::SeedClientFolder(seed, dir, name); !s) {
         prompt.Hourglass(false);
         prompt.MsgFn(ledger::ErrorText(s.error(), dir.string()), false, 2);
-        services.SetBusy(false);
-        return;
+        return {};
     }
     // Without its menu entry the client still works (it is reached through the data
     // path), so a failure here is not reported.
@@ -36,6 +26,32 @@ void NewClientCommand(MainServices& services)
         QString::fromStdString(clients::DesktopEntryFileName(name)),
         clients::DesktopEntryText(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), name,
                                   dir));
+    prompt.Hourglass(false);
+    return dir;
+}
+
+void ShowNewClientConfiguration(MainServices& services)
+{
+    services.RunCommand(Command::Configure);
+    if (auto* cfg = qobject_cast<CfgFrm*>(services.ChildWindow())) cfg->SelectCompanyName();
+}
+
+void NewClientCommand(MainServices& services)
+{
+    ledger::Prompter& prompt = services.Prompt();
+    prompt.Hourglass(true);
+    services.CloseChildForm();
+    prompt.Hourglass(false);
+
+    services.SetBusy(true);
+    // The chart and settings come from the ledger in memory, which is what the save
+    // below writes for the current client.
+    const std::filesystem::path dir = MakeNewClientFolder(prompt, services.Data());
+    if (dir.empty()) {
+        services.SetBusy(false);
+        return;
+    }
+    prompt.Hourglass(true);
     if (!services.SwitchDataDirectory(QFile::decodeName(dir.c_str()))) {
         prompt.Hourglass(false);
         services.SetBusy(false);
@@ -44,10 +60,7 @@ void NewClientCommand(MainServices& services)
     prompt.LetEventsRun();
     services.SetBusy(false);
 
-    // The configuration window opens with the client's name selected, to be typed over
-    // with the full company name.
-    services.RunCommand(Command::Configure);
-    if (auto* cfg = qobject_cast<CfgFrm*>(services.ChildWindow())) cfg->SelectCompanyName();
+    ShowNewClientConfiguration(services);
     prompt.Hourglass(false);
 }
 

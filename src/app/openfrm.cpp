@@ -19,6 +19,7 @@
 #include "app/changed.h"
 #include "app/newclient.h"
 #include "app/openscre.h"
+#include "app/startfolder.h"
 #include "bankrec/bankrecfrm.h"
 #include "check/checkfrm.h"
 #include "config/cfgfrm.h"
@@ -327,6 +328,8 @@ bool OpenFrm::LoadLedger()
         notices = std::move(loaded->Notices);
     }
     SetMainCaption(ledger_.Cfg.CompanyName());
+    // The next start without a folder opens these books again.
+    app::RememberLastClient(QDir::currentPath());
     for (const std::string& notice : notices) prompter_->MsgFn(notice, false, 2);
     return true;
 }

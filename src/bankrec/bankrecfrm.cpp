@@ -18,6 +18,7 @@
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
+#include "platform/printnotice.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -384,11 +385,16 @@ void BankRecFrm::Print()
     services_.SetBusy(true);
     services_.Prompt().Hourglass(true);
     ledger::PageDevice& printer = services_.Printer();
-    if (auto* device = dynamic_cast<platform::PrinterDevice*>(&printer)) device->SetJobName("Bank Reconciliation");
+    platform::PrepareForPrintRun(printer, services_.Data());
+    printer.SetJobName("Bank Reconciliation");
     const auto outcome = logic_.Print(printer);
+    const QString notice = platform::TakePrintNotice(printer);
     services_.Prompt().Hourglass(false);
     services_.SetBusy(false);
-    if (outcome == bankrec::BankRecLogic::PrintOutcome::PrinterGone) services_.Fatal(ledger::PrinterErrorText());
+    // A printer that does not answer is told, and the reconciliation stays open.
+    if (outcome == bankrec::BankRecLogic::PrintOutcome::PrinterGone)
+        services_.Prompt().MsgFn(ledger::PrinterNotAnsweringText(), false, 2);
+    if (!notice.isEmpty()) services_.Prompt().MsgFn(ToAnsi(notice), false, 0);
 }
 
 void BankRecFrm::ShowBoxes()

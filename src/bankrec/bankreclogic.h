@@ -45,7 +45,7 @@ public:
         Nothing,       // no transactions in the year so far
         Printed,
         Failed,        // told the user
-        PrinterGone,   // the printer does not answer: the program must end
+        PrinterGone,   // the printer does not answer: nothing printed, the window tells
     };
     // The printout, on the printer prepared with the configured font.
     PrintOutcome Print(ledger::PageDevice& printer);

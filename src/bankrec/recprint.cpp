@@ -13,8 +13,8 @@ namespace {
 using ledger::Money;
 
 constexpr int kTextLeft = 720;
-constexpr int kFigureX = 6720;      // decimal point of the window's figures
-constexpr int kAdjustmentX = 5280;  // decimal point of the adjustment amounts
+// The decimal point of every figure, the adjustments' amounts too: one column of amounts.
+constexpr int kFigureX = 6720;
 constexpr int kTopY = 480;
 constexpr int kRuleWidth = 11000;
 constexpr std::array<int, 2> kColumnX{720, 7120};
@@ -100,7 +100,7 @@ ledger::Status PrintReconciliation(ledger::PageDevice& printer, int offsetX, int
         if (used) {
             if (k == 0) page.NewLine();
             page.Text(kTextLeft, desc);
-            page.Figure(kAdjustmentX, amount);
+            page.Figure(kFigureX, amount);
         }
         page.NewLine();
     }

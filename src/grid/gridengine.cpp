@@ -208,6 +208,27 @@ void GridEngine::Click(int row, int xTwips)
     if (field == 0)
         for (int f = kFieldCount; f >= 1; --f)
             if (editor_.TakesPart(f)) field = f;
+    walking_ = false;
+    EditFieldAt(row, field);
+}
+
+bool GridEngine::EditCurrentRow()
+{
+    if (mode_ != Mode::Browse) return false;
+    const int p = RecordAtCurrentRow();
+    if (p < editor_.FirstRecord() || p > editor_.LastRecord()) return false;
+    for (int f = 1; f <= kFieldCount; ++f) {
+        if (!editor_.TakesPart(f)) continue;
+        walking_ = true;
+        EditFieldAt(kTopRows, f);
+        return true;
+    }
+    return false;
+}
+
+void GridEngine::EditFieldAt(int row, int field)
+{
+    const int p = currentRecord_ + row - kTopRows;
     CloseList();
     currentRow_ = row;
     editRecord_ = p;
@@ -307,7 +328,17 @@ void GridEngine::NextField()
     if (it == shown_.end()) {
         // Past the last field: the sentinel after the fields saves the entry.
         const Mode was = mode_;
+        const int edited = currentField_;
         if (EndEntry(true) && was == Mode::EditField) {
+            // From the keyboard the record's next field follows; the edited record is
+            // on the anchor row now (where it was, or where the editor moved it).
+            if (walking_)
+                for (int f = edited + 1; f <= kFieldCount; ++f)
+                    if (editor_.TakesPart(f)) {
+                        EditFieldAt(kTopRows, f);
+                        return;
+                    }
+            walking_ = false;
             view_.FocusScrollBar();
             view_.ShowPrompt(kBrowsePrompt);
         }
@@ -324,6 +355,7 @@ void GridEngine::PreviousField()
     if (it == shown_.begin()) {
         // Before the first field: the sentinel in front cancels the entry.
         const Mode was = mode_;
+        walking_ = false;
         EndEntry(false);
         if (was == Mode::EditField) {
             view_.FocusScrollBar();

@@ -179,6 +179,11 @@ public:
     void Delete();        // delete the record at the current row (the last one on the append row)
     // A click on the grid at row, x twips from the left edge: edit one field.
     void Click(int row, int xTwips);
+    // F2 or Enter in Browse mode: the record on the anchor row opens its first field, as
+    // a click on it does; then Enter and Tab save the field and open the next one of the
+    // same record (the last one goes back to browsing), Esc and Shift+Tab leave the field
+    // unsaved. False (nothing happens) when the row holds no record or no field edits.
+    bool EditCurrentRow();
     // Finish the insert or single-field edit; false when the editor refused to save.
     bool EndEntry(bool save);
     // Closing: saves a single-field edit, drops a row being inserted. Returns the record
@@ -237,6 +242,7 @@ private:
     void LeaveInsert();
     void EnterField(int field);
     void FocusFirstField();
+    void EditFieldAt(int row, int field);
     bool GapOpen() const { return mode_ == Mode::Insert && currentRecord_ <= editor_.LastRecord(); }
 
     GridEditor& editor_;
@@ -247,6 +253,7 @@ private:
     int currentRow_ = kTopRows;
     int currentField_ = 1;
     int editRecord_ = 0;  // EditField: the record being edited
+    bool walking_ = false;  // EditField from the keyboard: Enter and Tab go on to the next field
     std::vector<int> shown_;
     ChoiceList* visibleList_ = nullptr;
 };

@@ -396,6 +396,12 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn && !painting_) engine_->ScrollBarFocused();
         if (event->type() == QEvent::KeyPress && BrowseKeyHook && BrowseKeyHook(static_cast<QKeyEvent*>(event)))
             return true;
+        // F2 or Enter on a row opens its fields for editing, as a click on them does.
+        if (event->type() == QEvent::KeyPress && engine_->EditMode() == Mode::Browse) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) && engine_->EditCurrentRow())
+                return true;
+        }
         return QWidget::eventFilter(watched, event);
     }
     const int field = FieldOf(watched);

@@ -210,6 +210,12 @@ std::string PrinterErrorText()
            "setting up the default printer. Closing VOZE";
 }
 
+std::string PrinterNotAnsweringText()
+{
+    return "Printer error - the printer is not responding, and nothing was printed. See the printer settings of "
+           "the desktop, then print again.";
+}
+
 Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>* notices)
 {
     auto fonts = printer.FontList();

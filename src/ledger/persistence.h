@@ -61,6 +61,8 @@ std::string SaveAllErrorText(const FileError& e);
 Status SetupPrinterFont(Ledger& ledger, PageDevice& printer, std::vector<std::string>* notices = nullptr);
 void GetPrinterOffsets(Ledger& ledger, PageDevice& printer);
 std::string PrinterErrorText();
+// The same failure during a print run, which the program survives.
+std::string PrinterNotAnsweringText();
 
 // "VI Razezid Avaded [Company Name]"
 std::string MainCaptionText(const std::string& companyName);

@@ -11,26 +11,21 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextLayout>
+#include <utility>
 
 #include "platform/pdfpages.h"
+#include "platform/printqueue.h"
 #include "platform/text1252.h"
 
 namespace platform {
 
 PrinterDevice::PrinterDevice(Kind kind) : pdfOnly_(kind == Kind::PdfOnly)
 {
-    const QPrinterInfo info = pdfOnly_ ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
-    pdf_ = info.isNull();
-    if (pdf_) UsePdf();
-    else {
-        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        // Qt keeps its own first page size (A4) whenever the printer offers it; the
-        // reports belong on the paper the printer is set up with.
-        printer_->setPageSize(info.defaultPageSize());
-        KeepResolution();
-    }
     pdfFolder_ = QDir::home().filePath("VOZE-Reports");
+    if (pdfOnly_) UsePdf();
+    else LookUpPrinter();
     if (!SetFontName("Arial")) font_ = QFont("Arial");
     font_.setPointSizeF(12);
 }
@@ -40,6 +35,53 @@ PrinterDevice::~PrinterDevice()
     Flush();
     if (pages_) pages_->Finish();
     if (painter_ && painter_->isActive()) painter_->end();
+    if (!jobFile_.isEmpty()) QFile::remove(jobFile_);
+}
+
+void PrinterDevice::LookUpPrinter()
+{
+    if (pdfOnly_ || !pdfFixedFile_.isEmpty() || Drawing()) return;
+    choice_ = LoadPrinterChoice();
+    const QueueLookup found = FindQueue(choice_.Printer);
+    const QPrinterInfo info = found.Name.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(found.Name);
+    unreachable_.clear();
+    if (info.isNull()) {
+        // No printer. When the print system did not answer, the printer used last (or
+        // the one chosen) is out of reach: each job says so, and is kept as a PDF.
+        if (!found.Unreachable.isEmpty()) {
+            if (lastQueue_.isEmpty()) lastQueue_ = choice_.Printer;
+            if (!lastQueue_.isEmpty()) unreachable_ = "the print system does not answer (" + found.Unreachable + ")";
+        }
+        queue_.clear();
+        UsePdf();
+        return;
+    }
+    ForgetFonts();
+    queue_ = lastQueue_ = info.printerName();
+    pdf_ = false;
+    printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // Qt keeps its own first page size (A4) whenever the printer offers it; the reports
+    // belong on the paper chosen for them, else on the one the printer is set up with.
+    QPageSize paper = info.defaultPageSize();
+    if (const QPageSize chosen = choice_.PaperSize(); chosen.isValid())
+        for (const QPageSize& offered : info.supportedPageSizes())
+            if (offered.id() == chosen.id()) paper = offered;
+    printer_->setPageSize(paper);
+    printer_->setPageOrientation(choice_.Orientation);
+    KeepResolution();
+}
+
+QList<PrintFailure> PrinterDevice::TakeFailures()
+{
+    QList<PrintFailure> out;
+    out.swap(failures_);
+    return out;
+}
+
+QPagedPaintDevice* PrinterDevice::Target() const
+{
+    if (jobPrinter_) return jobPrinter_.get();
+    return Device();
 }
 
 bool PrinterDevice::Drawing() const { return pages_ || (painter_ && painter_->isActive()); }
@@ -59,7 +101,10 @@ void PrinterDevice::UsePdf()
         printer_->setOutputFormat(QPrinter::PdfFormat);
         device = printer_.get();
     }
-    device->setPageSize(QPageSize(QPageSize::Letter));
+    // Letter, unless Printer Setup chose other paper for the PDF files.
+    const QPageSize chosen = pdfOnly_ || !pdfFixedFile_.isEmpty() ? QPageSize() : choice_.PaperSize();
+    device->setPageSize(chosen.isValid() ? chosen : QPageSize(QPageSize::Letter));
+    if (!pdfOnly_ && pdfFixedFile_.isEmpty()) device->setPageOrientation(choice_.Orientation);
     // A quarter inch all round, like the unprintable margins of a laser printer: the
     // reports' right-hand columns reach to three eighths of an inch from the edge.
     device->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
@@ -244,7 +289,7 @@ bool PrinterDevice::EnsureStarted()
             pendingNewPage_ = false;
             Flush();
             if (pages_) pages_->NewPage();
-            else Device()->newPage();
+            else Target()->newPage();
         }
         return true;
     }
@@ -252,22 +297,7 @@ bool PrinterDevice::EnsureStarted()
     if (pdf_) {
         QString file = pdfFixedFile_;
         if (file.isEmpty()) {
-            QDir().mkpath(pdfFolder_);
-            QString base = jobName_;
-            base.replace(QRegularExpression("[^A-Za-z0-9 _-]"), "");
-            base = base.trimmed();
-            if (base.isEmpty()) base = "VOZE";
-            base += " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss");
-            // The name is taken by creating the file: a job never replaces another's PDF.
-            for (int n = 1; n < 10000; ++n) {
-                const QString candidate = QDir(pdfFolder_).filePath(base + (n == 1 ? QString() : QString(" (%1)").arg(n)) + ".pdf");
-                QFile reserve(candidate);
-                if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                    file = candidate;
-                    break;
-                }
-                if (!reserve.exists()) break;  // the folder cannot be written to
-            }
+            file = ReservePdfName();
             if (file.isEmpty()) return false;
             pdfFiles_ << file;
         }
@@ -287,10 +317,28 @@ bool PrinterDevice::EnsureStarted()
         page_ = 1;
         return true;
     }
+    if (!pdf_) {
+        // The job is written as a PDF of its own, on the printer's page, and handed to
+        // the print system when it ends (SubmitOrKeep).
+        QTemporaryFile temp(QDir(QDir::tempPath()).filePath("voze-job-XXXXXX.pdf"));
+        temp.setAutoRemove(false);
+        if (!temp.open()) return false;
+        jobFile_ = temp.fileName();
+        temp.close();
+        jobPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        jobPrinter_->setOutputFormat(QPrinter::PdfFormat);
+        jobPrinter_->setOutputFileName(jobFile_);
+        jobPrinter_->setPageLayout(printer_->pageLayout());
+        jobPrinter_->setDocName(jobName_);
+    }
     printer_->setDocName(jobName_);
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(Device())) {
+    if (!painter_->begin(Target())) {
         painter_.reset();
+        if (jobPrinter_) {
+            jobPrinter_.reset();
+            QFile::remove(std::exchange(jobFile_, QString()));
+        }
         if (pdf_ && pdfFixedFile_.isEmpty() && !pdfFiles_.isEmpty() && pdfFiles_.back() == lastPdf_) {
             QFile::remove(pdfFiles_.takeLast());  // the name taken for it stays free
         }
@@ -298,6 +346,49 @@ bool PrinterDevice::EnsureStarted()
     }
     page_ = 1;
     return true;
+}
+
+QString PrinterDevice::ReservePdfName()
+{
+    QDir().mkpath(pdfFolder_);
+    QString base = jobName_;
+    base.replace(QRegularExpression("[^A-Za-z0-9 _-]"), "");
+    base = base.trimmed();
+    if (base.isEmpty()) base = "VOZE";
+    base += " " + QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss");
+    // The name is taken by creating the file: a job never replaces another's PDF.
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = QDir(pdfFolder_).filePath(base + (n == 1 ? QString() : QString(" (%1)").arg(n)) + ".pdf");
+        QFile reserve(candidate);
+        if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;
+        if (!reserve.exists()) break;  // the folder cannot be written to
+    }
+    return {};
+}
+
+ledger::Status PrinterDevice::SubmitOrKeep(bool written)
+{
+    jobPrinter_.reset();
+    const QString file = std::exchange(jobFile_, QString());
+    const auto printerError = [] { return std::unexpected(ledger::FileError::Make(482, "Printer error")); };
+    if (!written) {
+        QFile::remove(file);
+        return printerError();
+    }
+    const QString reason = SubmitJob(queue_, file, jobName_, printer_->pageLayout().pageSize().key());
+    if (reason.isEmpty()) {
+        QFile::remove(file);
+        return {};
+    }
+    // Refused: the report stays, as a PDF in the reports folder.
+    const QString kept = ReservePdfName();
+    if (kept.isEmpty() || !QFile::remove(kept) || !QFile::rename(file, kept)) {
+        QFile::remove(file);
+        return printerError();
+    }
+    lastPdf_ = kept;
+    failures_ << PrintFailure{queue_, reason, kept};
+    return {};
 }
 
 void PrinterDevice::DrawText(const std::string& text)
@@ -361,7 +452,7 @@ void PrinterDevice::NewPage()
     if (!EnsureStarted()) return;
     Flush();
     if (pages_) pages_->NewPage();
-    else Device()->newPage();
+    else Target()->newPage();
     ++page_;
     x_ = 0;
     y_ = 0;
@@ -398,7 +489,11 @@ ledger::Status PrinterDevice::EndPainter()
     if (!painter_) return {};
     const bool ok = painter_->end();
     painter_.reset();
+    if (jobPrinter_) return SubmitOrKeep(ok);
     if (!ok) return std::unexpected(ledger::FileError::Make(482, "Printer error"));
+    // Printed to a PDF file because the printer was out of reach: a failure of that printer.
+    if (pdf_ && !unreachable_.isEmpty() && pdfFixedFile_.isEmpty() && !pdfFiles_.isEmpty() && pdfFiles_.back() == lastPdf_)
+        failures_ << PrintFailure{lastQueue_, unreachable_, pdfFiles_.takeLast()};
     return {};
 }
 
@@ -421,10 +516,13 @@ void PrinterDevice::KillDoc()
         if (!lastPdf_.isEmpty()) QFile::remove(lastPdf_);
     }
     if (painter_) {
-        if (printer_) printer_->abort();
+        if (jobPrinter_) jobPrinter_->abort();
+        else if (printer_) printer_->abort();
         painter_->end();
         painter_.reset();
     }
+    jobPrinter_.reset();
+    if (!jobFile_.isEmpty()) QFile::remove(std::exchange(jobFile_, QString()));
     x_ = y_ = 0;
     pendingFont_ = nullptr;
     page_ = 1;

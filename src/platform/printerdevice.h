@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "ledger/pagedevice.h"
+#include "platform/printerchoice.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -22,9 +23,24 @@ namespace platform {
 
 class PdfPages;
 
-// The program's printer: the system's default printer when there is one, otherwise a
-// PDF printer that writes every print job to its own file in PdfFolder(), so that
-// printing always works. Positions are twips from the corner of the printable area.
+// A print job the printer did not take: the printer's name, the print system's reason,
+// and the PDF the report was kept in instead.
+struct PrintFailure {
+    QString Printer;
+    QString Reason;
+    QString File;
+};
+
+// The program's printer: the printer chosen in Printer Setup, else the system's default
+// printer, when there is one; otherwise a PDF printer that writes every print job to its
+// own file in PdfFolder(), so that printing always works. Positions are twips from the
+// corner of the printable area.
+//
+// A job for a printer is written as a PDF file of its own and handed to the print system
+// when it ends; a job the print system refuses (a queue rejecting jobs, a scheduler gone)
+// is kept in PdfFolder() instead and listed by TakeFailures(): a report is never lost.
+// LookUpPrinter() asks the print system again for the printer and its paper; the windows
+// call it before every print run.
 //
 // A device made for PDF files only (batch printing) never asks the system for its
 // printers and writes its files through cairo (PdfPages): the same glyphs at the same
@@ -35,6 +51,15 @@ public:
     enum class Kind { SystemPrinter, PdfOnly };
     explicit PrinterDevice(Kind kind = Kind::SystemPrinter);
     ~PrinterDevice() override;
+
+    // The printer of the moment: the chosen one (if it still exists) or the default, on
+    // the chosen paper (if that printer has it) or its own, in the chosen orientation.
+    // Nothing changes for a PDF-only device, a fixed PDF file, or in the middle of a job.
+    void LookUpPrinter();
+    // The print queue jobs go to; empty while printing to PDF files.
+    QString QueueName() const { return queue_; }
+    // The jobs refused since the last call, and forgets them.
+    QList<PrintFailure> TakeFailures();
 
     bool IsPdfPrinter() const { return pdf_; }
     QString PdfFolder() const { return pdfFolder_; }
@@ -104,6 +129,9 @@ private:
     int Resolution() const;
 
     bool EnsureStarted();
+    QString ReservePdfName();
+    ledger::Status SubmitOrKeep(bool written);
+    QPagedPaintDevice* Target() const;
     bool Drawing() const;
     void UsePdf();
     ledger::Status EndPainter();
@@ -115,6 +143,13 @@ private:
 
     bool pdfOnly_ = false;
     std::unique_ptr<QPrinter> printer_;   // the system's printer, or Qt's PDF printer
+    std::unique_ptr<QPrinter> jobPrinter_;  // the PDF file of a job for the system's printer
+    QString jobFile_;
+    QString queue_;             // the printer of the moment (empty: PDF files)
+    QString lastQueue_;         // the printer found last, named when it is out of reach
+    QString unreachable_;       // why the print system did not answer at the last look-up
+    PrinterChoice choice_;
+    QList<PrintFailure> failures_;
     std::unique_ptr<QPdfWriter> writer_;  // measures instead of the printer on a PDF-only device
     std::unique_ptr<PdfPages> pages_;     // the PDF-only device's document being written
     bool pagesFailed_ = false;            // a font of the job could not be written

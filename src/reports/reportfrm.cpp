@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,12 +19,14 @@
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
+#include "platform/printnotice.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "check/bookcheck.h"
 #include "reports/exportrun.h"
 #include "reports/exporttarget.h"
 #include "reports/printrun.h"
+#include "reports/printsetupfrm.h"
 #include "reports/viewfrm.h"
 
 using platform::Px;
@@ -239,17 +240,13 @@ void ReportFrm::StartPrinting()
         QCoreApplication::processEvents();
         sinceEvents.restart();
     };
-    auto* device = dynamic_cast<platform::PrinterDevice*>(&services_.Printer());
-    if (device) (void)device->TakePdfFiles();
+    if (!request.ToScreen) platform::PrepareForPrintRun(services_.Printer(), services_.Data());
     const reports::RunOutcome out = run.Run(request);
     run_ = nullptr;
-    // Without a printer the jobs went to PDF files: the user is told once where.
-    const QStringList pdfs = device ? device->TakePdfFiles() : QStringList{};
+    // Without a printer the jobs went to PDF files, and a refused job was kept as one:
+    // the user is told once where.
+    const QString notice = platform::TakePrintNotice(services_.Printer());
     if (!out.SortAnswer.empty()) services_.SetTag(app::Command::Reports, QString::fromStdString(out.SortAnswer));
-    if (out.PrinterFailed) {
-        services_.Fatal(ledger::PrinterErrorText());
-        return;
-    }
 
     msgLbl_->clear();
     msgLbl_->repaint();
@@ -260,15 +257,9 @@ void ReportFrm::StartPrinting()
     QCoreApplication::processEvents();
     services_.SetBusy(false);
     check_[0]->setFocus();
-    if (!pdfs.isEmpty()) {
-        const QString folder = QDir::toNativeSeparators(QFileInfo(pdfs.front()).absolutePath());
-        services_.Prompt().MsgFn(platform::ToAnsi((pdfs.size() == 1 ? "There is no printer: the report was saved as \"" +
-                                                                          QFileInfo(pdfs.front()).fileName() + "\" in "
-                                                                    : QString("There is no printer: the reports were saved as %1 PDF files in ")
-                                                                          .arg(pdfs.size())) +
-                                                   folder + "."),
-                                 false, 0);
-    }
+    // A printer that does not answer is told, and the program goes on.
+    if (out.PrinterFailed) services_.Prompt().MsgFn(ledger::PrinterNotAnsweringText(), false, 2);
+    if (!notice.isEmpty()) services_.Prompt().MsgFn(platform::ToAnsi(notice), false, 0);
     if (out.ShowPreview) {
         auto* view = new reports::ViewFrm(services_, out.ScreenFile, out.LineOffsets);
         OpenPreview() = view;
@@ -344,13 +335,9 @@ void ReportFrm::CancelClicked()
 
 void ReportFrm::PrinterSetup()
 {
-    // Qt's print dialog for the printer the program prints on.
-    if (auto* device = dynamic_cast<platform::PrinterDevice*>(&services_.Printer())) {
-        QPrintDialog dialog(device->QtPrinter(), this);
-        dialog.setWindowTitle("Printer Setup");
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        (void)dialog.exec();
-    }
+    // The choice applies from the next print run on, which looks the printer up again.
+    PrintSetupFrm dialog(this);
+    (void)dialog.exec();
     (void)services_.Printer().EndDoc();
 }
 

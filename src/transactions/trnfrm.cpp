@@ -58,7 +58,7 @@ std::vector<std::string> PromptTexts()
             " Enter or select Account Number" + tail,
             " Enter or select Acct. Description" + tail,
             " Enter Amount" + tail + "\n  <*> Toggles YTD Entry",
-            " Edit a single field by clicking on the field.\n"
+            " Edit a field by clicking on it, or the row with <F2> or <Enter>.\n"
             "  Use arrow keys, <PgUp>, <PgDn>, <Home> or <End> to view entries."};
 }
 

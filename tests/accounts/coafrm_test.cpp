@@ -257,6 +257,32 @@ private slots:
         QCOMPARE(PaintedNumber(grid::kTopRows - 1), QString("200"));
     }
 
+    // F2 on the current row opens its account number; Enter saves it (the account sorts
+    // into its new place and the grid follows it) and opens the account's next field;
+    // Esc leaves that one unchanged.
+    void keyboardEditsTheCurrentAccount()
+    {
+        Open({Account("100", "Cash"), Account("103", "Checking"), Account("200", "Payables", 2)},
+             {Transaction("Dep", "", 46000, "103", 100), Transaction("Dep", "", 46000, "200", -100)}, "2");
+        form->Grid()->ScrollBar()->setFocus();
+        QApplication::processEvents();
+        Key(Qt::Key_F2);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), form->Grid()->Box(1));
+        QCOMPARE(form->Grid()->Box(1)->text().trimmed(), QString("103"));
+        static_cast<QLineEdit*>(Focus())->selectAll();
+        TypeText("300");
+        Key(Qt::Key_Return);
+        QCOMPARE(Numbers(), (std::vector<std::string>{"100 ", "200 ", "300 "}));
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), form->Grid()->Box(2));
+        QCOMPARE(form->Engine().RecordAtCurrentRow(), 3);  // the renumbered account, followed
+        Key(Qt::Key_Escape);
+        QCOMPARE(form->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(form->Grid()->ScrollBar()));
+        QCOMPARE(Numbers(), (std::vector<std::string>{"100 ", "200 ", "300 "}));
+    }
+
     // A typed account that sorts elsewhere: the grid goes to it, shows it just above the
     // next row's gap, and the next row is typed after it with its type and level.
     void newAccountSortsIntoPlace_data()

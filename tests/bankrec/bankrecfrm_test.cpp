@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,8 @@
 #include "bankrec/checklist.h"
 #include "bankrecfixture.h"
 #include "ledger/format.h"
+#include "ledger/persistence.h"
+#include "platform/printerdevice.h"
 #include "support/fakeservices.h"
 #include "support/templedger.h"
 
@@ -21,6 +24,14 @@ namespace {
 QString Q(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 QString Amount(long long cents) { return Q(ledger::FormatAmount(Cents(cents))); }
 QString Item(const std::string& check, int day, long long cents) { return Q(bankrec::ItemText(check, Feb(day), Cents(cents))); }
+
+// The fake main window with the program's own printer: on a machine without a print
+// system it writes PDF files into the reports folder of the home folder.
+class PdfServices : public FakeServices {
+public:
+    ledger::PageDevice& Printer() override { return device; }
+    platform::PrinterDevice device;
+};
 
 }  // namespace
 
@@ -347,6 +358,51 @@ private slots:
         QVERIFY(std::find(texts.begin(), texts.end(), "For Period Ending February 28, 2026") != texts.end());
         QVERIFY(std::find(texts.begin(), texts.end(), "101  ") != texts.end());
         QVERIFY(!services_->busy);
+    }
+
+    // Without a printer the reconciliation goes into a PDF file, and the window says
+    // where, as the Reports window does.
+    void withoutAPrinterItSaysWhereThePdfWent()
+    {
+        TempDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldServer = qgetenv("CUPS_SERVER");
+        qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+        qputenv("CUPS_SERVER", QByteArray::fromStdString((home.Path() / "no-scheduler.sock").string()));
+        services_ = std::make_unique<PdfServices>();
+        auto& device = static_cast<PdfServices&>(*services_).device;
+        Write(2);
+        Open();
+        QVERIFY(device.IsPdfPrinter());
+        QTest::mouseClick(Find<QPushButton>("CmdPrint"), Qt::LeftButton);
+        qputenv("HOME", oldHome);
+        qputenv("CUPS_SERVER", oldServer);
+        const QString folder = QString::fromStdString((home.Path() / "VOZE-Reports").string());
+        const QStringList files = QDir(folder).entryList({"*.pdf"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files[0].startsWith("Bank Reconciliation "), qPrintable(files[0]));
+        QCOMPARE(services_->prompter.Texts(),
+                 std::vector<std::string>{"There is no printer: the report was saved as \"" + files[0].toStdString() +
+                                          "\" in " + folder.toStdString() + "."});
+        QVERIFY(services_->fatal.empty());
+        Close();
+    }
+
+    // A printer that does not answer is told; the program does not end and the window
+    // stays open, ready to print again.
+    void aPrinterThatDoesNotAnswerIsTold()
+    {
+        Write(2);
+        Open();
+        services_->printer.failFontList = true;
+        QTest::mouseClick(Find<QPushButton>("CmdPrint"), Qt::LeftButton);
+        QVERIFY(services_->fatal.empty());
+        QCOMPARE(services_->prompter.Texts(), std::vector<std::string>{ledger::PrinterNotAnsweringText()});
+        QCOMPARE(services_->printer.jobsEnded, 0);
+        QVERIFY(!services_->busy);
+        QVERIFY(services_->ChildWindow() == form_);
+        services_->printer.failFontList = false;
+        QTest::mouseClick(Find<QPushButton>("CmdPrint"), Qt::LeftButton);
+        QCOMPARE(services_->printer.jobsEnded, 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "bankrec/checklist.h"
 #include "bankrec/recprint.h"
@@ -62,10 +63,10 @@ TEST(RecPrintTest, PrintsTheFiguresAndTheOutstandingItems)
         Row(1, 6630 - 6 * 120, 1140, "1,000.00"),
         Row(1, 630, 1620, "Plus Adjustments to Balance:"),
         Row(1, 630, 1860, "Service charge"),
-        Row(1, 5190 - 4 * 120, 1860, "(15.00)"),
+        Row(1, 6630 - 4 * 120, 1860, "(15.00)"),
         // The second adjustment is blank: its line stays empty.
         Row(1, 630, 2340, "Interest"),
-        Row(1, 5190 - 2 * 120, 2340, "2.50"),
+        Row(1, 6630 - 2 * 120, 2340, "2.50"),
         Row(1, 630, 3300, "Less Outstanding Checks:"),
         Row(1, 6630 - 5 * 120, 3300, "(734.56)"),
         Row(1, 630, 3780, "Balance Per Bank Reconciliation:"),
@@ -100,11 +101,36 @@ TEST(RecPrintTest, AnUnusedFirstAdjustmentEndsTheCaptionLine)
     EXPECT_EQ(at["Plus Adjustments to Balance:"], std::make_pair(720, 1680));
     EXPECT_EQ(at["Deposit in transit"], std::make_pair(720, 1920));
     EXPECT_EQ(at["Big"], std::make_pair(720, 2640));
-    EXPECT_EQ(at["99,999,999.99"], std::make_pair(5280 - 11 * 120, 2640));
+    EXPECT_EQ(at["99,999,999.99"], std::make_pair(6720 - 11 * 120, 2640));
     EXPECT_EQ(at["Less Outstanding Checks:"], std::make_pair(720, 3120));
     // A ledger balance beyond the formatter prints its overflow text from the figure's x.
     EXPECT_EQ(at[">>>>>>>>>"], std::make_pair(6720, 3120 + 480 * 2));
     EXPECT_EQ(at["Overflow"], std::make_pair(720, 3120 + 480 * 3));
+}
+
+// The statement balance, the adjustments and the totals are one column of amounts: their
+// decimal points stand at the same place, whatever the amounts' widths.
+TEST(RecPrintTest, TheAdjustmentsStandInTheColumnOfTheOtherAmounts)
+{
+    UsDates();
+    Worksheet ws;
+    ws.SetChecks({ItemText("101", Feb(5), Cents(50000))});
+    ws.ToggleCheck(0);
+    ws.Descriptions = {"Service charge", "Deposit in transit", "", "", ""};
+    ws.Amounts = {"12345.67", "-7.5", "1250", "", "", ""};
+    testsupport::FixedPageDevice p;
+    ASSERT_TRUE(PrintReconciliation(p, 0, 0, ws, Input(ws, FormatAmount(Cents(100)))).has_value());
+    std::set<int> points;
+    int amounts = 0;
+    for (const auto& d : p.drawn) {
+        if (d.Text == "Outstanding Checks:") break;  // the items' own columns follow
+        const auto dot = d.Text.find('.');
+        if (dot == std::string::npos || d.Text.find_first_not_of("0123456789,.()") != std::string::npos) continue;
+        ++amounts;
+        points.insert(d.X + static_cast<int>(dot + 1) * 120);
+    }
+    EXPECT_EQ(amounts, 7);  // the balance, two adjustments, the outstanding total, three results
+    EXPECT_EQ(points, std::set<int>{6720});
 }
 
 struct ColumnCase {

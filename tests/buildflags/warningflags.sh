@@ -22,12 +22,13 @@ check() {  # description, flags line, pattern, want (yes/no)
 release=$(flags_of "$scratch/release" -DCMAKE_BUILD_TYPE=Release)
 check "Release build by default" "$release" "-Wall" yes
 check "Release build by default" "$release" "-Wextra" yes
-check "Release build by default" "$release" "-Werror" no
+# The bare flag: a Release build keeps Debian's -Werror=format-security (dpkg-buildflags).
+check "Release build by default" "$release" "-Werror " no
 
 strict=$(flags_of "$scratch/strict" -DCMAKE_BUILD_TYPE=Debug -DVOZE_WERROR=ON)
 check "VOZE_WERROR=ON" "$strict" "-Wall" yes
-check "VOZE_WERROR=ON" "$strict" "-Werror" yes
+check "VOZE_WERROR=ON" "$strict" "-Werror " yes
 
 relaxed=$(flags_of "$scratch/relaxed" -DCMAKE_BUILD_TYPE=Release -DVOZE_WERROR=OFF)
-check "VOZE_WERROR=OFF" "$relaxed" "-Werror" no
+check "VOZE_WERROR=OFF" "$relaxed" "-Werror " no
 exit $fail

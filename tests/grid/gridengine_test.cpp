@@ -399,6 +399,76 @@ TEST_F(GridEngineTest, ClickChoosesTheFieldLeftOfThePointer)
     }
 }
 
+// F2 / Enter on the current row: its first field opens as a click on it would; Enter and
+// Tab save each field and open the next one of the record (field 5 takes no part), the
+// last returns to browsing; Esc leaves the field unsaved and browses.
+TEST_F(GridEngineTest, TheKeyboardEditsTheCurrentRowFieldByField)
+{
+    struct Case {
+        const char* name;
+        int steps;        // fields saved with Enter before the last key
+        bool escape;      // the last key: Esc, else Enter
+        int landAt;       // where the editor moves the edited record (0: stays)
+        std::vector<std::string> log;
+        Mode mode;
+        int field;        // the field open at the end (0: browsing)
+    } cases[] = {
+        {"through every field", 5, false, 0, {"edit 10/1", "edit 10/2", "edit 10/3", "edit 10/4", "edit 10/6"}, Mode::Browse, 0},
+        {"Esc in the third field", 2, true, 0, {"edit 10/1", "edit 10/2", "cancel 10/3"}, Mode::Browse, 0},
+        {"Esc at once", 0, true, 0, {"cancel 10/1"}, Mode::Browse, 0},
+        {"two fields, still editing", 1, false, 0, {"edit 10/1", "edit 10/2"}, Mode::EditField, 3},
+        // A record the editor moves (the chart keeps its order) is followed to its place.
+        {"the record moves", 1, false, 15, {"edit 10/1", "edit 15/2"}, Mode::EditField, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListEditor e;
+        RecordingView v;
+        GridEngine g(e, v);
+        for (int i = 1; i <= 20; ++i) e.records.push_back("R" + std::to_string(i));
+        g.Open(10);
+        g.FocusScrollBar();
+        ASSERT_TRUE(g.EditCurrentRow());
+        EXPECT_EQ(g.EditMode(), Mode::EditField);
+        EXPECT_EQ(v.shown, std::vector<int>{1});
+        EXPECT_EQ(v.focusField, 1);
+        EXPECT_EQ(g.RecordAtCurrentRow(), 10);
+        for (int i = 0; i < c.steps; ++i) {
+            if (i == 0) e.landAt = c.landAt;
+            else e.landAt = 0;
+            g.NextField();
+        }
+        if (c.escape) g.PreviousField();
+        else g.NextField();
+        EXPECT_EQ(e.log, c.log);
+        EXPECT_EQ(g.EditMode(), c.mode);
+        if (c.field) {
+            EXPECT_EQ(v.shown, std::vector<int>{c.field});
+            EXPECT_EQ(v.focusField, c.field);
+            EXPECT_EQ(g.RecordAtCurrentRow(), c.landAt ? c.landAt : 10);
+        } else {
+            EXPECT_TRUE(v.scrollFocused);
+            EXPECT_TRUE(v.shown.empty());
+        }
+    }
+}
+
+// Nothing to edit on the append row or in an editor without fields; a click's edit
+// still saves after its one field.
+TEST_F(GridEngineTest, TheKeyboardEditNeedsARecordAndAClickStillEditsOneField)
+{
+    Start(3);  // opens at the append row
+    EXPECT_FALSE(engine.EditCurrentRow());
+    EXPECT_EQ(engine.EditMode(), Mode::Browse);
+    engine.ScrollTo(2);
+    ASSERT_TRUE(engine.EditCurrentRow());
+    engine.PreviousField();
+    engine.Click(kTopRows, 1500);
+    engine.NextField();
+    EXPECT_EQ(editor.log.back(), "edit 2/1");
+    EXPECT_EQ(engine.EditMode(), Mode::Browse);
+}
+
 TEST_F(GridEngineTest, ClickLeftOfTheFirstFieldKeepsThePreviousField)
 {
     Start(20, 10);

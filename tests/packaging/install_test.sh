@@ -15,10 +15,20 @@ id=com.corvel.voze
 for f in bin/VOZE share/voze/help/contents.txt share/voze/help/help.css share/voze/help/1010.html \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-         share/icons/hicolor/256x256/apps/$id.png share/man/man1/VOZE.1.gz; do
+         share/icons/hicolor/256x256/apps/$id.png share/man/man1/VOZE.1.gz \
+         share/doc/voze/copyright share/doc/voze/changelog.gz; do
   [ -f "$usr/$f" ] || fail "$f is not installed"
 done
 [ -x "$usr/bin/VOZE" ] || fail "bin/VOZE is not executable"
+# Debian's documents: the machine-readable copyright file and a changelog of this version.
+head -1 "$usr/share/doc/voze/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not machine-readable"
+gzip -dc "$usr/share/doc/voze/changelog.gz" > "$tmp/changelog"
+version=$(dpkg-parsechangelog -l "$tmp/changelog" -S Version) || fail "the changelog cannot be read"
+grep -q "VERSION $version " "$(dirname "$0")/../../CMakeLists.txt" || fail "the changelog's version $version is not the program's"
+# The installed program makes the demo company, as the help says.
+QT_QPA_PLATFORM=offscreen "$usr/bin/VOZE" --make-demo "$tmp/demo" >/dev/null || fail "VOZE --make-demo"
+[ -s "$tmp/demo/VOZE.CFG" ] && [ -s "$tmp/demo/VOZE.TRN" ] || fail "VOZE --make-demo wrote no ledger"
 file "$usr/share/icons/hicolor/48x48/apps/$id.png" | grep -q "48 x 48" || fail "the 48 px icon is not 48 x 48"
 file "$usr/share/icons/hicolor/256x256/apps/$id.png" | grep -q "256 x 256" || fail "the 256 px icon is not 256 x 256"
 cmp -s "$usr/share/voze/help/1010.html" "$(dirname "$0")/../../help/1010.html" || fail "the help book differs from help/"
@@ -32,7 +42,7 @@ appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "a
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/VOZE.1.gz" 2>&1 >/dev/null || true)
 [ -z "$warnings" ] || fail "man: $warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/man1/VOZE.1.gz" 2>/dev/null)
-for s in NAME SYNOPSIS OPTIONS "EXIT STATUS" ENVIRONMENT FILES VOZE_CLIENTS_DIR -- --print --export --check; do
+for s in NAME SYNOPSIS OPTIONS "EXIT STATUS" ENVIRONMENT FILES VOZE_CLIENTS_DIR -- --print --export --check --make-demo; do
   grep -q -- "$s" <<<"$page" || fail "the manual page lacks $s"
 done
 

@@ -1,10 +1,14 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QDir>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QtTest>
 
+#include "platform/printerchoice.h"
 #include "platform/printerdevice.h"
+#include "platform/printnotice.h"
 #include "support/templedger.h"
 
 using platform::PrinterDevice;
@@ -40,8 +44,17 @@ int Reference(const Style& s, const QString& text)
 
 class PrinterDeviceTest : public QObject {
     Q_OBJECT
+    testsupport::TempDir config_;
+
 private slots:
-    void initTestCase() { QVERIFY(QFontDatabase::hasFamily("Liberation Sans")); }
+    void initTestCase()
+    {
+        QVERIFY(QFontDatabase::hasFamily("Liberation Sans"));
+        // No print system answers here, whatever the machine has: the device prints to
+        // PDF files (the CUPS tests are in tests/printing).
+        qputenv("CUPS_SERVER", QByteArray::fromStdString((config_.Path() / "no-scheduler.sock").string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.Path().string()));
+    }
 
     // Each font and size measures as itself, also right after another one was used, and
     // drawing moves the position by the width of the text in the font it was drawn in.
@@ -92,6 +105,54 @@ private slots:
         d.NewLine();
         QCOMPARE(d.CurrentX(), 0);
         QVERIFY(d.EndDoc());
+    }
+
+    void withoutAPrintSystem_data()
+    {
+        QTest::addColumn<QString>("printer");  // chosen in Printer Setup
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("paperId");
+        QTest::addColumn<QString>("notice");  // how the message begins
+        QTest::newRow("nothing chosen") << "" << "" << false << int(QPageSize::Letter)
+                                        << "There is no printer: the report was saved as \"Balance Sheet ";
+        QTest::newRow("paper chosen for the PDF files") << "" << "A4" << true << int(QPageSize::A4)
+                                                        << "There is no printer: the report was saved as \"Balance Sheet ";
+        // A printer chosen and out of reach: a failure of that printer, kept as a PDF.
+        QTest::newRow("a chosen printer out of reach")
+            << "Office" << "" << false << int(QPageSize::Letter)
+            << "The printer \"Office\" did not print the report: the print system does not answer (";
+    }
+
+    // With no print system the jobs become PDF files in the reports folder, on the paper
+    // and in the orientation chosen; the message says where, and names a chosen printer
+    // that could not be reached.
+    void withoutAPrintSystem()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        QFETCH(int, paperId);
+        QFETCH(QString, notice);
+        QVERIFY(platform::SavePrinterChoice({printer, paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait}));
+        testsupport::TempDir folder;
+        PrinterDevice d;
+        d.SetPdfFolder(QString::fromStdString(folder.Path().string()));
+        d.LookUpPrinter();
+        QVERIFY(d.IsPdfPrinter());
+        QVERIFY(d.QueueName().isEmpty());
+        QCOMPARE(int(d.QtPrinter()->pageLayout().pageSize().id()), paperId);
+        QCOMPARE(d.QtPrinter()->pageLayout().orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        d.SetJobName("Balance Sheet");
+        d.DrawText("Total assets");
+        QVERIFY(d.EndDoc().has_value());
+        const QStringList files = QDir(QString::fromStdString(folder.Path().string())).entryList({"*.pdf"});
+        QCOMPARE(files.size(), 1);
+        const QString said = platform::TakePrintNotice(d);
+        QVERIFY2(said.startsWith(notice), qPrintable(said));
+        QVERIFY2(said.endsWith(files[0] + "\" in " + QString::fromStdString(folder.Path().string()) + "."), qPrintable(said));
+        QVERIFY(platform::TakePrintNotice(d).isEmpty());  // told once
+        QVERIFY(platform::SavePrinterChoice({}));
     }
 
     // An abandoned job leaves no file behind on a PDF-only device.

@@ -1,6 +1,7 @@
 #include "cupsscheduler.h"
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 
 namespace testsupport {
@@ -23,14 +25,16 @@ bool WriteText(const QString& file, const QString& text, QFile::Permissions perm
 }
 
 // With no arguments a backend names itself; with a job it writes the job's file (the
-// sixth argument, or standard input) to the folder of its device URI "vozepdf:FOLDER".
+// sixth argument, or standard input) to the folder of its device URI "vozepdf:FOLDER",
+// as job-N.pdf, or job-N.ps when the queue's filters made PostScript of it.
 // Only the owner may run it, so that a scheduler started by root runs it as root too.
 const char* const kBackend = R"SH(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct vozepdf "Unknown" "VOZE test PDF queue"'; exit 0; fi
 out="${DEVICE_URI#vozepdf:}"
 part="$out/.job-$1.part"
 if [ $# -ge 6 ]; then cat "$6" > "$part"; else cat > "$part"; fi || exit 1
-mv "$part" "$out/job-$1.pdf"
+case "$(head -c 4 "$part")" in %!PS) ext=ps ;; *) ext=pdf ;; esac
+mv "$part" "$out/job-$1.$ext"
 )SH";
 
 // A PostScript printer description whose only filter takes PDF as it is; the page is
@@ -85,6 +89,7 @@ QString CupsScheduler::Path(const QString& name) const { return dir_.filePath(na
 QString CupsScheduler::SocketPath() const { return Path("cups.sock"); }
 QString CupsScheduler::ServerRoot() const { return Path("conf"); }
 QString CupsScheduler::JobFolder() const { return Path("jobs"); }
+QString CupsScheduler::PassThroughPpd() const { return Path("vozepdf.ppd"); }
 
 QString CupsScheduler::Log() const
 {
@@ -92,12 +97,38 @@ QString CupsScheduler::Log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(4000)) : QString("(no error log)");
 }
 
-QStringList CupsScheduler::Jobs() const
+QStringList CupsScheduler::Jobs() const { return JobsIn(JobFolder()); }
+
+QStringList CupsScheduler::JobsIn(const QString& folder) const
 {
     QStringList out;
-    const auto files = QDir(JobFolder()).entryInfoList({"job-*.pdf"}, QDir::Files, QDir::Time | QDir::Reversed);
+    auto files = QDir(folder).entryInfoList({"job-*.pdf", "job-*.ps"}, QDir::Files);
+    // In the order the scheduler numbered them.
+    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.baseName().mid(4).toInt() < b.baseName().mid(4).toInt();
+    });
     for (const QFileInfo& f : files) out << f.absoluteFilePath();
     return out;
+}
+
+QString CupsScheduler::Folder(const QString& name) const
+{
+    const QString path = Path(name);
+    return QDir().mkpath(path) ? path : QString();
+}
+
+QString CupsScheduler::Command(const QString& program, const QStringList& args, QString* output) const
+{
+    const QString found = QStandardPaths::findExecutable(program, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
+    if (found.isEmpty()) return program + " is missing";
+    return Run(found, args, output);
+}
+
+QString CupsScheduler::AddQueue(const QString& name, const QString& ppd, const QString& folder) const
+{
+    if (QString e = Command("lpadmin", {"-p", name, "-E", "-v", "vozepdf:" + folder, "-P", ppd}); !e.isEmpty())
+        return e + "\n" + Log();
+    return {};
 }
 
 QString CupsScheduler::Run(const QString& program, const QStringList& args, QString* output) const
@@ -124,6 +155,10 @@ QString CupsScheduler::Start()
     QDir root(dir_.path());
     for (const char* sub : {"conf", "bin/backend", "cache", "state", "spool/tmp", "log", "jobs"})
         if (!root.mkpath(sub)) return QString("cannot make ") + sub;
+    // A scheduler started by root runs the filters as "lp": they must reach their programs
+    // (bin) and the spooled files through the temporary folder, which is the owner's only.
+    if (geteuid() == 0 && ::chmod(QFile::encodeName(dir_.path()).constData(), 0755) != 0)
+        return "cannot open the temporary folder to the filters";
     // The scheduler's own programs come from the system; the one backend is ours.
     for (const char* sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
         if (QFileInfo::exists(serverBin + "/" + sub) && !QFile::link(serverBin + "/" + sub, Path(QString("bin/") + sub)))

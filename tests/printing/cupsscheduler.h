@@ -31,8 +31,19 @@ public:
     QString ServerRoot() const;
     QString JobFolder() const;
     static QString QueueName() { return "VozePdf"; }
+    // The pass-through printer description of the default queue, for more such queues.
+    QString PassThroughPpd() const;
     // The job files written so far, oldest first.
     QStringList Jobs() const;
+    QStringList JobsIn(const QString& folder) const;
+    // A folder of the scheduler's own temporary folder, made if missing (empty: cannot).
+    QString Folder(const QString& name) const;
+    // One more queue whose jobs go through the filters of printer description ppd to the
+    // same backend, which writes them into folder. Empty when done, else what failed.
+    QString AddQueue(const QString& name, const QString& ppd, const QString& folder) const;
+    // Runs a CUPS command (lpadmin, cupsreject, lpstat ...) against this scheduler; empty
+    // when it succeeded, else its complaint.
+    QString Command(const QString& program, const QStringList& args, QString* output = nullptr) const;
     // The scheduler's error log, for failure messages.
     QString Log() const;
 

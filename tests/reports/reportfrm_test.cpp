@@ -15,6 +15,7 @@
 #include "reports/periodselection.h"
 #include "reports/reportfrm.h"
 #include "reports/viewfrm.h"
+#include "ledger/persistence.h"
 #include "support/fakeservices.h"
 #include "support/templedger.h"
 
@@ -153,6 +154,30 @@ private slots:
         QVERIFY(form->CmdPrint()->isEnabled());
         QCOMPARE(form->CmdCancel()->text(), QString("&Cancel"));
         QVERIFY(!services.busy);
+    }
+
+    // A printer that does not answer is told; the program does not end, and the window
+    // is ready for the next run.
+    void aPrinterThatDoesNotAnswerIsTold()
+    {
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        services.printer.failFontList = true;
+        QTest::mouseClick(form->Check(3), Qt::LeftButton);
+        QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);
+        QVERIFY(services.fatal.empty());
+        QCOMPARE(services.prompter.Texts(), std::vector<std::string>{ledger::PrinterNotAnsweringText()});
+        QCOMPARE(services.printer.jobsEnded, 0);
+        QVERIFY(form->CmdPrint()->isEnabled());
+        QVERIFY(!services.busy);
+        services.printer.failFontList = false;
+        QTest::mouseClick(form->Check(3), Qt::LeftButton);
+        QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);
+        QCOMPARE(services.printer.jobsEnded, 1);
     }
 
     void printToScreenOpensPreviewAndRemembersSort()

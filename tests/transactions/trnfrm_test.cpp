@@ -437,6 +437,61 @@ private slots:
         QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
     }
 
+    void KeyboardEditsTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F2") << int(Qt::Key_F2);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+
+    // The keyboard reaches a saved row's fields: F2 or Enter on the current row opens its
+    // first field, Enter moves through the others (each saved as it is left), the last
+    // returns to browsing; Esc leaves a field unsaved.
+    void KeyboardEditsTheCurrentRow()
+    {
+        QFETCH(int, key);
+        const ledger::Day d = DayFromDate(2026, 1, 9);
+        Open({Trn("A", "1", d, "101", 100), Trn("B", "2", d, "101", -100)}, {2}, 1);
+        Key(Qt::Key_Up);  // record 2 on the anchor row
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        QVERIFY2(Grid()->PromptLabel()->text().contains("<F2> or <Enter>"), qPrintable(Grid()->PromptLabel()->text()));
+        Key(Qt::Key(key));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+        QCOMPARE(Focus(), Box(1));
+        QCOMPARE(Box(1)->text(), QString("B"));
+        static_cast<QLineEdit*>(Focus())->clear();
+        Type("Renamed");
+        const QList<QWidget*> order{Box(2), Box(3), Box(4), Box(6)};
+        for (QWidget* next : order) {
+            Key(Qt::Key_Return);
+            QCOMPARE(Focus(), next);
+            QCOMPARE(frm_->Engine().RecordAtCurrentRow(), 2);
+        }
+        QCOMPARE(Stored()[1].Description(), std::string("Renamed"));  // saved on leaving its field
+        static_cast<QLineEdit*>(Focus())->clear();
+        Type("-75");
+        Key(Qt::Key_Return);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        auto stored = Stored();
+        QCOMPARE(stored[1].Amount(), -75 * kUnit);
+        QCOMPARE(stored[1].CheckNo(), std::string("2"));
+        QCOMPARE(stored[1].AcctNo(), std::string("101"));
+        QCOMPARE(stored[0].Description(), std::string("A"));
+        // Esc leaves the field without saving it.
+        Key(Qt::Key(key));
+        QCOMPARE(Focus(), Box(1));
+        Type("Dropped");
+        Key(Qt::Key_Escape);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Grid()->ScrollBar()));
+        QCOMPARE(Stored()[1].Description(), std::string("Renamed"));
+        // On the append row there is nothing to edit.
+        Key(Qt::Key_End);
+        Key(Qt::Key(key));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+    }
+
     void FindOverSeveralHits()
     {
         const ledger::Day d = DayFromDate(2026, 1, 9);
