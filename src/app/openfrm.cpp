@@ -197,6 +197,14 @@ void OpenFrm::ShowChildForm(QWidget* form)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CloseChildForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (child_) {
+        // The open window stays (the user went on with the entry typed in it): the new
+        // one closes unseen, giving its menu command back.
+        form->close();
+        busy_ = false;
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     // A form places itself (pos() in the main window's client area) and sizes itself.
     const QPoint where = form->pos();
     QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -432,6 +440,14 @@ void OpenFrm::closeEvent(QCloseEvent* event)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
     CloseChildForm();
+    if (child_) {
+        // The open window stays (the entry typed in it is kept): so does the program.
+        closing_ = false;
+        busy_ = false;
+        QApplication::restoreOverrideCursor();
+        event->ignore();
+        return;
+    }
     if (auto s = ledger::SaveAll(ledger_); !s) {
         QApplication::restoreOverrideCursor();
         prompter_->MsgFn(ledger::SaveAllErrorText(s.error()), false, 2);

@@ -235,10 +235,10 @@ void TrnFrm::closeEvent(QCloseEvent* event)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool refused = false;
-    const int at = opened_ ? engine_->Close(&refused) : 0;
+    const int at = opened_ ? engine_->Close(&refused, [this] { return grid::AskToSaveEntry(services_.Prompt()); }) : 0;
     if (refused) {
-        // A single field that cannot be stored (a date that cannot be read) keeps the
-        // window open on it.
+        // A single field that cannot be stored (a date that cannot be read), or a new
+        // entry the user keeps typing, keeps the window open on it.
         QApplication::restoreOverrideCursor();
         event->ignore();
         return;

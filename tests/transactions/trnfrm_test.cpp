@@ -458,6 +458,55 @@ private slots:
         QCOMPARE(Stored().at(1).TrnDate(), DayFromDate(2026, 4, 2));
     }
 
+    // Closing the window over a new row the user has typed in asks "Save the entry you are
+    // typing?": Yes saves it, No drops it, Cancel keeps the window open on it. A row with
+    // nothing typed closes without a word.
+    void closingAsksAboutTheTypedEntry_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");  // 0 Yes, 1 No, 2 Cancel
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Yes saves") << true << 0 << 1 << false;
+        QTest::newRow("No drops") << true << 1 << 0 << false;
+        QTest::newRow("Cancel stays") << true << 2 << 0 << true;
+        QTest::newRow("nothing typed") << false << 2 << 0 << false;
+    }
+    void closingAsksAboutTheTypedEntry()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        QFETCH(bool, open);
+        Open({}, {}, 1);  // an empty period opens on a new row
+        QCOMPARE(Focus(), Box(1));
+        if (typed) {
+            Type("Rent");
+            Key(Qt::Key_Return);
+            Type("1001");
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);  // today's date
+            Type("601");
+            Key(Qt::Key_Return);
+            Type("15");  // the amount, not yet entered
+        }
+        if (answer == 0) svc_->prompter.AnswerYes();
+        if (answer == 1) svc_->prompter.AnswerNo();
+        if (answer == 2) svc_->prompter.AnswerCancel();
+        svc_->CloseChildForm();
+        QCOMPARE(Count(grid::kSaveEntryQuestion), typed ? 1L : 0L);
+        QCOMPARE(bool(svc_->child), open);
+        QCOMPARE(int(Stored().size()), stored);
+        if (stored) {
+            QCOMPARE(QString::fromStdString(Stored()[0].Description()).trimmed(), QString("Rent"));
+            QCOMPARE(Stored()[0].Amount(), 15 * kUnit);
+        }
+        if (open) {
+            QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+            QCOMPARE(Box(6)->text(), QString("15"));
+        }
+    }
+
     void LookupByDescription()
     {
         Open({}, {}, 1);
