@@ -275,7 +275,10 @@ void OpenFrm::RefreshFileMenu()
     const auto& cfg = ledger_.Cfg;
     const int cp = cfg.CurrentPeriod();
     actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File(ledger::kPriorTrnFile)));
-    actions_[Command::NewPeriod]->setEnabled(!(cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1) || cp > 14));
+    // An empty current period opens no new one; a later period it is followed by (the
+    // year went back past it) may be entered again.
+    const bool empty = cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1);
+    actions_[Command::NewPeriod]->setEnabled(!((empty && cp >= ledger_.PeriodCount()) || cp > 14));
     actions_[Command::PriorPeriod]->setEnabled(cp > 1);
     actions_[Command::NewYear]->setEnabled(ledger_.TrnCount != 0);
 }

@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"NewPeriodIntoEmptyMiddle", {4, 4, 8}, 1, NewPeriod(), {4, 4, 8}, 2},
         Shape{"NewPeriodAfterEmptyMiddle", {2, 4, 6, 6, 8}, 5, NewPeriod(), {2, 4, 6, 6, 8, 8}, 6},
         Shape{"NewPeriodSeveral", {0, 2, 2, 6, 8, 8}, 4, NewPeriod(), {0, 2, 2, 6, 8, 8}, 5},
+        Shape{"NewPeriodFromEmptyFirst", {0, 4, 8}, 1, NewPeriod(), {0, 4, 8}, 2},
+        Shape{"NewPeriodFromEmptyMiddle", {4, 4, 8}, 2, NewPeriod(), {4, 4, 8}, 3},
         // Prior Period drops only an empty last period.
         Shape{"PriorPeriodIntoEmptyFirst", {0, 4, 8}, 2, PriorPeriod(), {0, 4, 8}, 1},
         Shape{"PriorPeriodFromEmptyMiddle", {4, 4, 8}, 2, PriorPeriod(), {4, 4, 8}, 1},
