@@ -15,7 +15,12 @@
 
 #include "dialogs/inputfrm.h"
 #include "dialogs/msgfrm.h"
+#include "accounts/coacore.h"
+#include "accounts/renumbercore.h"
+#include "grid/gridengine.h"
+#include "periods/breakeditor.h"
 #include "periods/prioryear.h"
+#include "periods/recurring.h"
 #include "periods/yearclose.h"
 
 namespace {
@@ -136,6 +141,27 @@ private slots:
         QTest::newRow("not the last period") << periods::kNotLastPeriodText << true << 1;
         QTest::newRow("go back question") << periods::kGoBackQuestion << true << 2;
         QTest::newRow("balance display, many lines") << ManyLines(12) << false << 1;
+        // The program's fixed messages, with the ask and size their callers give them.
+        struct Fixed {
+            const char* Name;
+            const char* Text;
+            bool Ask;
+            int Size;
+        };
+        const Fixed fixed[] = {
+            {"max periods", periods::kMaxPeriodsText, false, 2},
+            {"already a start", periods::kAlreadyStartText, false, 2},
+            {"last period", periods::kLastPeriodText, false, 0},
+            {"first period", periods::kFirstPeriodText, false, 0},
+            {"reset question", periods::kResetQuestion, true, 2},
+            {"reset on no records", periods::kResetEmptyText, false, 2},
+            {"invalid account", periods::kInvalidAccountText, false, 0},
+            {"max recurring", periods::kMaxRecurringText, false, 0},
+            {"delete in the prior year", accounts::kPriorYearDeleteText, false, 2},
+            {"delete an account in use", accounts::kInUseDeleteText, false, 2},
+            {"save the typed entry", grid::kSaveEntryQuestion, true, 0},
+        };
+        for (const Fixed& f : fixed) QTest::newRow(f.Name) << QString::fromLatin1(f.Text) << f.Ask << f.Size;
         QTest::newRow("taller than the screen") << ManyLines(80) << false << 1;
     }
     void messageShowsItsWholeText()
@@ -167,6 +193,7 @@ private slots:
     {
         QTest::addColumn<QString>("prompt");
         QTest::newRow("profit account") << periods::kProfitAccountPrompt;
+        QTest::newRow("total account") << accounts::kTotalPrompt;
         QTest::newRow("backup to a long path")
             << "Back up the data to which folder? The last backup went to " + kLongFolder + "/Backups/2026-12.";
         QTest::newRow("path without a blank")
