@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ledger/changeunit.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "support/fixedpagedevice.h"
@@ -279,6 +280,39 @@ TEST(ChartCopyRestore, StoppedAfterEveryStepTheNextLoadHasTheChart)
         EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
         if (status == 0) break;
         ASSERT_LT(step, 50);
+    }
+}
+
+// The restore failing at each of its write-type calls in turn (a full disk): the load
+// reports the file, the folder is byte for byte as before, and a later load restores it.
+TEST(ChartCopyRestore, FailedWriteLeavesTheFolderAsBefore)
+{
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        TempDir d;
+        WriteLedgerFiles(d.Path(), Chart({"100", "150", "200"}), Trns(2), {2}, 1);
+        const std::string full = ReadBytes(d / "VOZE.COA");
+        std::filesystem::rename(d / "VOZE.COA", d / "KVGLCOA.TMP");
+        const auto before = Snapshot(d.Path());
+        ChangeHooks hooks;
+        hooks.FailCall = call;
+        hooks.FailErrno = ENOSPC;
+        SetChangeHooks(hooks);
+        Ledger one;
+        one.Dir = d.Path();
+        auto r = ReadData(one, nullptr);
+        ClearChangeHooks();
+        if (r) {
+            EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
+            break;
+        }
+        EXPECT_EQ(r.error().Number, err::DiskFull) << r.error().Message();
+        EXPECT_EQ(Snapshot(d.Path()), before);
+        Ledger again;
+        again.Dir = d.Path();
+        ASSERT_TRUE(ReadData(again, nullptr));
+        EXPECT_EQ(again.AcctCount, 3);
+        ASSERT_LT(call, 50);
     }
 }
 
