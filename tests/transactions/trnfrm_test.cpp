@@ -416,6 +416,9 @@ private slots:
         QCOMPARE(Box(3)->text(), box);
         QCOMPARE(Focus(), Box(3));
         QCOMPARE(Grid()->PromptLabel()->text(), why.isEmpty() ? prompt : " " + why + "\n  Press <Esc> to go back.");
+        // VOZE_TEXTFIT_SHOTS=<folder>: a picture of the window with its prompt line.
+        if (const QString folder = qEnvironmentVariable("VOZE_TEXTFIT_SHOTS"); !folder.isEmpty())
+            frm_->grab().save(folder + "/date-" + QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
     }
 
     // A date more than a year from the period's dates is asked about, once: No stays in the
