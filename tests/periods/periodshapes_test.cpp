@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"CloseBeforeEmptyMiddle", {4, 4, 8}, 1, Close(), {0, 4}, 2, {4}},
         Shape{"CloseDropsEmptyLast", {4, 8, 8}, 3, Close(), {}, 1, {4, 8}},
         Shape{"CloseSeveral", {0, 2, 2, 6, 8, 8}, 4, Close(), {2, 2}, 2, {0, 2, 2, 6}},
-        Shape{"CloseTheIssuesTable", {2, 4, 6, 6, 8}, 3, Close(), {0, 2}, 2, {2, 4, 6}},
+        Shape{"CloseEmptyFourthOfFive", {2, 4, 6, 6, 8}, 3, Close(), {0, 2}, 2, {2, 4, 6}},
         Shape{"CloseBackCloseEmptyMiddle", {4, 4, 8}, 1, CloseBackClose(), {0, 4}, 2, {4}},
-        Shape{"CloseBackCloseTheIssuesTable", {2, 4, 6, 6, 8}, 3, CloseBackClose(), {0, 2}, 2, {2, 4, 6}},
+        Shape{"CloseBackCloseEmptyFourthOfFive", {2, 4, 6, 6, 8}, 3, CloseBackClose(), {0, 2}, 2, {2, 4, 6}},
         Shape{"CloseBackCloseSeveral", {0, 0, 2, 2, 6, 8}, 3, CloseBackClose(), {0, 4, 6}, 3, {0, 0, 2}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, PeriodShapesRead,
                          ::testing::Values(ReadShape{"EmptyFirst", {0, 4, 8}, 1}, ReadShape{"EmptyMiddle", {4, 4, 8}, 2},
                                            ReadShape{"EmptyLast", {4, 8, 8}, 3},
                                            ReadShape{"Several", {0, 0, 2, 2, 6, 8, 8}, 5},
-                                           ReadShape{"TheIssuesTable", {2, 4, 6, 6, 8}, 4}),
+                                           ReadShape{"EmptyFourthOfFive", {2, 4, 6, 6, 8}, 4}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A transaction entered in an empty first period moves every later period up, the other
