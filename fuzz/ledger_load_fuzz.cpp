@@ -1,6 +1,6 @@
-// The ledger's three data files, whatever their bytes: loaded from memory with the loader's
-// own checks and, when they load, every report printed to the screen text or to a printer
-// with fixed metrics, and an export made.
+// The ledger's three data files, whatever their bytes: the book check run on them as they
+// lie, and loaded from memory with the loader's own checks and, when they load, every
+// report printed to the screen text or to a printer with fixed metrics, and an export made.
 //
 // The input is the three files one after the other behind a header of eleven bytes:
 //   0     bits 0, 1, 2: the configuration, the chart, the transaction file exist;
@@ -21,11 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzledger.h"
 #include "ledger/ledgerdecode.h"
-#include "reports/exportrun.h"
-#include "reports/printrun.h"
-#include "support/fixedpagedevice.h"
-#include "support/scriptedprompter.h"
 
 namespace {
 
@@ -61,67 +58,16 @@ Input Split(std::string_view in)
     return out;
 }
 
-// A stream that keeps nothing: the screen text goes nowhere, without a file.
-std::FILE* Discard()
-{
-    cookie_io_functions_t io{};
-    io.write = [](void*, const char*, std::size_t n) -> ssize_t { return static_cast<ssize_t>(n); };
-    return fopencookie(nullptr, "w", io);
-}
-
-// Every report, to the screen text or to the printer, over periods first .. last.
-void PrintEverything(ledger::Ledger& l, const Input& in, int first, int last, std::FILE* screen)
-{
-    static const char* const kSorts[] = {"0", "1", "2", "3", "4"};
-    {
-        const bool toScreen = !in.ToPrinter;
-        testsupport::FixedPageDevice printer;
-        testsupport::ScriptedPrompter prompter;
-        if (in.Sort > 0) prompter.Type(kSorts[in.Sort - 1]);
-        reports::PrintRun run(l, printer, prompter);
-        reports::RunRequest q;
-        q.Reports.fill(true);
-        q.ToScreen = toScreen;
-        q.ScreenStream = screen;
-        q.AskSort = in.Sort > 0;
-        q.FirstSelIdx = first;
-        q.LastSelIdx = last;
-        q.ReportDate = "01/31/2026";
-        q.TwelvePoint = (first + last) % 2 == 0;
-        q.SummaryAccount = l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string("1030");
-        (void)run.Run(q);
-    }
-}
-
-// The chosen export over periods first .. last (1-based).
-void Export(const ledger::Ledger& l, const Input& in, int first, int last)
-{
-    using reports::ExportKind;
-    if (in.Export == 7) {
-        std::array<bool, reports::kReportCount> all{};
-        all.fill(true);
-        (void)reports::ReportExports(l, all, first, last, l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string());
-        return;
-    }
-    reports::ExportOptions o;
-    o.Kind = static_cast<ExportKind>(in.Export);
-    o.FirstPeriod = first;
-    o.LastPeriod = last;
-    if (l.AcctCount > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
-        o.Account = l.Coa[static_cast<std::size_t>(l.AcctCount)].AcctNo();
-    (void)reports::ExportText(l, o, 2026);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static std::FILE* screen = Discard();
     ledger::Ledger l;
     // Nothing is written there: the reports only read the ledger, and the printer knows
     // the configured font (below), so no fallback font is saved.
     l.Dir = "/nonexistent/voze-fuzz";
     Input in = Split({reinterpret_cast<const char*>(data), size});
+    fuzzledger::CheckFiles(in.Files);
     auto loaded = ledger::LoadLedgerBytes(l, std::move(in.Files));
     if (!loaded) return 0;
     l.Cfg.SetFontName("Arial");
@@ -129,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int periods = l.PeriodCount();
     const int last = std::min(in.LastPeriod, periods - 1);
     const int first = std::min(in.FirstPeriod, last);
-    PrintEverything(l, in, first, last, screen);
-    Export(l, in, first + 1, last + 1);
+    fuzzledger::PrintEverything(l, in.ToPrinter, in.Sort, first, last);
+    fuzzledger::Export(l, in.Export, first + 1, last + 1);
     return 0;
 }

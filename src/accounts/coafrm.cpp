@@ -344,7 +344,7 @@ void CoaFrm::closeEvent(QCloseEvent* event)
         return;
     }
     bool refused = false;
-    engine_->Close(&refused);
+    engine_->Close(&refused, [this] { return grid::AskToSaveEntry(services_.Prompt()); });
     if (refused) {
         event->ignore();
         engine_->RestoreFocus();

@@ -208,6 +208,14 @@ void OpenFrm::ShowChildForm(QWidget* form)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CloseChildForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (child_) {
+        // The open window stays (the user went on with the entry typed in it): the new
+        // one closes unseen, giving its menu command back.
+        form->close();
+        busy_ = false;
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     // A form places itself (pos() in the main window's client area) and sizes itself.
     const QPoint where = form->pos();
     QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -279,7 +287,10 @@ void OpenFrm::RefreshFileMenu()
     const auto& cfg = ledger_.Cfg;
     const int cp = cfg.CurrentPeriod();
     actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File(ledger::kPriorTrnFile)));
-    actions_[Command::NewPeriod]->setEnabled(!(cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1) || cp > 14));
+    // An empty current period opens no new one; a later period it is followed by (the
+    // year went back past it) may be entered again.
+    const bool empty = cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1);
+    actions_[Command::NewPeriod]->setEnabled(!((empty && cp >= ledger_.PeriodCount()) || cp > 14));
     actions_[Command::PriorPeriod]->setEnabled(cp > 1);
     actions_[Command::NewYear]->setEnabled(ledger_.TrnCount != 0);
 }
@@ -539,6 +550,14 @@ void OpenFrm::closeEvent(QCloseEvent* event)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
     CloseChildForm();
+    if (child_) {
+        // The open window stays (the entry typed in it is kept): so does the program.
+        closing_ = false;
+        busy_ = false;
+        QApplication::restoreOverrideCursor();
+        event->ignore();
+        return;
+    }
     if (auto s = ledger::SaveAll(ledger_); !s) {
         QApplication::restoreOverrideCursor();
         prompter_->MsgFn(ledger::SaveAllErrorText(s.error()), false, 2);

@@ -12,6 +12,7 @@
 #include "ledger/fileops.h"
 #include "ledger/folderlock.h"
 #include "ledger/ledger.h"
+#include "ledger/ledgerdecode.h"
 #include "ledger/periodtable.h"
 #include "ledger/persistence.h"
 #include "ledger/records.h"
@@ -77,6 +78,9 @@ const std::uint8_t* At(const std::string& bytes, std::size_t record, std::size_t
 bool CheckPeriodTable(Folder& f, const ledger::ConfigRecord& cfg, int trnRecords)
 {
     bool sound = true;
+    if (cfg.PeriodBreak(0) != 0)
+        f.Add(std::string(ledger::kCfgFile) + ": period table: the first period does not start at record 0 (it reads " +
+              std::to_string(cfg.PeriodBreak(0)) + ").");
     int previous = 0, emptyAt = 0;
     for (int p = 1; p <= ledger::kMaxPeriods; ++p) {
         const int b = cfg.PeriodBreak(p);
@@ -87,7 +91,8 @@ bool CheckPeriodTable(Folder& f, const ledger::ConfigRecord& cfg, int trnRecords
             continue;
         }
         if (b == 0) {
-            if (!emptyAt) emptyAt = p;
+            // Empty periods at the start of the year end at record 0.
+            if (!emptyAt && previous > 0) emptyAt = p;
             continue;
         }
         if (emptyAt) {
@@ -535,10 +540,13 @@ std::expected<std::vector<Finding>, std::string> CheckBooks(const fs::path& dir)
     const std::string trn = trnBytes.value_or(std::string{});
     if (cfgBytes && cfgBytes->empty()) f.Partial(std::string(ledger::kCfgFile) + " holds no configuration record.");
     if (cfgBytes && !cfgBytes->empty()) {
-        cfg = ledger::ConfigRecord::Decode(At(*cfgBytes, 0, ledger::ConfigRecord::kSize));
-        sound = CheckPeriodTable(f, *cfg, static_cast<int>(trn.size() / ledger::TransactionRecord::kSize));
+        const auto read = ledger::ConfigRecord::Decode(At(*cfgBytes, 0, ledger::ConfigRecord::kSize));
+        const int trnRecords = static_cast<int>(trn.size() / ledger::TransactionRecord::kSize);
+        sound = CheckPeriodTable(f, read, trnRecords);
+        // Records are placed in periods by the table as the load takes it.
+        cfg = ledger::LoadPeriodTable(read, trnRecords).Cfg;
         if (sound) NoteEmptyPeriods(f, *cfg);
-        CheckConfigTexts(f, *cfg);
+        CheckConfigTexts(f, read);
         if (coaBytes) {
             CheckTransactions(f, *cfg, sound, trn, chart);
             const std::string bank = cfg->BankAccount();

@@ -60,10 +60,11 @@ private:
 };
 
 // Date boxes: the box as it was before each key, so that a key that leaves no possible
-// date is taken back whole.
+// date is taken back whole; "/", "-" and "." type the regional separator.
 class DateFilter : public QObject {
 public:
-    DateFilter(QLineEdit* box, std::function<void()> beep) : QObject(box), box_(box), beep_(std::move(beep))
+    DateFilter(QLineEdit* box, std::function<void()> beep, std::function<void(const std::string&)> refused)
+        : QObject(box), box_(box), beep_(std::move(beep)), refused_(std::move(refused))
     {
         connect(box, &QLineEdit::textEdited, this, [this] { Check(); });
     }
@@ -72,7 +73,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == box_) {
-            if (event->type() == QEvent::KeyPress) before_ = FieldStateOf(box_);
+            if (event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                const QString typed = key->text();
+                if (typed.size() == 1 && typed[0].unicode() < 0x80) {
+                    const char c = static_cast<char>(typed[0].unicode());
+                    const char sep = ledger::DateSeparatorFor(c);
+                    if (sep && sep != c) {
+                        QKeyEvent same(QEvent::KeyPress, 0, key->modifiers(), QString(QChar(sep)));
+                        QCoreApplication::sendEvent(box_, &same);
+                        return true;
+                    }
+                }
+                before_ = FieldStateOf(box_);
+            }
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) return true;
             }
@@ -83,14 +97,20 @@ protected:
 private:
     void Check()
     {
-        if (ledger::DateTextPossible(platform::ToAnsi(box_->text()))) return;
+        const std::string attempted = platform::ToAnsi(box_->text());
+        if (ledger::DateTextPossible(attempted)) {
+            if (refused_) refused_({});
+            return;
+        }
         ApplyFieldState(box_, before_);
         if (beep_) beep_();
         else QApplication::beep();
+        if (refused_) refused_(attempted);
     }
 
     QLineEdit* box_;
     std::function<void()> beep_;
+    std::function<void(const std::string&)> refused_;
     ledger::FieldState before_;
 };
 
@@ -211,9 +231,9 @@ bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std
     return true;
 }
 
-void InstallDateFilter(QLineEdit* box, std::function<void()> beep)
+void InstallDateFilter(QLineEdit* box, std::function<void()> beep, std::function<void(const std::string&)> refused)
 {
-    box->installEventFilter(new DateFilter(box, std::move(beep)));
+    box->installEventFilter(new DateFilter(box, std::move(beep), std::move(refused)));
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setAcceptDrops(false);
 }

@@ -2,6 +2,7 @@
 #include <QList>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ledger/fieldinput.h"
 
@@ -86,8 +87,11 @@ bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std
 // Delete or paste whose text fails ledger::DateTextPossible is taken back whole (text and
 // selection as before the key) with beep() (QApplication::beep() when none is given). The
 // context menu, drops and middle-button paste are turned off so that every change comes
-// from a key.
-void InstallDateFilter(QLineEdit* box, std::function<void()> beep = {});
+// from a key. "/", "-" and "." type the regional separator (ledger::DateSeparatorFor).
+// refused, when given, hears the text a refused key would have made (so that the window
+// can say why, ledger::DateRefusalText), and "" after each key the box takes.
+void InstallDateFilter(QLineEdit* box, std::function<void()> beep = {},
+                       std::function<void(const std::string& attempted)> refused = {});
 // What the date box does on receiving the focus: select the day part; returns the
 // dateSegment to keep.
 int SelectDayPart(QLineEdit* box);

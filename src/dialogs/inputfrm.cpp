@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "dialogs/textfit.h"
 #include "platform/twips.h"
 
 using platform::Px;
@@ -86,6 +87,9 @@ InputFrm::InputFrm(QWidget* mainWindow, const QString& prompt, const QString& de
         focus->setFocus();
     } else {
         frame1_->hide();
+        // The whole prompt shows: the box grows to fit it, the buttons keep to the right.
+        dialogs::FitLabelText(*this, *inputLbl_,
+                              {{inputTxt_, 0, true, true}, {image, 1}, {cmdOk_, 1, false}, {cmdCancel_, 1, false}});
         inputTxt_->setText(defaultText);
         inputTxt_->selectAll();
         inputTxt_->setFocus();

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "dialogs/textfit.h"
 #include "platform/twips.h"
 
 using platform::Px;
@@ -48,6 +49,8 @@ MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : Q
     image->setGeometry(TwipsRect(3420, 660 + w, 480, 480));
     const QIcon icon = style()->standardIcon(ask ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation);
     image->setPixmap(icon.pixmap(Px(480) - 4, Px(480) - 4));
+    // Whatever size was asked for, the whole text shows: the box grows to fit it.
+    dialogs::FitLabelText(*this, *msgLbl_, {{cmdYes_, 0.5}, {cmdNo_, 0.5}, {cmdCont_, 0.5}, {image, 1}});
 
     for (QPushButton* b : {cmdYes_, cmdNo_, cmdCont_}) {
         b->setAutoDefault(true);

@@ -4,6 +4,7 @@
 
 #include "dialogs/inputfrm.h"
 #include "dialogs/msgfrm.h"
+#include "dialogs/yesnocancel.h"
 #include "platform/text1252.h"
 
 namespace dialogs {
@@ -16,6 +17,15 @@ QtPrompter::QtPrompter(QWidget* mainWindow, std::function<QString()> rememberedS
 bool QtPrompter::MsgFn(const std::string& text, bool ask, int size)
 {
     return dialogs::MsgFn(main_, platform::FromAnsi(text), ask, size);
+}
+
+ledger::Prompter::Answer QtPrompter::YesNoCancel(const std::string& text)
+{
+    switch (dialogs::YesNoCancelFn(main_, platform::FromAnsi(text))) {
+    case YesNoCancelAnswer::Yes: return Answer::Yes;
+    case YesNoCancelAnswer::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
 }
 
 std::string QtPrompter::InputBoxFn(const std::string& prompt, const std::string& defaultText, bool sortChoice,

@@ -12,6 +12,7 @@ class QtPrompter : public ledger::Prompter {
 public:
     QtPrompter(QWidget* mainWindow, std::function<QString()> rememberedSort);
     bool MsgFn(const std::string& text, bool ask, int size) override;
+    Answer YesNoCancel(const std::string& text) override;
     std::string InputBoxFn(const std::string& prompt, const std::string& defaultText, bool sortChoice,
                            int maxLen) override;
     void Beep() override;

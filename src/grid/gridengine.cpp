@@ -124,6 +124,7 @@ void GridEngine::StartInsert()
     view_.ModeChanged(mode_);
     if (GapOpen()) view_.ScrollRows(+1, currentRow_);
     editor_.NewRowDefaults(p, fields_);
+    typed_ = false;
     shown_.clear();
     for (int f = 1; f <= kFieldCount; ++f)
         if (editor_.TakesPart(f)) shown_.push_back(f);
@@ -271,6 +272,7 @@ bool GridEngine::EndEntry(bool save)
             view_.RepaintAll();
         }
         editor_.NextRowDefaults(currentRecord_, fields_);
+        typed_ = false;
         view_.ShowFields(currentRow_, shown_);
         view_.RedrawRow(currentRow_);
         editor_.Moved();
@@ -303,12 +305,29 @@ bool GridEngine::EndEntry(bool save)
     return true;
 }
 
-int GridEngine::Close(bool* refused)
+UnsavedEntry AskToSaveEntry(ledger::Prompter& prompt)
+{
+    switch (prompt.YesNoCancel(kSaveEntryQuestion)) {
+    case ledger::Prompter::Answer::Yes: return UnsavedEntry::Save;
+    case ledger::Prompter::Answer::No: return UnsavedEntry::Drop;
+    default: return UnsavedEntry::Stay;
+    }
+}
+
+int GridEngine::Close(bool* refused, const std::function<UnsavedEntry()>& ask)
 {
     if (refused) *refused = false;
     if (mode_ == Mode::EditField && !EndEntry(true)) {
         if (refused) *refused = true;
         return 0;
+    }
+    if (TypedInNewRow() && ask) {
+        const UnsavedEntry answer = ask();
+        // Stay, or a save the editor refused (it said why and points at the field).
+        if (answer == UnsavedEntry::Stay || (answer == UnsavedEntry::Save && !EndEntry(true))) {
+            if (refused) *refused = true;
+            return 0;
+        }
     }
     if (mode_ == Mode::Insert) {
         // The row being inserted is dropped.

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "grid/choicelist.h"
+#include "ledger/prompter.h"
 
 // The grid editing engine shared by the record editors (transactions, chart of accounts,
 // period breaks). It is a plain class without any toolkit: the mode machine (Browse,
@@ -37,12 +39,20 @@
 //      clicks, focus and scroll-bar moves to the engine. Editor-specific keys and change
 //      handling go into the widget's hooks (BrowseKeyHook, FieldKeyHook, FieldChangedHook,
 //      FieldFocusHook, ListClickHook, ModeHook).
-//   4. On closing, engine.Close() saves a single-field edit, drops a new row and returns
-//      the record to remember in the menu item's tag.
+//   4. On closing, engine.Close() saves a single-field edit; a new row the user typed in
+//      is saved or dropped as the user answers kSaveEntryQuestion (or the window stays
+//      open); it returns the record to remember in the menu item's tag.
 // The sentinels before the first and after the last field are positions of the field
 // order here, not widgets: moving past the last shown field saves, before the first
 // cancels.
 namespace grid {
+
+// Asked when a window closes over a new row the user has typed in.
+inline constexpr const char* kSaveEntryQuestion = "Save the entry you are typing?";
+// The answer: save the row, drop it, or keep the window open on it.
+enum class UnsavedEntry { Save, Drop, Stay };
+// Asks kSaveEntryQuestion: Yes saves, No drops, Cancel stays.
+UnsavedEntry AskToSaveEntry(ledger::Prompter& prompt);
 
 inline constexpr int kTopRows = 9;
 inline constexpr int kBottomRows = 5;
@@ -186,10 +196,14 @@ public:
     bool EditCurrentRow();
     // Finish the insert or single-field edit; false when the editor refused to save.
     bool EndEntry(bool save);
-    // Closing: saves a single-field edit, drops a row being inserted. Returns the record
-    // to remember (0 at the append row); false in refused when a refused save keeps the
-    // window open.
-    int Close(bool* refused = nullptr);
+    // Closing: saves a single-field edit. A row being inserted that the user typed in
+    // (TypedInNewRow) is saved or dropped as ask answers (without ask it is dropped), one
+    // not typed in is dropped. Returns the record to remember (0 at the append row); true
+    // in refused when the window stays open: a refused save, or the answer Stay.
+    int Close(bool* refused = nullptr, const std::function<UnsavedEntry()>& ask = {});
+    // The user changed a field of the new row since it opened (the proposed texts do
+    // not count).
+    bool TypedInNewRow() const { return mode_ == Mode::Insert && typed_; }
 
     // ---- fields
     // Enter, Tab, "+" (forward) and Esc, Shift+Tab (back) in a field. Moving past the
@@ -202,7 +216,12 @@ public:
     // correct; a lookup box the editor showed itself).
     void GoToField(int field);
     // The user changed a field's text (the view reports every change).
-    void SetText(int field, const std::string& text) { fields_[static_cast<std::size_t>(field)] = text; }
+    void SetText(int field, const std::string& text)
+    {
+        auto& f = fields_[static_cast<std::size_t>(field)];
+        if (mode_ == Mode::Insert && f != text) typed_ = true;
+        f = text;
+    }
     const std::string& Text(int field) const { return fields_[static_cast<std::size_t>(field)]; }
     FieldTexts& Fields() { return fields_; }
 
@@ -249,6 +268,7 @@ private:
     GridView& view_;
     FieldTexts fields_{};
     Mode mode_ = Mode::Browse;
+    bool typed_ = false;  // the new row's fields were changed by the user
     int currentRecord_ = 0;
     int currentRow_ = kTopRows;
     int currentField_ = 1;

@@ -89,10 +89,10 @@ Status Books::InsertTransactions(int period, int p, const std::vector<Transactio
         if (auto s = l_.TrnFile.ReadRecords(p, moved, At(buf, k)); !s) return s;
 
     ConfigRecord cfg = l_.Cfg;
-    for (int i = period; i <= kMaxPeriods; ++i) {
-        if (cfg.PeriodBreak(i) > 0 || i == period) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + k));
-        else break;
-    }
+    // Every later period of the year moves up, the empty ones too (they end at 0 when
+    // they open the year).
+    const int lastPeriod = std::max(period, LastDefinedPeriod(cfg));
+    for (int i = period; i <= lastPeriod; ++i) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + k));
     if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
     l_.Cfg = cfg;
     l_.TrnCount = n + k;
@@ -166,7 +166,7 @@ PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, const std:
 
 PeriodStatus Books::OpenNextPeriod(const std::vector<TransactionRecord>& copies)
 {
-    const bool opens = l_.Cfg.PeriodBreak(l_.CurrentPeriod() + 1) == 0;
+    const bool opens = l_.CurrentPeriod() >= LastDefinedPeriod(l_.Cfg);
     const std::vector<TransactionRecord> none;
     const auto& append = opens ? copies : none;
     const int count = l_.TrnCount + static_cast<int>(append.size());
@@ -176,9 +176,22 @@ PeriodStatus Books::OpenNextPeriod(const std::vector<TransactionRecord>& copies)
 
 PeriodStatus Books::GoBackPeriod() { return WriteTable(PriorPeriodTable(l_.Cfg), l_.TrnCount); }
 
-PeriodStatus Books::SplitPeriod(int record) { return WriteTable(SplitPeriodTable(l_.Cfg, record), l_.TrnCount); }
+// A split or a combine moves breaks of a table it takes as sound: one with a hole is
+// refused as it stands (the reset repairs it), since joining a period with the hole would
+// give a table that looks sound but puts records in other periods.
+PeriodStatus Books::SplitPeriod(int record)
+{
+    if (auto ok = ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+        return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
+    return WriteTable(SplitPeriodTable(l_.Cfg, record), l_.TrnCount);
+}
 
-PeriodStatus Books::CombineWithNext(int p) { return WriteTable(CombinePeriodTable(l_.Cfg, p), l_.TrnCount); }
+PeriodStatus Books::CombineWithNext(int p)
+{
+    if (auto ok = ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+        return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
+    return WriteTable(CombinePeriodTable(l_.Cfg, p), l_.TrnCount);
+}
 
 PeriodStatus Books::DropEmptyCurrentPeriod()
 {

@@ -90,7 +90,8 @@ public:
     PeriodStatus OpenNextPeriod(const std::vector<TransactionRecord>& copies);
     // Goes back to the period before the current one (PriorPeriodTable).
     PeriodStatus GoBackPeriod();
-    // A new period starting at record (SplitPeriodTable).
+    // A new period starting at record (SplitPeriodTable). This and the combine refuse a
+    // table that is not sound as it stands.
     PeriodStatus SplitPeriod(int record);
     // Periods p and p+1 become one (CombinePeriodTable).
     PeriodStatus CombineWithNext(int p);

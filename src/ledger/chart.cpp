@@ -330,17 +330,60 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
     return r;
 }
 
-Result<std::string> SetAsideCoaTemp(const std::filesystem::path& dir)
+namespace {
+
+// Renames dir/file to the first free "<file>.unused-N"; that name ("" when there was no file).
+Result<std::string> SetAside(const std::filesystem::path& dir, const char* file)
 {
-    const auto tmp = dir / kCoaTempFile;
-    if (!fileops::Exists(tmp)) return std::string();
+    const auto path = dir / file;
+    if (!fileops::Exists(path)) return std::string();
     for (int n = 1;; ++n) {
-        const std::string name = std::string(kCoaTempFile) + kSetAsideSuffix + std::to_string(n);
+        const std::string name = std::string(file) + kSetAsideSuffix + std::to_string(n);
         if (fileops::Exists(dir / name)) continue;
-        if (auto s = fileops::Rename(tmp, dir / name); !s) return std::unexpected(s.error());
+        if (auto s = fileops::Rename(path, dir / name); !s) return std::unexpected(s.error());
         if (auto s = fileops::SyncDirectory(dir); !s) return std::unexpected(s.error());
         return name;
     }
+}
+
+constexpr std::int64_t kMaxChartRecords = 32000;
+
+}  // namespace
+
+Result<std::string> SetAsideCoaTemp(const std::filesystem::path& dir) { return SetAside(dir, kCoaTempFile); }
+
+Result<std::string> RestoreCoaTemp(const std::filesystem::path& dir)
+{
+    const auto tmp = dir / kCoaTempFile, coa = dir / kCoaFile;
+    if (!fileops::Exists(tmp)) return std::string();
+    const std::int64_t record = static_cast<std::int64_t>(AccountRecord::kSize);
+    std::string why;
+    if (!fileops::Exists(coa)) {
+        why = "is missing";
+    } else {
+        auto size = fileops::Size(coa);
+        if (!size) return std::unexpected(size.error());
+        if (*size == 0) why = "is empty";
+        else if (*size % record != 0) why = "is cut off inside a record";
+        else return std::string();  // a sound chart: the copy is set aside by the load
+    }
+    auto copy = fileops::ReadAll(tmp);
+    if (!copy) return std::unexpected(copy.error());
+    const auto length = static_cast<std::int64_t>(copy->size());
+    if (length == 0 || length % record != 0 || length / record > kMaxChartRecords) return std::string();
+
+    std::string kept;
+    if (why == "is cut off inside a record") {
+        auto aside = SetAside(dir, kCoaFile);
+        if (!aside) return std::unexpected(aside.error());
+        kept = " The cut-off " + std::string(kCoaFile) + " has been kept as " + *aside + ".";
+    }
+    ChangeUnit unit(dir);
+    unit.Replace(kCoaFile, std::move(*copy));
+    unit.Remove(kCoaTempFile);
+    if (auto s = unit.Commit(); !s) return std::unexpected(s.error());
+    return "A save of the chart of accounts was interrupted and " + std::string(kCoaFile) + " " + why +
+           ": the chart of accounts has been restored from the copy the save kept, " + kCoaTempFile + "." + kept;
 }
 
 }  // namespace ledger

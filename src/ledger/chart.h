@@ -95,6 +95,15 @@ private:
 // returns that name ("" when there was none). Such a copy is never used and never deleted.
 Result<std::string> SetAsideCoaTemp(const std::filesystem::path& dir);
 
+// A chart save of the old kind (one without a change journal, as an earlier program made
+// it) cut off part way leaves KVGLCOA.TMP, the chart before the save, beside a VOZE.COA
+// that is missing, empty or cut off inside a record. When the copy is a whole chart (whole
+// records, at most 32,000, readable) it is the chart: it becomes VOZE.COA again as one
+// change unit, a cut-off VOZE.COA first set aside as "VOZE.COA.unused-N". Returns what
+// the user is told, or "" when nothing was restored: beside a sound VOZE.COA, or when the
+// copy is not a whole chart, the copy stays for SetAsideCoaTemp.
+Result<std::string> RestoreCoaTemp(const std::filesystem::path& dir);
+
 // The whole chart's bytes, Coa(1) .. Coa(AcctCount) (count: how many).
 std::string ChartImage(const std::vector<AccountRecord>& coa, int count);
 

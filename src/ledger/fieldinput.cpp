@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "ledger/format.h"
 #include "ledger/regional.h"
@@ -371,6 +372,49 @@ bool DateTextPossible(std::string_view text)
         if (part.empty() || v == 0) unfinished = true;
     }
     return unfinished || ReadDateText(text).has_value();
+}
+
+char DateSeparatorFor(char typed)
+{
+    const char sep = regional().DateSeparator;
+    return typed == sep || typed == '/' || typed == '-' || typed == '.' ? sep : '\0';
+}
+
+std::string DateRefusalText(std::string_view text)
+{
+    if (DateTextPossible(text) && ReadDateText(text)) return {};
+    const std::string form = ": type the date as " + regional().DatePattern + ".";
+    const char sep = regional().DateSeparator;
+    for (char ch : text)
+        if (!IsDigit(ch) && ch != sep) return std::string("A date holds only digits and \"") + sep + "\"" + form;
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(sep, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (parts.size() > 3) return "A date has three parts" + form;
+    const std::string& pattern = regional().DatePattern;
+    std::string dayPart, monthPart;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string part(parts[i]);
+        const char kind = 3 * i < pattern.size() ? pattern[3 * i] : 'Y';
+        if (kind == 'Y') {
+            if (part.size() > 4 || part.size() == 3) return "A year has two or four digits" + form;
+            continue;
+        }
+        if (part.size() > 2) return std::string("There is no ") + (kind == 'M' ? "month " : "day ") + part + form;
+        const int v = DigitsAt(part, 0);
+        if (part.size() == 2 && (v < 1 || v > (kind == 'M' ? 12 : 31)))
+            return std::string("There is no ") + (kind == 'M' ? "month " : "day ") + part + form;
+        (kind == 'M' ? monthPart : dayPart) = part;
+    }
+    const bool complete = parts.size() == 3 && std::none_of(parts.begin(), parts.end(), [](std::string_view p) {
+        return p.empty() || p == "0";
+    });
+    if (!complete) return "The date is not complete" + form;
+    return "There is no day " + dayPart + " in month " + monthPart + form;
 }
 
 DateFocus DateFocusSelection(std::string_view text)

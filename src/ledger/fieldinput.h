@@ -109,6 +109,17 @@ std::optional<Day> ReadDateText(std::string_view text);
 // (02/30/26 does not). A key that makes the text impossible is refused with a beep.
 bool DateTextPossible(std::string_view text);
 
+// The separator a character typed into a date box stands for: "/", "-" and "." (and the
+// regional separator itself) all type regional().DateSeparator, so that "03/29/26" can be
+// typed whatever the locale's separator is; 0 for any other character.
+char DateSeparatorFor(char typed);
+
+// Why a date box refuses text (what a key would have made of it, or the text that Enter
+// cannot take): one sentence for the window's prompt line, naming the part that is wrong
+// and the form a date takes, e.g. "There is no month 13: type the date as MM/DD/YY.";
+// "" when text is a date.
+std::string DateRefusalText(std::string_view text);
+
 // The selection that the date box gets when it receives the focus: the day part (1 or 2
 // characters, as many digits as the day has), and the dateSegment that goes with it.
 struct DateFocus {

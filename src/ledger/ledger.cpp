@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "periodtable.h"
+
 namespace ledger {
 
 int Ledger::FindAccount(std::string_view acctNo) const
@@ -20,9 +22,7 @@ int Ledger::FindAccount(std::string_view acctNo) const
 
 int Ledger::PeriodCount() const
 {
-    int n = 0;
-    while (n + 1 <= kMaxPeriods && Cfg.PeriodBreak(n + 1) > 0) ++n;
-    return n == 0 ? 1 : n;
+    return ledger::PeriodCount(Cfg);
 }
 
 }  // namespace ledger

@@ -55,7 +55,7 @@ public:
     int PeriodFirst(int p) const { return Cfg.PeriodBreak(p - 1) + 1; }  // as periodtable.h's
     int PeriodLast(int p) const { return Cfg.PeriodBreak(p); }
     int CurrentPeriod() const { return Cfg.CurrentPeriod(); }
-    // Number of opened periods: p = 1, 2, ... while PeriodBreak(p) > 0; at least 1.
+    // Number of opened periods, empty ones included (periodtable.h's PeriodCount).
     int PeriodCount() const;
 };
 

@@ -35,7 +35,9 @@ void CheckPeriodTable(const ConfigRecord& cfg, int firstBreak, std::int64_t trnR
                               ". Use Change Period Breaks to repair it.");
             break;
         }
-        if (b == 0) seenZero = true;
+        // Empty periods at the start of the year end at record 0; a 0 after a period
+        // that holds records is a hole.
+        if (b == 0 && highest > 0) seenZero = true;
         highest = std::max(highest, b);
     }
     if (highest > trnRecords) {
@@ -46,6 +48,19 @@ void CheckPeriodTable(const ConfigRecord& cfg, int firstBreak, std::int64_t trnR
 }
 
 }  // namespace
+
+LoadedPeriodTable LoadPeriodTable(const ConfigRecord& read, std::int64_t trnRecords)
+{
+    LoadedPeriodTable out{read, {}};
+    // The first period always starts after record 0, whatever the file said.
+    const int firstBreak = out.Cfg.PeriodBreak(0);
+    out.Cfg.SetPeriodBreak(0, 0);
+    CheckPeriodTable(out.Cfg, firstBreak, trnRecords, out.Notices);
+    // Keep every later index inside the period table, whatever the file said.
+    const int cp = out.Cfg.CurrentPeriod();
+    if (cp < 1 || cp > kMaxPeriods) out.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
+    return out;
+}
 
 FileError InReadData(FileError e)
 {
@@ -94,13 +109,9 @@ Result<DecodedLedger> DecodeLedger(const RecordFile& trn, const RecordFile& cfgF
             out.Accounts.push_back(AccountRecord::Decode(&buf[static_cast<std::size_t>(i) * AccountRecord::kSize]));
     }
 
-    // The first period always starts after record 0, whatever the file said.
-    const int firstBreak = out.Cfg.PeriodBreak(0);
-    out.Cfg.SetPeriodBreak(0, 0);
-    CheckPeriodTable(out.Cfg, firstBreak, trnRecords, out.Notices);
-    // Keep every later index inside the period table, whatever the file said.
-    const int cp = out.Cfg.CurrentPeriod();
-    if (cp < 1 || cp > kMaxPeriods) out.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
+    auto table = LoadPeriodTable(out.Cfg, trnRecords);
+    out.Cfg = table.Cfg;
+    out.Notices = std::move(table.Notices);
 
     for (int i = out.Cfg.CurrentPeriod(); i <= kMaxPeriods; ++i)
         if (out.Cfg.PeriodBreak(i) > 0) out.TrnCount = out.Cfg.PeriodBreak(i);

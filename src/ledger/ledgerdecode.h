@@ -32,6 +32,17 @@ struct DecodedLedger {
 // error whose Where is "ReadData", as ReadData reports it.
 Result<DecodedLedger> DecodeLedger(const RecordFile& trn, const RecordFile& cfg, const RecordFile& coa);
 
+// The period table as a load takes it from the configuration record read: the first
+// period starts after record 0 and the current period is one of 1 to 15, whatever the
+// file said, so that every record number taken from it lies inside the year. The notices
+// say what is wrong with the table as read. Every reader of the books (the load, and the
+// book check that reads the files as they lie) places records by this table.
+struct LoadedPeriodTable {
+    ConfigRecord Cfg;
+    std::vector<std::string> Notices;
+};
+LoadedPeriodTable LoadPeriodTable(const ConfigRecord& read, std::int64_t trnRecords);
+
 // Makes the decoded state the open ledger, trn its transaction file.
 void InstallLedger(Ledger& l, DecodedLedger decoded, RecordFile trn);
 

@@ -11,13 +11,17 @@ std::expected<void, std::string> ValidatePeriodTable(const ConfigRecord& cfg, in
         return fault("The period table does not start at record 0 (it starts at " + std::to_string(cfg.PeriodBreak(0)) + ")");
     int defined = 0;  // periods 1 .. defined exist
     int previous = 0;
+    int hole = 0;  // the first break of 0 after one that is not
     for (int p = 1; p <= kMaxPeriods + 1; ++p) {
         const int b = cfg.PeriodBreak(p);
         if (b < 0) return fault("The period table has a negative record number at period " + std::to_string(p));
-        if (b == 0) continue;
+        if (b == 0) {
+            if (previous > 0 && hole == 0) hole = p;
+            continue;
+        }
         if (p == kMaxPeriods + 1) return fault("The period table has more than 15 periods");
-        if (defined != p - 1)
-            return fault("The period table has a gap: period " + std::to_string(defined + 1) + " does not exist but period " +
+        if (hole != 0)
+            return fault("The period table has a gap: period " + std::to_string(hole) + " does not exist but period " +
                          std::to_string(p) + " does");
         if (b < previous) return fault("The period table runs backwards at period " + std::to_string(p));
         if (b > trnCount)
@@ -61,7 +65,7 @@ ConfigRecord NextPeriodTable(const ConfigRecord& cfg, int trnCount, int appended
 {
     ConfigRecord out = cfg;
     const int cp = cfg.CurrentPeriod();
-    if (cfg.PeriodBreak(cp + 1) == 0) out.SetPeriodBreak(cp + 1, I16(trnCount + appended));
+    if (cp + 1 > LastDefinedPeriod(cfg)) out.SetPeriodBreak(cp + 1, I16(trnCount + appended));
     out.SetCurrentPeriod(I16(cp + 1));
     return out;
 }
@@ -72,7 +76,7 @@ ConfigRecord PriorPeriodTable(const ConfigRecord& cfg)
     const int cp = cfg.CurrentPeriod();
     out.SetCurrentPeriod(I16(cp - 1));
     const bool empty = cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1);
-    const bool last = cp == kMaxPeriods || cfg.PeriodBreak(cp + 1) == 0;
+    const bool last = cp >= LastDefinedPeriod(cfg);
     if (empty && last) out.SetPeriodBreak(cp, 0);
     return out;
 }
@@ -127,8 +131,10 @@ ConfigRecord NewYearTable(const ConfigRecord& cfg, int closed, int periods, cons
     for (int i = current + 1; i <= kMaxPeriods; ++i) out.SetPeriodBreak(i, 0);
     int records = periods > closed ? cfg.PeriodBreak(periods) - base : 0;
     if (next) {
-        // Each of the later year's periods ends where its own break falls.
+        // Each of the later year's periods ends where its own break falls; its empty
+        // periods at the start end where this year's last one does.
         int p = 1;
+        for (; p <= nextPeriods && next->PeriodBreak(p) == 0; ++p) out.SetPeriodBreak(++current, I16(records));
         for (int i = 1; i <= nextRecords; ++i) {
             ++records;
             while (p <= nextPeriods && next->PeriodBreak(p) == i) {
@@ -138,6 +144,9 @@ ConfigRecord NewYearTable(const ConfigRecord& cfg, int closed, int periods, cons
             }
         }
     }
+    // Empty periods at the end, with nothing after them, cannot be told from periods
+    // that do not exist: the year ends with the last one that holds records.
+    while (current > 1 && out.PeriodBreak(current) == 0) --current;
     if (current == 0) current = 1;
     if (appended > 0) out.SetPeriodBreak(current, I16(records + appended));
     out.SetCurrentPeriod(I16(current));

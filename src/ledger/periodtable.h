@@ -10,8 +10,10 @@ namespace ledger {
 // period table checks the table it is about to write here, and refuses (writing nothing)
 // when this gives a fault:
 // - PeriodBreak(0) is 0;
-// - periods 1, 2, ... are defined without a gap (a period that does not exist, break 0,
-//   is never followed by one that does) and their breaks never run backwards;
+// - periods 1, 2, ... up to the last non-zero break are the year's periods, and their
+//   breaks never run backwards. An empty period ends where the one before it ends, so
+//   the empty periods at the start of a year end at record 0: a break of 0 is a hole only
+//   after a period that holds records (it is followed by one that holds more);
 // - no break lies past the last transaction in use (trnCount);
 // - at most 15 periods (PeriodBreak(16) is 0);
 // - the current period is one of the defined periods (period 1 when none is).
@@ -33,6 +35,13 @@ ConfigRecord EmptyPeriodTable(const ConfigRecord& cfg);
 
 // The last period with a non-zero break, gaps included (0 when none).
 int LastDefinedPeriod(const ConfigRecord& cfg);
+// The periods of the year: 1 .. LastDefinedPeriod, empty ones at the start and in the
+// middle included; at least 1 (a new ledger's one empty period).
+inline int PeriodCount(const ConfigRecord& cfg)
+{
+    const int n = LastDefinedPeriod(cfg);
+    return n == 0 ? 1 : n;
+}
 // The first of periods 1 .. LastDefinedPeriod whose last record is at or after record (0
 // when none).
 int PeriodOfRecord(const ConfigRecord& cfg, int record);

@@ -66,6 +66,13 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
         out.Notices = std::move(*recovered);
     }
 
+    // So is a chart save of the old kind (no journal) that left only the chart's copy.
+    if (!readOnly) {
+        auto restored = RestoreCoaTemp(l.Dir);
+        if (!restored) return std::unexpected(InReadData(restored.error()));
+        if (!restored->empty()) out.Notices.push_back(*restored);
+    }
+
     // Everything is read and checked before anything is created, renamed or written,
     // so that a load that fails leaves the directory as it was.
     auto trn = OpenExisting(trnPath, TransactionRecord::kSize, mode);
@@ -73,7 +80,8 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     auto cfgFile = OpenExisting(cfgPath, ConfigRecord::kSize, mode);
     if (!cfgFile) return std::unexpected(InReadData(cfgFile.error()));
     // A chart save cut off part way was taken back or finished by its journal above, which
-    // alone says whether the chart's temporary copy was the good one. A copy still there
+    // alone says whether the chart's temporary copy was the good one, or the copy became
+    // the chart again when it was all there was. A copy still there, beside a sound chart,
     // was left by nothing the journal knows (an older version's save, or anything else):
     // it is never used; it is set aside below and reported.
     const bool strayChartCopy = fileops::Exists(tmpPath);

@@ -12,6 +12,10 @@ public:
     // A notice (ask false: one Continue button, result false) or a Yes/No question
     // (result true only for Yes). size 0 one line, 1 long text, 2 two lines / errors.
     virtual bool MsgFn(const std::string& text, bool ask, int size) = 0;
+    // A question with Yes, No and Cancel (Esc is Cancel: nothing happens). A prompter
+    // without a third button asks Yes/No.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer YesNoCancel(const std::string& text) { return MsgFn(text, true, 0) ? Answer::Yes : Answer::No; }
     // One-line question; the answer trimmed and in upper case, empty on Cancel. With
     // sortChoice the "Sorting Choices:" options are offered and the answer is "0".."4".
     virtual std::string InputBoxFn(const std::string& prompt, const std::string& defaultText, bool sortChoice,

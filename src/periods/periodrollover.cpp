@@ -1,6 +1,7 @@
 #include "periods/periodrollover.h"
 
 #include "ledger/books.h"
+#include "ledger/periodtable.h"
 #include "periods/recurring.h"
 
 namespace periods {
@@ -26,7 +27,7 @@ bool StartNewPeriod(ledger::Ledger& l, ledger::Prompter& prompt)
     if (cp < 1 || cp >= ledger::kMaxPeriods) return false;  // the menu offers it only up to period 14
 
     std::vector<ledger::TransactionRecord> recurring;
-    if (l.Cfg.PeriodBreak(cp + 1) == 0) {
+    if (cp >= ledger::LastDefinedPeriod(l.Cfg)) {
         auto got = CollectRecurring(l, prompt);
         if (!got) return Fail(prompt, {ledger::PeriodError::Kind::Read, {}, got.error()}, "StartNewPeriod");
         recurring = std::move(*got);

@@ -1,6 +1,8 @@
 #include "periods/prioryear.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,8 +20,10 @@ namespace {
 constexpr const char* kOperation = "GoBackPriorYear";
 
 // The prior chart (bytes of PRKVGL.COA) with the accounts created in the later year
-// (bytes of VOZE.COA) that it lacks, in number order, opening balance and prior
-// percentage 0.
+// (bytes of VOZE.COA) that it lacks, opening balance and prior percentage 0: the chart in
+// number order, each number once. A renumbering in the later year changes the prior
+// chart's record where it stands, so that chart need not be in order: an account is
+// looked for wherever it stands, and the merged chart is sorted.
 std::string MergedChart(const std::string& prior, const std::string& later)
 {
     auto decode = [](const std::string& bytes) {
@@ -30,24 +34,24 @@ std::string MergedChart(const std::string& prior, const std::string& later)
                                                         i * ledger::AccountRecord::kSize));
         return out;
     };
-    // Each one is placed as an insertion into the sorted chart places it.
     std::vector<ledger::AccountRecord> chart = decode(prior);
+    std::unordered_set<std::string> numbers;
+    for (const auto& rec : chart) numbers.insert(rec.AcctNoPadded());
     for (auto rec : decode(later)) {
-        const std::string key = rec.AcctNoPadded();
-        std::size_t lo = 0, hi = chart.size();
-        bool found = false;
-        while (lo < hi && !found) {
-            const std::size_t mid = (lo + hi) / 2;
-            const int c = chart[mid].CompareAcctNo(key);
-            if (c == 0) found = true;
-            else if (c < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        if (found) continue;
+        if (!numbers.insert(rec.AcctNoPadded()).second) continue;
         rec.SetBeginBalance(0);
         rec.SetPriorPctSales(0);
-        chart.insert(chart.begin() + static_cast<std::ptrdiff_t>(lo), rec);
+        chart.push_back(rec);
     }
+    // The prior year's record comes first among equal numbers and is the one kept.
+    std::stable_sort(chart.begin(), chart.end(), [](const ledger::AccountRecord& a, const ledger::AccountRecord& b) {
+        return a.CompareAcctNo(b.AcctNoPadded()) < 0;
+    });
+    chart.erase(std::unique(chart.begin(), chart.end(),
+                            [](const ledger::AccountRecord& a, const ledger::AccountRecord& b) {
+                                return a.CompareAcctNo(b.AcctNoPadded()) == 0;
+                            }),
+                chart.end());
     std::string out;
     for (const auto& rec : chart) ledger::AppendImage(out, rec);
     return out;

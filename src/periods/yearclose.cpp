@@ -32,13 +32,6 @@ constexpr const char* kOperation = "StartNewYear";
 // never overwritten.
 constexpr const char* kKept = ".old";
 
-int CountPeriods(const ConfigRecord& cfg)
-{
-    int n = 0;
-    while (n < ledger::kMaxPeriods && cfg.PeriodBreak(n + 1) > 0) ++n;
-    return n;
-}
-
 // Integer division rounded half to even, as an amount assignment rounds.
 __int128 DivideRounded(__int128 num, __int128 den)
 {
@@ -110,7 +103,7 @@ public:
                 }
             }
         }
-        if (Break(c_ + 1) > 0) {
+        if (c_ < n_) {
             prompt_.Beep();
             if (!prompt_.MsgFn(kNotLastPeriodText, true, 1)) return Outcome::Cancelled;
         }
@@ -174,7 +167,7 @@ private:
             cfg1_ = ledger::WithoutEmptyPeriodTable(cfg1_, c_);
             --c_;
         }
-        n_ = CountPeriods(cfg1_);
+        n_ = ledger::LastDefinedPeriod(cfg1_);
         if (c_ < 1 || c_ > n_) return "The current period " + std::to_string(c_) + " holds no transactions to close.";
 
         auto next = ReadNextYear(l_);
@@ -261,7 +254,7 @@ private:
         // The recurring transactions of the closed period open the new year, unless
         // later periods or a parked later year come first.
         std::vector<TransactionRecord> recurring;
-        if (Break(c_ + 1) == 0 && !fileops::Exists(l_.File(kNextCoa))) {
+        if (c_ >= n_ && !fileops::Exists(l_.File(kNextCoa))) {
             auto got = CollectRecurring(l_, prompt_);
             if (!got) return ledger::ErrorText(got.error(), kOperation, got.error().Where);
             recurring = std::move(*got);

@@ -1,6 +1,7 @@
 #include "periods/yearfiles.h"
 
 #include "ledger/fileops.h"
+#include "ledger/periodtable.h"
 #include "ledger/recordfile.h"
 
 namespace periods {
@@ -16,12 +17,13 @@ std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l)
     if (!size) return std::unexpected(damaged + size.error().Message() + " (NKVGL.TRN).");
     next.Present = true;
     next.Cfg = cfg->front();
+    // Its periods up to the last non-zero break, empty ones at the start included.
     int last = 0;
-    while (next.Periods < ledger::kMaxPeriods && next.Cfg.PeriodBreak(next.Periods + 1) > 0) {
-        const int b = next.Cfg.PeriodBreak(next.Periods + 1);
+    next.Periods = ledger::LastDefinedPeriod(next.Cfg);
+    for (int p = 1; p <= next.Periods; ++p) {
+        const int b = next.Cfg.PeriodBreak(p);
         if (b < last) return std::unexpected(damaged + "its period table runs backwards.");
         last = b;
-        ++next.Periods;
     }
     next.Records = last;
     if (static_cast<std::int64_t>(last) * static_cast<std::int64_t>(ledger::TransactionRecord::kSize) > *size)

@@ -22,7 +22,7 @@ inline constexpr const char* kNextCfg = ledger::kNextCfgFile;
 enum class Outcome { Done, Cancelled, Failed };
 
 // The later year parked by "Go back to Prior Year": its configuration and the number of
-// periods it holds (p = 1, 2, ... while PeriodBreak(p) > 0).
+// periods it holds (up to its last non-zero break, as ledger::LastDefinedPeriod).
 struct NextYear {
     bool Present = false;
     ledger::ConfigRecord Cfg;

@@ -35,6 +35,8 @@ using platform::TwipsRect;
 namespace {
 
 constexpr int kWidth = 6800;
+// The window's help topic: its Help button and F1 open it.
+constexpr int kHelpTopic = 1024;
 constexpr int kHeight = 5175;
 
 // A caption that ticks its check box when clicked.
@@ -123,7 +125,7 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     connect(cmdPrint_, &QPushButton::clicked, this, &ReportFrm::StartPrinting);
     connect(cmdCancel_, &QPushButton::clicked, this, &ReportFrm::CancelClicked);
     connect(cmdCPnl_, &QPushButton::clicked, this, &ReportFrm::PrinterSetup);
-    connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(1024); });
+    connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpTopic); });
     // The ticked reports as CSV files, beside the report date where the window has room.
     cmdExport_ = new QPushButton("E&xport\u2026", this);
     cmdExport_->setGeometry(TwipsRect(4800, 1440, 1335, 495));
@@ -343,8 +345,8 @@ void ReportFrm::PrinterSetup()
 
 void ReportFrm::keyPressEvent(QKeyEvent* event)
 {
-    // F1 is left to Qt here: the Reports window has its Help button.
-    if (dialogs::HelpOrCalculatorKey(*event, this, services_, dialogs::kNoHelpTopic)) return;
+    // F1 anywhere in the window opens the topic its Help button opens.
+    if (dialogs::HelpOrCalculatorKey(*event, this, services_, kHelpTopic)) return;
     if (event->key() == Qt::Key_Escape) {
         CancelClicked();
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -368,6 +369,29 @@ void TrnEditor::ShowCheckTotal()
     }
     CheckLabel = "Check " + chk;
     CheckTotal = total;
+}
+
+bool TrnEditor::ConfirmFarDate(const grid::FieldTexts& f)
+{
+    const auto day = ParseDateText(f[kDateField]);
+    if (!day || f[kDateField] == confirmedDate_) return true;
+    // The period's last record other than the one being edited, else the record before
+    // the period.
+    const int editing = engine_ && engine_->EditMode() == grid::Mode::EditField ? engine_->RecordAtCurrentRow() : 0;
+    int reference = last_;
+    while (reference >= first_ && reference == editing) --reference;
+    if (reference < first_) reference = first_ - 1;
+    std::optional<ledger::Day> near;
+    if (reference >= 1 && reference <= ledger_.TrnCount && reference != editing)
+        if (auto r = ledger_.ReadTrn(reference)) near = r->TrnDate();
+    if (!near && Today) near = Today();
+    if (!near || std::abs(static_cast<long long>(*day) - *near) <= 366) return true;
+    if (!prompter_.MsgFn("The date " + f[kDateField] + " is more than a year from this period's dates (" +
+                             ledger::DateText(*near) + "). Is it right?",
+                         true, 2))
+        return false;
+    confirmedDate_ = f[kDateField];
+    return true;
 }
 
 bool TrnEditor::RefuseUnreadableDate(const grid::FieldTexts& f)

@@ -79,6 +79,10 @@ public:
     void CheckNumberPlus(grid::FieldTexts& fields);
     // The date box holds a date that can be read (leaving the box needs one).
     static bool DateReadable(const grid::FieldTexts& fields) { return ParseDateText(fields[kDateField]).has_value(); }
+    // Leaving the date box with a date more than a year from the period's dates (its last
+    // record, the record before the period when it is empty, or today) asks once whether
+    // that date is meant; true when the date may stand (near, asked before, or Yes).
+    bool ConfirmFarDate(const grid::FieldTexts& fields);
     // Enter on a blank amount: the amount that brings the posting total to zero.
     void AmountEnter(grid::FieldTexts& fields);
     // "*" / "Y": toggles the YTD mark of the buffer.
@@ -133,6 +137,7 @@ private:
     grid::GridEngine* engine_ = nullptr;
     int first_ = 1;
     int last_ = 0;
+    std::string confirmedDate_;  // the far date the user said Yes to
 };
 
 }  // namespace transactions

@@ -17,6 +17,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/text.h"
+#include "ledger/fieldinput.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "transactions/trnsearch.h"
@@ -116,8 +117,11 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     dialogs::InstallAmountFilter(grid_->Box(kAmountField));
     grid_->Box(kAmountField)->removeEventFilter(grid_);
     grid_->Box(kAmountField)->installEventFilter(grid_);
-    // The date box refuses, with a beep, a key after which its text can no longer be a date.
-    dialogs::InstallDateFilter(grid_->Box(kDateField), [this] { services_.Prompt().Beep(); });
+    // The date box refuses, with a beep, a key after which its text can no longer be a date,
+    // and the prompt line says why.
+    dialogs::InstallDateFilter(
+        grid_->Box(kDateField), [this] { services_.Prompt().Beep(); },
+        [this](const std::string& attempted) { SayWhyNoDate(attempted); });
 
     cmdTotal_ = Button(this, "&Total", 1320, 4680);
     cmdFind_ = Button(this, "&Find", 2400, 4680);
@@ -231,10 +235,10 @@ void TrnFrm::closeEvent(QCloseEvent* event)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool refused = false;
-    const int at = opened_ ? engine_->Close(&refused) : 0;
+    const int at = opened_ ? engine_->Close(&refused, [this] { return grid::AskToSaveEntry(services_.Prompt()); }) : 0;
     if (refused) {
-        // A single field that cannot be stored (a date that cannot be read) keeps the
-        // window open on it.
+        // A single field that cannot be stored (a date that cannot be read), or a new
+        // entry the user keeps typing, keeps the window open on it.
         QApplication::restoreOverrideCursor();
         event->ignore();
         return;
@@ -332,8 +336,10 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
                              (e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         if (movesOn && !TrnEditor::DateReadable(fields)) {
             services_.Prompt().Beep();
+            SayWhyNoDate(fields[kDateField]);
             return true;
         }
+        if (movesOn && !editor_.ConfirmFarDate(fields)) return true;
         if (dialogs::DateSegmentMove(box, e, editor_.DateSegment)) return true;
         if (dialogs::DateSegmentKey(box, e, editor_.DateSegment, [this] { services_.Prompt().Beep(); })) return true;
     }
@@ -346,6 +352,19 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
         }
     }
     return false;
+}
+
+void TrnFrm::SayWhyNoDate(const std::string& text)
+{
+    const std::string why = text.empty() ? std::string() : ledger::DateRefusalText(text);
+    if (why.empty()) {
+        // The box took the key: the field's own prompt again.
+        if (dateWhyShown_) grid_->ShowPrompt(kDateField);
+        dateWhyShown_ = false;
+        return;
+    }
+    grid_->PromptLabel()->setText(platform::FromAnsi(" " + why + "\n  Press <Esc> to go back."));
+    dateWhyShown_ = true;
 }
 
 void TrnFrm::FieldChanged(int field)

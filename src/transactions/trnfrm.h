@@ -54,6 +54,9 @@ private:
 
     bool BrowseKey(QKeyEvent* event);
     bool FieldKey(int field, QKeyEvent* event);
+    // The prompt line says why the date box refused text (a key's result, or the text
+    // Enter could not take); "" puts the field's prompt back after a refusal.
+    void SayWhyNoDate(const std::string& text);
     void FieldChanged(int field);
     void FieldFocus(int field);
     bool HelpOrCalculator(const QKeyEvent& k);
@@ -68,5 +71,6 @@ private:
     QLabel *postTotalLbl_, *label2_, *ckTotalLbl_, *legend_;
     std::string findText_;
     bool activated_ = false;
+    bool dateWhyShown_ = false;  // the prompt line tells why a date was refused
     bool opened_ = false;
 };

@@ -463,6 +463,40 @@ private slots:
         QCOMPARE(Numbers(), (std::vector<std::string>{"100 ", "103 "}));
     }
 
+    // Closing the window over a new account the user has typed asks "Save the entry you
+    // are typing?": Yes saves it, No drops it, Cancel keeps the window open on it.
+    void closingAsksAboutTheTypedEntry_data()
+    {
+        QTest::addColumn<int>("answer");  // 0 Yes, 1 No, 2 Cancel
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Yes saves") << 0 << 1 << false;
+        QTest::newRow("No drops") << 1 << 0 << false;
+        QTest::newRow("Cancel stays") << 2 << 0 << true;
+    }
+    void closingAsksAboutTheTypedEntry()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        QFETCH(bool, open);
+        Open({});
+        const char* typed[] = {"", "100", "2", "3", "1", "12.5", "Cash"};
+        for (int f = 1; f <= grid::kFieldCount; ++f) {
+            TypeText(typed[f]);
+            if (f < grid::kFieldCount) Key(Qt::Key_Return);  // the description not yet entered
+        }
+        if (answer == 0) services->prompter.AnswerYes();
+        if (answer == 1) services->prompter.AnswerNo();
+        if (answer == 2) services->prompter.AnswerCancel();
+        services->CloseChildForm();
+        QVERIFY(services->prompter.Saw(grid::kSaveEntryQuestion));
+        QCOMPARE(bool(services->child), open);
+        const auto chart = ReadChart(dir->Path() / "VOZE.COA");
+        QCOMPARE(int(chart.size()), stored);
+        if (stored) QCOMPARE(chart[0].Description(), std::string("Cash"));
+        if (open) QCOMPARE(form->Grid()->Box(6)->text(), QString("Cash"));
+    }
+
     void closingRemembersThePosition()
     {
         Open(Chart(5), {}, "");

@@ -153,6 +153,10 @@ private slots:
         QTest::newRow("prior year kept") << std::vector<int>{} << 1 << true << QList<bool>{false, false, false, true};
         QTest::newRow("period 1 with entries") << std::vector<int>{5} << 1 << false << QList<bool>{true, false, true, false};
         QTest::newRow("empty current period") << std::vector<int>{5, 5} << 2 << false << QList<bool>{false, true, true, false};
+        QTest::newRow("empty period with a later one") << std::vector<int>{3, 3, 5} << 2 << false
+                                                       << QList<bool>{true, true, true, false};
+        QTest::newRow("empty first period with a later one") << std::vector<int>{0, 5} << 1 << false
+                                                             << QList<bool>{true, false, true, false};
         std::vector<int> fourteen, fifteen;
         for (int p = 1; p <= 14; ++p) fourteen.push_back(p);
         fifteen = fourteen;

@@ -47,7 +47,7 @@ constexpr Money kCents = 100;  // Money per cent
 
 // Answers the program's modal windows as they come up: every message and every input
 // prompt is recorded; notices are answered with Continue, questions and input prompts
-// take the next scripted answer ("Y", "N", or the text to type). A question or prompt
+// take the next scripted answer ("Y", "N", "C" for Cancel, or the text to type). A question or prompt
 // without a scripted answer is recorded as unexpected and answered No / Cancel, so that
 // a wrong turn of the program fails the test instead of hanging it.
 class Answerer : public QObject {
@@ -89,7 +89,7 @@ private:
             seen << text;
             if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
             const QString a = Next(text);
-            QTest::keyClick(msg, a == "Y" ? Qt::Key_Y : Qt::Key_N);
+            QTest::keyClick(msg, a == "Y" ? Qt::Key_Y : a == "C" ? Qt::Key_C : Qt::Key_N);
         } else if (auto* calc = qobject_cast<CalcFrm*>(w)) {
             // The calculator: the scripted keys, "=" and Esc.
             w->setProperty("answered", true);
@@ -676,6 +676,40 @@ private slots:
         QCOMPARE(change->findChild<QLabel*>("MsgLbl")->text(), QString("Existing VOZE files found."));
     }
 
+    // Closing the program over a transaction being typed asks about it: Cancel keeps the
+    // program open on it, Yes then saves it and the program ends.
+    void closingTheProgramAsksAboutTheTypedEntry()
+    {
+        Start();
+        const auto demo = testsupport::ReadTransactions(File("VOZE.TRN"));
+        Menu(Command::Transactions);
+        TrnFrm* trn = Child<TrnFrm>();
+        QTRY_VERIFY(Focus() && trn->isAncestorOf(Focus()));
+        AltKey(Qt::Key_A);
+        QTRY_COMPARE(Focus(), static_cast<QWidget*>(trn->Grid()->Box(1)));
+        Retype("Tool rental");
+        Key(Qt::Key_Return);
+        Retype("1070");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        Retype("6040");
+        Key(Qt::Key_Return);
+        Type("40");
+        answers_->Script({"C"});
+        QVERIFY(!frm_->close());
+        QVERIFY(answers_->Saw("Save the entry you are typing?"));
+        QVERIFY(frm_->isVisible());
+        QCOMPARE(frm_->ChildWindow(), static_cast<QWidget*>(trn));
+        QCOMPARE(trn->Grid()->Box(6)->text(), QString("40"));
+        QCOMPARE(testsupport::ReadTransactions(File("VOZE.TRN")).size(), demo.size());
+        answers_->Script({"Y"});
+        QVERIFY(frm_->close());
+        const auto after = testsupport::ReadTransactions(File("VOZE.TRN"));
+        QCOMPARE(after.size(), demo.size() + 1);
+        QCOMPARE(QString::fromStdString(after.back().Description()).trimmed(), QString("Tool rental"));
+        QCOMPARE(after.back().Amount(), 4000 * kCents);
+    }
+
     void saveInTheMiddleOfACheck()
     {
         Start();
@@ -703,11 +737,13 @@ private slots:
         Type("ch");
         Key(Qt::Key_Return);
         Key(Qt::Key_Return);
-        // Half a row typed, then a period command from the menu: the editor closes first
-        // and the unfinished row is dropped, not stored.
+        // Half a row typed, then a period command from the menu: the editor closes first,
+        // asks about the unfinished row, and No drops it, not stored.
         Retype("Half typed");
+        answers_->Script({"N"});
         Menu(Command::NewPeriod);
         QTRY_VERIFY(answers_->Saw("Accounting Period 4 of 4"));
+        QVERIFY(answers_->Saw("Save the entry you are typing?"));
         const ledger::Day d28 = DayFromDate(2026, 3, 28);
         std::vector<TransactionRecord> want = demo;
         want.push_back(testsupport::Transaction("Tool rental", "1070", d28, "6040", 4000 * kCents));

@@ -100,14 +100,18 @@ TEST_P(DamagedBooks, CheckListsTheOneFinding)
     if (GetParam().Damage) GetParam().Damage(dir.Path());
     const auto before = Snapshot(dir.Path());
     const Output out = RunCheck(dir.Path());
-    EXPECT_EQ(out.Lines, GetParam().Lines);
+    // No finding: the books are sound, and the check says so.
+    const auto expected = GetParam().Lines.empty()
+                              ? std::vector<std::string>{"No problems found in " + dir.Path().string() + "."}
+                              : GetParam().Lines;
+    EXPECT_EQ(out.Lines, expected);
     // Damage fails the check; notes alone do not, unless --strict makes them count.
     const bool damage = std::any_of(GetParam().Lines.begin(), GetParam().Lines.end(),
                                     [](const std::string& l) { return l.rfind("Damage: ", 0) == 0; });
     EXPECT_EQ(out.Status, damage ? 1 : 0);
     const Output strict = RunCheck(dir.Path(), "--strict");
-    EXPECT_EQ(strict.Lines, GetParam().Lines);
-    EXPECT_EQ(strict.Status, 1);
+    EXPECT_EQ(strict.Lines, expected);
+    EXPECT_EQ(strict.Status, GetParam().Lines.empty() ? 0 : 1);
     EXPECT_EQ(Snapshot(dir.Path()), before) << "the check wrote to the folder";
 }
 
@@ -148,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"Damage: VOZE.TRN: 218 bytes is not a whole number of 52-byte records."}},
         Case{"ChartFileLength", nullptr, [](const auto& d) { Append(d / "VOZE.COA", "x"); },
              {"Damage: VOZE.COA: 202 bytes is not a whole number of 67-byte records."}},
-        Case{"PeriodTableHole", [](Books& b) { b.Breaks = {0, 4}; }, nullptr,
-             {"Damage: VOZE.CFG: period table: period 1 has no break (0) but period 2 ends at record 4."}},
+        Case{"PeriodTableHole", [](Books& b) { b.Breaks = {2, 0, 4}; }, nullptr,
+             {"Damage: VOZE.CFG: period table: period 2 has no break (0) but period 3 ends at record 4."}},
         Case{"PeriodTableBackwards", [](Books& b) { b.Breaks = {4, 2}; }, nullptr,
              {"Damage: VOZE.CFG: period table: period 2 ends at record 2, before period 1 (record 4)."}},
         Case{"PeriodTablePastTheEnd", [](Books& b) { b.Breaks = {2, 6}; }, nullptr,
@@ -257,6 +261,37 @@ INSTANTIATE_TEST_SUITE_P(
                  b.Current = 3;
              },
              nullptr, {"Note: VOZE.CFG: period table: period 2 is empty, between periods 1 and 3, which hold records."}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Tables as the period commands leave them: empty periods at the start, in the middle and
+// at the end are periods, not holes; a first period that does not start at record 0 is a
+// finding (the load reads the year from transaction 1), and the records are placed by the
+// table as the load takes it.
+INSTANTIATE_TEST_SUITE_P(
+    PeriodTables, DamagedBooks,
+    ::testing::Values(
+        Case{"EmptyFirstPeriod", [](Books& b) { b.Breaks = {0, 4}; }, nullptr, {}},
+        Case{"EmptyFirstPeriodsCurrent", [](Books& b) { b.Breaks = {0, 0, 4}, b.Current = 1; }, nullptr, {}},
+        Case{"EmptyMiddlePeriod", [](Books& b) { b.Breaks = {2, 2, 4}; }, nullptr,
+             {"Note: VOZE.CFG: period table: period 2 is empty, between periods 1 and 3, which hold records."}},
+        Case{"EmptyLastPeriod", [](Books& b) { b.Breaks = {2, 4, 4}, b.Current = 3; }, nullptr, {}},
+        Case{"SeveralEmptyPeriods", [](Books& b) { b.Breaks = {0, 2, 2, 2, 4, 4}, b.Current = 4; }, nullptr,
+             {"Note: VOZE.CFG: period table: period 3 is empty, between periods 2 and 5, which hold records.",
+              "Note: VOZE.CFG: period table: period 4 is empty, between periods 2 and 5, which hold records."}},
+        Case{"EmptyPeriodThenHole", [](Books& b) { b.Breaks = {0, 2, 0, 4}; }, nullptr,
+             {"Damage: VOZE.CFG: period table: period 3 has no break (0) but period 4 ends at record 4."}},
+        Case{"FirstBreakFarBelowZero", [](Books& b) { b.Cfg.SetPeriodBreak(0, -5000); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads -5000)."}},
+        Case{"FirstBreakLowest", [](Books& b) { b.Cfg.SetPeriodBreak(0, -32768); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads -32768)."}},
+        Case{"FirstBreakBelowZero", [](Books& b) { b.Cfg.SetPeriodBreak(0, -1000); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads -1000)."}},
+        Case{"FirstBreakMinusOne", [](Books& b) { b.Cfg.SetPeriodBreak(0, -1); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads -1)."}},
+        Case{"FirstBreakInsideTheYear", [](Books& b) { b.Cfg.SetPeriodBreak(0, 100); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads 100)."}},
+        Case{"FirstBreakHighest", [](Books& b) { b.Cfg.SetPeriodBreak(0, 32767); }, nullptr,
+             {"Damage: VOZE.CFG: period table: the first period does not start at record 0 (it reads 32767)."}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Sound books say so and exit 0: the fixture itself, with a whole worksheet and year sets,

@@ -570,6 +570,69 @@ TEST_F(GridEngineTest, CloseRemembersTheRecordAtTheCurrentRow)
     EXPECT_EQ(editor.records.size(), 20u);
 }
 
+// Closing over a new row: one the user typed in is asked about (Yes saves, No drops,
+// Cancel keeps the window open on it, a refused save too); one not typed in, and the
+// proposed texts of the row after a saved one, are dropped without a word.
+struct CloseCase {
+    const char* Name;
+    bool Typed;             // the user changed a field of the new row
+    bool SavedOneFirst;     // a row was saved before, and the next one opened
+    UnsavedEntry Answer;
+    bool RefuseSave;
+    bool Asked;
+    bool Refused;           // the window stays open
+    std::size_t Records;    // records afterwards (5 before)
+    Mode After;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.Name; }
+
+class CloseOverNewRow : public GridEngineTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseOverNewRow, AsksOnlyAboutWhatWasTyped)
+{
+    const CloseCase& c = GetParam();
+    Start(5, 3);
+    engine.Add();
+    std::size_t before = 5;
+    if (c.SavedOneFirst) {
+        engine.SetText(1, "first");
+        for (int i = 0; i < 5; ++i) engine.NextField();  // saved; the next new row opens
+        ASSERT_EQ(engine.EditMode(), Mode::Insert);
+        before = 6;
+    }
+    if (c.Typed) engine.SetText(1, "typed");
+    engine.SetText(2, engine.Fields()[2]);  // the same text again is no typing
+    editor.refuseSave = c.RefuseSave;
+    int asked = 0;
+    bool refused = false;
+    engine.Close(&refused, [&] {
+        ++asked;
+        return c.Answer;
+    });
+    EXPECT_EQ(asked, c.Asked ? 1 : 0);
+    EXPECT_EQ(refused, c.Refused);
+    EXPECT_EQ(editor.records.size(), before - 5 + c.Records);
+    EXPECT_EQ(engine.EditMode(), c.After);
+    if (c.Refused) {
+        EXPECT_EQ(engine.Fields()[1], "typed");  // the entry is still there
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseOverNewRow,
+    ::testing::Values(CloseCase{"YesSaves", true, false, UnsavedEntry::Save, false, true, false, 6, Mode::Browse},
+                      CloseCase{"NoDrops", true, false, UnsavedEntry::Drop, false, true, false, 5, Mode::Browse},
+                      CloseCase{"CancelStays", true, false, UnsavedEntry::Stay, false, true, true, 5, Mode::Insert},
+                      CloseCase{"RefusedSaveStays", true, false, UnsavedEntry::Save, true, true, true, 5, Mode::Insert},
+                      CloseCase{"NothingTypedNoQuestion", false, false, UnsavedEntry::Stay, false, false, false, 5,
+                                Mode::Browse},
+                      CloseCase{"NextRowAfterASaveNoQuestion", false, true, UnsavedEntry::Stay, false, false, false, 5,
+                                Mode::Browse},
+                      CloseCase{"TypedInTheNextRowAsks", true, true, UnsavedEntry::Save, false, true, false, 6,
+                                Mode::Browse}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(ChoiceListTest, PrefixSearchAndKeys)
 {
     ChoiceList l(4, 4);

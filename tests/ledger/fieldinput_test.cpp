@@ -222,6 +222,62 @@ TEST(DateTextPossible, KeepsWhatCanStillBecomeADate)
     EXPECT_FALSE(ledger::DateTextPossible("31.04.26"));
 }
 
+// Why a date box refuses a text, in the words of the prompt line; nothing for a date.
+struct RefusalCase {
+    const char* Name;
+    const char* Pattern;
+    char Sep;
+    const char* Text;
+    const char* Why;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+class DateRefusalTextTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DateRefusalTextTest, NamesThePartThatIsWrong)
+{
+    const RefusalCase& c = GetParam();
+    DateOrder order(c.Pattern, c.Sep);
+    EXPECT_EQ(ledger::DateRefusalText(c.Text), c.Why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DateRefusalTextTest,
+    testing::Values(
+        RefusalCase{"ADate", "MM/DD/YY", '/', "03/29/26", ""},
+        RefusalCase{"MonthThirteen", "MM/DD/YY", '/', "13", "There is no month 13: type the date as MM/DD/YY."},
+        RefusalCase{"MonthZero", "MM/DD/YY", '/', "00/12/26", "There is no month 00: type the date as MM/DD/YY."},
+        RefusalCase{"DayFortyFive", "MM/DD/YY", '/', "03/45", "There is no day 45: type the date as MM/DD/YY."},
+        RefusalCase{"DayOfThreeDigits", "MM/DD/YY", '/', "03/291/26", "There is no day 291: type the date as MM/DD/YY."},
+        RefusalCase{"DayFirstMonthThirteen", "DD.MM.YY", '.', "29.13", "There is no month 13: type the date as DD.MM.YY."},
+        RefusalCase{"NoSuchDayInTheMonth", "MM/DD/YY", '/', "02/30/26",
+                    "There is no day 30 in month 02: type the date as MM/DD/YY."},
+        RefusalCase{"ALetter", "MM/DD/YY", '/', "03/2x", "A date holds only digits and \"/\": type the date as MM/DD/YY."},
+        RefusalCase{"TheOldBlankSeparator", "MM/DD/YY", '/', "13 45 99",
+                    "A date holds only digits and \"/\": type the date as MM/DD/YY."},
+        RefusalCase{"AFourthPart", "MM/DD/YY", '/', "03/29/26/", "A date has three parts: type the date as MM/DD/YY."},
+        RefusalCase{"YearOfThreeDigits", "MM/DD/YY", '/', "03/29/202", "A year has two or four digits: type the date as MM/DD/YY."},
+        RefusalCase{"YearOfFiveDigits", "MM/DD/YY", '/', "03/29/20266", "A year has two or four digits: type the date as MM/DD/YY."},
+        RefusalCase{"NotComplete", "MM/DD/YY", '/', "03/0/26", "The date is not complete: type the date as MM/DD/YY."},
+        RefusalCase{"NoYearYet", "MM/DD/YY", '/', "03/29", "The date is not complete: type the date as MM/DD/YY."},
+        RefusalCase{"Empty", "MM/DD/YY", '/', "", "The date is not complete: type the date as MM/DD/YY."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// "/", "-" and "." type the locale's separator, whatever it is; other characters none.
+TEST(DateSeparatorFor, SlashDashAndDotStandForTheLocalesSeparator)
+{
+    struct Case { char sep; char typed; char want; };
+    const Case cases[] = {
+        {'/', '/', '/'}, {'/', '-', '/'}, {'/', '.', '/'}, {'/', ' ', '\0'}, {'/', ',', '\0'}, {'/', '1', '\0'},
+        {'.', '/', '.'}, {'.', '.', '.'}, {'-', '/', '-'}, {' ', ' ', ' '},  {' ', '/', ' '},
+    };
+    for (const auto& c : cases) {
+        DateOrder order("MM/DD/YY", c.sep);
+        EXPECT_EQ(ledger::DateSeparatorFor(c.typed), c.want) << "'" << c.typed << "' under '" << c.sep << "'";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateSegmentKeyTest,
     testing::Values(

@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"FifteenPeriods", Fifteen(0), 15, 15, 0, ""},
         TableCase{"FirstBreakNotZero", {4, 8}, 1, 8, 3, "The period table does not start at record 0 (it starts at 3)."},
         TableCase{"Gap", {4, 8, 0, 10}, 2, 10, 0, "The period table has a gap: period 3 does not exist but period 4 does."},
-        TableCase{"GapAtPeriodOne", {0, 6}, 1, 6, 0, "The period table has a gap: period 1 does not exist but period 2 does."},
+        // Empty periods at the start of the year end at record 0: periods, not a gap.
+        TableCase{"EmptyFirstPeriod", {0, 6}, 1, 6, 0, ""},
+        TableCase{"EmptyPeriodsAtTheStart", {0, 0, 6, 6, 8}, 4, 8, 0, ""},
+        TableCase{"GapAfterEmptyFirst", {0, 4, 0, 6}, 2, 6, 0, "The period table has a gap: period 3 does not exist but period 4 does."},
+        TableCase{"CurrentPastEmptyPeriodsOnly", {0, 0}, 2, 0, 0, "The current period is 2, but the year has 1 period."},
         TableCase{"Backwards", {4, 8, 6}, 1, 8, 0, "The period table runs backwards at period 3."},
         TableCase{"Negative", {4, -2}, 1, 8, 0, "The period table has a negative record number at period 2."},
         TableCase{"PastTheLastTransaction", {4, 12}, 2, 10, 0,

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <map>
 
+#include "ledger/changeunit.h"
 #include "ledger/fileops.h"
 #include "ledger/chart.h"
 #include "ledger/persistence.h"
 #include "support/fixedpagedevice.h"
+#include "support/stopafterstep.h"
 #include "support/templedger.h"
 
 using namespace ledger;
@@ -149,11 +151,11 @@ TEST_F(PersistenceTest, UnreadableDirectoryReportsInReadData)
     EXPECT_EQ(ReadDataErrorText(r.error()), "53 - File not found (VOZE.TRN) in ReadData.");
 }
 
-// A KVGLCOA.TMP that no journal names says nothing about which chart is good, whatever
-// its size: the chart is read from VOZE.COA, the copy is kept under a name of its own and
-// reported, never used and never deleted. Random bytes in a larger copy must not replace
-// a good chart; an older version's copy beside a missing or partial chart is not taken
-// back either (no journal says how far that save got).
+// A KVGLCOA.TMP that no journal names beside a sound VOZE.COA says nothing about which
+// chart is good, whatever its size: the chart is read from VOZE.COA, the copy is kept
+// under a name of its own and reported, never used and never deleted. Random bytes in a
+// larger copy must not replace a good chart. (Beside a chart that is missing, empty or
+// cut off, a whole copy is the chart: ChartCopyIsRestored.)
 TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
 {
     const auto chart = ChartOf({"100", "150", "200"});
@@ -165,14 +167,16 @@ TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
     const Case cases[] = {
         {"NoiseLargerThanAGoodChart", true, full, noise, 3},
         {"EqualCopyBesideAGoodChart", true, full, full, 3},
-        {"OldCopyBesidePartialChart", true, full.substr(0, 67), full, 1},
-        {"OldCopyWithoutAChart", false, "", full, 0},
+        {"OldCopyBesideShorterWholeChart", true, full.substr(0, 67), full, 1},
+        {"CutOffCopyWithoutAChart", false, "", full.substr(0, 67 + 20), 0},
+        {"EmptyCopyBesideAnEmptyChart", true, "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
         WriteLedgerFiles(d.Path(), chart, {}, {}, 1);
         if (c.coaPresent) WriteBytes(d / "VOZE.COA", c.coaBytes);
+        // (without a chart the load creates an empty one)
         else std::filesystem::remove(d / "VOZE.COA");
         WriteBytes(d / "KVGLCOA.TMP", c.tmpBytes);
         WriteBytes(d / "KVGLCOA.TMP.unused-1", "set aside by an earlier load");
@@ -191,6 +195,125 @@ TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
         (void)SaveAll(one);
         // The next save neither uses nor removes the copies.
         EXPECT_EQ(ReadBytes(d / "KVGLCOA.TMP.unused-2"), c.tmpBytes);
+    }
+}
+
+// The state a power loss in the middle of an old-kind chart save leaves (no change journal,
+// for example from a ledger an earlier program wrote): the previous chart in KVGLCOA.TMP
+// and VOZE.COA missing, empty or cut off. The whole copy becomes VOZE.COA again, through
+// the change unit, and the user is told; a cut-off VOZE.COA is kept under a name of its own.
+struct RestoreCase {
+    const char* Name;
+    bool CoaPresent;
+    int CoaLength;  // bytes of the saved chart that VOZE.COA holds
+    const char* Why;
+    const char* KeptAs;  // the cut-off chart's new name, or nullptr
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.Name; }
+
+class ChartCopyIsRestored : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(ChartCopyIsRestored, WholeCopyBecomesTheChart)
+{
+    const RestoreCase& c = GetParam();
+    TempDir d;
+    const auto chart = ChartOf({"100", "150", "200"});
+    WriteLedgerFiles(d.Path(), chart, Trns(2), {2}, 1);
+    const std::string full = ReadBytes(d / "VOZE.COA");
+    // The save was writing a chart of four accounts when it stopped.
+    const std::string saving = full + full.substr(0, 67);
+    WriteBytes(d / "KVGLCOA.TMP", full);
+    if (c.CoaPresent) WriteBytes(d / "VOZE.COA", saving.substr(0, static_cast<std::size_t>(c.CoaLength)));
+    else std::filesystem::remove(d / "VOZE.COA");
+
+    Ledger one;
+    one.Dir = d.Path();
+    auto r = ReadData(one, nullptr);
+    ASSERT_TRUE(r) << r.error().Message();
+    EXPECT_EQ(one.AcctCount, 3);
+    EXPECT_EQ(one.TrnCount, 2);
+    EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
+    EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
+    EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP.unused-1"));
+    std::string notice = std::string("A save of the chart of accounts was interrupted and VOZE.COA ") + c.Why +
+                         ": the chart of accounts has been restored from the copy the save kept, KVGLCOA.TMP.";
+    if (c.KeptAs) {
+        notice += std::string(" The cut-off VOZE.COA has been kept as ") + c.KeptAs + ".";
+        EXPECT_EQ(ReadBytes(d / c.KeptAs), saving.substr(0, static_cast<std::size_t>(c.CoaLength)));
+    }
+    EXPECT_EQ(r->Notices, std::vector<std::string>{notice});
+    for (const auto& e : std::filesystem::directory_iterator(d.Path()))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".chg") || e.path().filename() == "VOZECHG.JNL") << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ChartCopyIsRestored,
+                         ::testing::Values(RestoreCase{"ChartMissing", false, 0, "is missing", nullptr},
+                                           RestoreCase{"ChartEmpty", true, 0, "is empty", nullptr},
+                                           RestoreCase{"ChartCutOffInItsFirstRecord", true, 40, "is cut off inside a record",
+                                                       "VOZE.COA.unused-1"},
+                                           RestoreCase{"ChartCutOffInItsLastRecord", true, 67 * 3 + 30,
+                                                       "is cut off inside a record", "VOZE.COA.unused-1"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The restore stopped after each of its steps, as a crash would: the next load always ends
+// with the whole chart, and nothing is lost.
+TEST(ChartCopyRestore, StoppedAfterEveryStepTheNextLoadHasTheChart)
+{
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        TempDir d;
+        WriteLedgerFiles(d.Path(), ChartOf({"100", "150", "200"}), Trns(2), {2}, 1);
+        const std::string full = ReadBytes(d / "VOZE.COA");
+        std::filesystem::rename(d / "VOZE.COA", d / "KVGLCOA.TMP");
+        const int status = RunStoppedAfterStep(step, [&] {
+            Ledger one;
+            one.Dir = d.Path();
+            return ReadData(one, nullptr).has_value();
+        });
+        ASSERT_TRUE(status == kStoppedAtStep || status == 0) << status;
+        Ledger again;
+        again.Dir = d.Path();
+        auto r = ReadData(again, nullptr);
+        ASSERT_TRUE(r) << r.error().Message();
+        EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
+        EXPECT_EQ(again.AcctCount, 3);
+        EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
+        if (status == 0) break;
+        ASSERT_LT(step, 50);
+    }
+}
+
+// The restore failing at each of its write-type calls in turn (a full disk): the load
+// reports the file, the folder is byte for byte as before, and a later load restores it.
+TEST(ChartCopyRestore, FailedWriteLeavesTheFolderAsBefore)
+{
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        TempDir d;
+        WriteLedgerFiles(d.Path(), ChartOf({"100", "150", "200"}), Trns(2), {2}, 1);
+        const std::string full = ReadBytes(d / "VOZE.COA");
+        std::filesystem::rename(d / "VOZE.COA", d / "KVGLCOA.TMP");
+        const auto before = Snapshot(d.Path());
+        ChangeHooks hooks;
+        hooks.FailCall = call;
+        hooks.FailErrno = ENOSPC;
+        SetChangeHooks(hooks);
+        Ledger one;
+        one.Dir = d.Path();
+        auto r = ReadData(one, nullptr);
+        ClearChangeHooks();
+        if (r) {
+            EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
+            break;
+        }
+        EXPECT_EQ(r.error().Number, err::DiskFull) << r.error().Message();
+        EXPECT_EQ(Snapshot(d.Path()), before);
+        Ledger again;
+        again.Dir = d.Path();
+        ASSERT_TRUE(ReadData(again, nullptr));
+        EXPECT_EQ(again.AcctCount, 3);
+        ASSERT_LT(call, 50);
     }
 }
 

@@ -291,9 +291,10 @@ TEST_F(BreakEditorTest, AutoResetNoAndFailedSaveKeepTheTable)
     EXPECT_EQ(e.StatusText(), "Period 1 of 1\nTransaction No. 2");
 }
 
-// A table loaded with a gap (period 2 missing between 1 and 3): a split or a combine that
-// would write a gap again is refused with the table, the file and the highlighted record
-// as they were; the auto reset repairs it.
+// A table loaded with a gap (period 2 missing between 1 and 3): a split or a combine is
+// refused with the table, the file and the highlighted record as they were (a combine
+// with the hole would give a table that looks sound, period 1 empty, but moves records
+// to other periods); the auto reset repairs it.
 TEST_F(BreakEditorTest, ChangeThatLeavesAGapIsRefusedAndAutoResetRepairs)
 {
     Write(30, {10, 0, 30}, 3);
@@ -304,7 +305,7 @@ TEST_F(BreakEditorTest, ChangeThatLeavesAGapIsRefusedAndAutoResetRepairs)
         std::string why;
     };
     const Step steps[] = {
-        {5, false, "The period table has a gap: period 1 does not exist but period 2 does."},
+        {5, false, "The period table has a gap: period 2 does not exist but period 3 does."},
         {25, true, "The period table has a gap: period 2 does not exist but period 3 does."},
     };
     for (const auto& s : steps) {

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 
+#include "accounts/renumbercore.h"
 #include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/fileops.h"
@@ -222,3 +224,59 @@ TEST_F(PriorYearTest, FailedSaveIsReportedWithTheReloadsOwnResult)
         EXPECT_FALSE(ledger::fileops::Exists(fresh / "NKVGL.TRN"));
     }
 }
+
+namespace {
+
+// An account renumbered in the later year, then the prior year made current again. The
+// renumbering changes the prior chart's record where it stands, out of number order.
+struct RenumberedCase {
+    const char* Name;
+    const char* From;
+    const char* To;
+};
+
+void PrintTo(const RenumberedCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenumberedThenBack : public PriorYearTest, public ::testing::WithParamInterface<RenumberedCase> {};
+
+}  // namespace
+
+TEST_P(RenumberedThenBack, ChartHoldsEachNumberOnceInOrder)
+{
+    CloseYearOneAndWorkInYearTwo();
+    const int index = l.FindAccount(GetParam().From);
+    ASSERT_GT(index, 0);
+    const auto report = accounts::ChangeAccountNumber(l, index, GetParam().To, {});
+    ASSERT_TRUE(report.Ok) << (report.Error ? report.Error->Message() : "");
+    ASSERT_TRUE(ledger::SaveAll(l));
+    const auto priorChart = testsupport::ReadChart(dir / "PRKVGL.COA");
+    const auto renumbered = std::find_if(priorChart.begin(), priorChart.end(),
+                                         [&](const auto& a) { return a.AcctNo() == GetParam().To; });
+    ASSERT_NE(renumbered, priorChart.end()) << "the prior chart carries the new number";
+
+    prompt.AnswerYes();
+    ASSERT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Done);
+    const auto chart = testsupport::ReadChart(dir / "VOZE.COA");
+    ASSERT_EQ(chart.size(), 10u);  // the prior year's nine and the later year's Wages
+    for (std::size_t i = 1; i < chart.size(); ++i)
+        EXPECT_LT(chart[i - 1].AcctNoPadded(), chart[i].AcctNoPadded()) << "at " << i;
+    // The renumbered account is the prior year's record, with its history.
+    const auto kept = std::find_if(chart.begin(), chart.end(), [&](const auto& a) { return a.AcctNo() == GetParam().To; });
+    ASSERT_NE(kept, chart.end());
+    EXPECT_EQ(kept->Bytes(), renumbered->Bytes());
+    EXPECT_EQ(l.AcctCount, 10);
+
+    // A close of the prior year again carries the one account on.
+    prompt = {};
+    prompt.Type("290");
+    ASSERT_EQ(periods::StartNewYear(l, prompt), Outcome::Done);
+    ASSERT_TRUE(ledger::SaveAll(l));
+    const auto next = testsupport::ReadChart(dir / "VOZE.COA");
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [&](const auto& a) { return a.AcctNo() == GetParam().To; }), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renumbers, RenumberedThenBack,
+                         ::testing::Values(RenumberedCase{"RentPastItsTotal", "500", "595"},
+                                           RenumberedCase{"CashToTheEnd", "100", "950"},
+                                           RenumberedCase{"ServicesToTheFront", "310", "050"}),
+                         [](const auto& info) { return std::string(info.param.Name); });

@@ -104,6 +104,46 @@ private slots:
         QCOMPARE(form->DateTxt()->selectedText(), form->DateTxt()->text());
     }
 
+    // F1 opens the topic the window's Help button opens, wherever the focus is.
+    void f1OpensTheWindowsTopic_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("period list") << "periods";
+        QTest::newRow("first report box") << "check0";
+        QTest::newRow("print to screen box") << "check6";
+        QTest::newRow("report date") << "date";
+        QTest::newRow("font size") << "font";
+        QTest::newRow("Start Printing") << "print";
+    }
+    void f1OpensTheWindowsTopic()
+    {
+        QFETCH(QString, focus);
+        testsupport::TempDir dir;
+        WriteFiveperiods(dir.Path());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        QPushButton* help = nullptr;
+        for (auto* b : form->findChildren<QPushButton*>())
+            if (b->text() == "&Help") help = b;
+        QVERIFY(help);
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCOMPARE(services.helpShown.size(), 1u);
+        QWidget* target = focus == "periods" ? static_cast<QWidget*>(form->PeriodLst())
+                          : focus == "check0" ? static_cast<QWidget*>(form->Check(0))
+                          : focus == "check6" ? static_cast<QWidget*>(form->Check(6))
+                          : focus == "date"   ? static_cast<QWidget*>(form->DateTxt())
+                          : focus == "font"   ? static_cast<QWidget*>(form->findChildren<QRadioButton*>().value(0))
+                                              : static_cast<QWidget*>(form->CmdPrint());
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F1);
+        QCOMPARE(services.helpShown, (std::vector<int>{services.helpShown.front(), services.helpShown.front()}));
+        QCOMPARE(services.helpShown.front(), 1024);
+        QVERIFY(services.child);  // the window stays open
+    }
+
     void emptyLedgerProposesToday()
     {
         testsupport::TempDir dir;

@@ -10,7 +10,16 @@ bool ScriptedPrompter::MsgFn(const std::string& text, bool ask, int size)
     shown.push_back({text, ask, size, false});
     if (!ask) return false;
     if (yesNo_.empty()) return false;
-    const bool a = yesNo_.front();
+    const Answer a = yesNo_.front();
+    yesNo_.pop_front();
+    return a == Answer::Yes;
+}
+
+ledger::Prompter::Answer ScriptedPrompter::YesNoCancel(const std::string& text)
+{
+    shown.push_back({text, true, 0, false});
+    if (yesNo_.empty()) return Answer::No;
+    const Answer a = yesNo_.front();
     yesNo_.pop_front();
     return a;
 }

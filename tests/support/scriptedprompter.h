@@ -18,11 +18,15 @@ public:
         bool IsInput = false;
     };
 
-    void AnswerYes() { yesNo_.push_back(true); }
-    void AnswerNo() { yesNo_.push_back(false); }
+    void AnswerYes() { yesNo_.push_back(Answer::Yes); }
+    void AnswerNo() { yesNo_.push_back(Answer::No); }
+    // The third answer of YesNoCancel; a Yes/No question takes it as No.
+    void AnswerCancel() { yesNo_.push_back(Answer::Cancel); }
     void Type(const std::string& answer) { inputs_.push_back(answer); }
 
     bool MsgFn(const std::string& text, bool ask, int size) override;
+    // Recorded as a question of size 0; with no scripted answer, No.
+    Answer YesNoCancel(const std::string& text) override;
     std::string InputBoxFn(const std::string& prompt, const std::string& defaultText, bool sortChoice,
                            int maxLen) override;
     void Beep() override { ++beeps; }
@@ -35,7 +39,7 @@ public:
     bool Saw(const std::string& text) const;
 
 private:
-    std::deque<bool> yesNo_;
+    std::deque<Answer> yesNo_;
     std::deque<std::string> inputs_;
 };
 

@@ -356,6 +356,160 @@ private slots:
         QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(want));
     }
 
+    // Typing a date: "/", "-" and "." type the locale's separator; a key the box refuses, and
+    // Enter on a date it cannot take, say why in the prompt line; a good key after a
+    // refusal brings the field's prompt back.
+    void dateKeysSayWhy_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("why");  // "" the field's own prompt
+        QTest::addColumn<int>("stored");   // the day stored after Enter, 0 none
+        const int mar29 = DayFromDate(2026, 3, 29);
+        QTest::newRow("slashes") << "MM/DD/YY" << "03/29/26" << true << "03/29/26" << "" << mar29;
+        QTest::newRow("dashes in a slash locale") << "MM/DD/YY" << "03-29-26" << true << "03/29/26" << "" << mar29;
+        QTest::newRow("dots in a slash locale") << "MM/DD/YY" << "03.29.26" << true << "03/29/26" << "" << mar29;
+        QTest::newRow("slashes in a dash locale") << "MM-DD-YY" << "03/29/26" << true << "03-29-26" << "" << mar29;
+        QTest::newRow("slashes in a day-first dot locale") << "DD.MM.YY" << "29/03/26" << true << "29.03.26" << "" << mar29;
+        QTest::newRow("month 13") << "MM/DD/YY" << "13" << false << "1" << "There is no month 13: type the date as MM/DD/YY." << 0;
+        QTest::newRow("good key after a refusal") << "MM/DD/YY" << "132" << false << "12" << "" << 0;
+        QTest::newRow("day 45") << "MM/DD/YY" << "03/45" << false << "03/4" << "There is no day 45: type the date as MM/DD/YY." << 0;
+        QTest::newRow("a letter") << "MM/DD/YY" << "03/x" << false << "03/"
+                                  << "A date holds only digits and \"/\": type the date as MM/DD/YY." << 0;
+        QTest::newRow("the old blanks") << "MM/DD/YY" << "13 45 99" << false << "1"
+                                        << "There is no month 19: type the date as MM/DD/YY." << 0;
+        QTest::newRow("a blank") << "MM/DD/YY" << "03 " << false << "03"
+                                 << "A date holds only digits and \"/\": type the date as MM/DD/YY." << 0;
+        QTest::newRow("a fourth part") << "MM/DD/YY" << "03/29/26/" << false << "03/29/26"
+                                       << "A date has three parts: type the date as MM/DD/YY." << 0;
+        QTest::newRow("Enter on an unfinished date") << "MM/DD/YY" << "03/29" << true << "03/29"
+                                                     << "The date is not complete: type the date as MM/DD/YY." << 0;
+    }
+    void dateKeysSayWhy()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, box);
+        QFETCH(QString, why);
+        QFETCH(int, stored);
+        ledger::regional().DatePattern = pattern.toStdString();
+        ledger::regional().DateSeparator = pattern.toStdString()[2];
+        Open({Trn("Rent", "1", DayFromDate(2026, 3, 9), "601", 500), Trn("Rent", "1", DayFromDate(2026, 3, 9), "103", -500)},
+             {2}, 1);
+        Key(Qt::Key_Up);  // record 2 is the current row
+        QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(4600), grid::kTopRows * Grid()->RowPixels() + 3));
+        QCOMPARE(Focus(), Box(3));
+        const QString prompt = Grid()->PromptLabel()->text();
+        Box(3)->clear();
+        Type(typed);
+        if (enter) Key(Qt::Key_Return);
+        ledger::regional().DatePattern = "MM/DD/YY";
+        ledger::regional().DateSeparator = '/';
+        if (stored) {
+            QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);  // the edited field is saved
+            QCOMPARE(int(Stored().at(1).TrnDate()), stored);            // in the row clicked
+            return;
+        }
+        QCOMPARE(Box(3)->text(), box);
+        QCOMPARE(Focus(), Box(3));
+        QCOMPARE(Grid()->PromptLabel()->text(), why.isEmpty() ? prompt : " " + why + "\n  Press <Esc> to go back.");
+        // VOZE_TEXTFIT_SHOTS=<folder>: a picture of the window with its prompt line.
+        if (const QString folder = qEnvironmentVariable("VOZE_TEXTFIT_SHOTS"); !folder.isEmpty())
+            frm_->grab().save(folder + "/date-" + QString(QTest::currentDataTag()).replace(' ', '-') + ".png");
+    }
+
+    // A date more than a year from the period's dates is asked about, once: No stays in the
+    // box, Yes goes on and is not asked again for that date.
+    void farDateIsAskedOnce()
+    {
+        Open({Trn("Rent", "1", DayFromDate(2026, 3, 9), "601", 500), Trn("Rent", "1", DayFromDate(2026, 3, 9), "103", -500)},
+             {2}, 1);
+        const std::string question = "The date 03/29/99 is more than a year from this period's dates (03/09/26). Is it right?";
+        Key(Qt::Key_Up);  // record 2 is the current row
+        auto editDate = [&] {
+            QTest::mouseClick(Grid(), Qt::LeftButton, {}, QPoint(platform::Px(4600), grid::kTopRows * Grid()->RowPixels() + 3));
+            QCOMPARE(Focus(), Box(3));
+        };
+        editDate();
+        Box(3)->clear();
+        Type("03/29/99");
+        svc_->prompter.AnswerNo();
+        Key(Qt::Key_Return);
+        QCOMPARE(Count(question), 1L);
+        QCOMPARE(Focus(), Box(3));
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::EditField);
+        svc_->prompter.AnswerYes();
+        Key(Qt::Key_Return);
+        QCOMPARE(Count(question), 2L);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(Stored().at(1).TrnDate(), DayFromDate(1999, 3, 29));
+        // The same date again: not asked a second time.
+        editDate();
+        Key(Qt::Key_Return);
+        QCOMPARE(Count(question), 2L);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        // A date near the period's goes on without a word.
+        editDate();
+        Box(3)->clear();
+        Type("04/02/26");
+        Key(Qt::Key_Return);
+        QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
+        QCOMPARE(svc_->prompter.shown.size(), std::size_t(2));
+        QCOMPARE(Stored().at(1).TrnDate(), DayFromDate(2026, 4, 2));
+    }
+
+    // Closing the window over a new row the user has typed in asks "Save the entry you are
+    // typing?": Yes saves it, No drops it, Cancel keeps the window open on it. A row with
+    // nothing typed closes without a word.
+    void closingAsksAboutTheTypedEntry_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");  // 0 Yes, 1 No, 2 Cancel
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Yes saves") << true << 0 << 1 << false;
+        QTest::newRow("No drops") << true << 1 << 0 << false;
+        QTest::newRow("Cancel stays") << true << 2 << 0 << true;
+        QTest::newRow("nothing typed") << false << 2 << 0 << false;
+    }
+    void closingAsksAboutTheTypedEntry()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        QFETCH(bool, open);
+        Open({}, {}, 1);  // an empty period opens on a new row
+        QCOMPARE(Focus(), Box(1));
+        if (typed) {
+            Type("Rent");
+            Key(Qt::Key_Return);
+            Type("1001");
+            Key(Qt::Key_Return);
+            Key(Qt::Key_Return);  // today's date
+            Type("601");
+            Key(Qt::Key_Return);
+            Type("15");  // the amount, not yet entered
+        }
+        if (answer == 0) svc_->prompter.AnswerYes();
+        if (answer == 1) svc_->prompter.AnswerNo();
+        if (answer == 2) svc_->prompter.AnswerCancel();
+        svc_->CloseChildForm();
+        QCOMPARE(Count(grid::kSaveEntryQuestion), typed ? 1L : 0L);
+        QCOMPARE(bool(svc_->child), open);
+        QCOMPARE(int(Stored().size()), stored);
+        if (stored) {
+            QCOMPARE(QString::fromStdString(Stored()[0].Description()).trimmed(), QString("Rent"));
+            QCOMPARE(Stored()[0].Amount(), 15 * kUnit);
+        }
+        if (open) {
+            QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
+            QCOMPARE(Box(6)->text(), QString("15"));
+        }
+    }
+
     void LookupByDescription()
     {
         Open({}, {}, 1);
