@@ -60,10 +60,15 @@ grid::GridGeometry Geometry()
     g.PromptWidth = 8175;
     g.PromptHeight = 550;
     const int shift = ledger::ShiftForNewShell();
+    static const char* const names[] = {"",           "Account Number", "Account Type",       "Total Level",
+                                        "Title Type", "Prior % of Sales", "Account Description"};
     for (int f = 1; f <= grid::kFieldCount; ++f) {
         static const int lefts[] = {0, 120, 1080, 1680, 2280, 2640, 4440};
-        g.Fields.push_back({f, lefts[f] + shift, accounts::CoaEditor::FieldWidth(f), accounts::CoaEditor::FieldMaxLength(f)});
+        g.Fields.push_back({f, lefts[f] + shift, accounts::CoaEditor::FieldWidth(f), accounts::CoaEditor::FieldMaxLength(f),
+                            names[f]});
     }
+    g.Headings = {{180, "Account Number"}, {1080, "Account Type"}, {1680, "Total Level"},
+                  {2280, "Title Type"}, {2700, "Prior %"}, {4500, "Account Description"}};
     return g;
 }
 
@@ -113,6 +118,7 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     editor_ = std::make_unique<accounts::CoaEditor>(services_.Data(), services_.Prompt(), hooks);
 
     grid_ = new grid::GridWidget(this, Geometry());
+    grid_->setAccessibleName("Chart of Accounts");
     engine_ = std::make_unique<grid::GridEngine>(*editor_, *grid_);
     grid_->Attach(*engine_, *editor_);
     grid_->SetPromptTexts(PromptTexts());

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "dialogs/msgaccessible.h"
 #include "platform/twips.h"
 
 using platform::Px;
@@ -15,6 +16,7 @@ using platform::TwipsRect;
 
 MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : QDialog(mainWindow)
 {
+    dialogs::InstallMessageAccessibility();
     setWindowTitle("VOZE");
     setObjectName("MsgFrm");
     setWindowFlags(dialogs::FixedWindowFlags());

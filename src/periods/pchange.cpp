@@ -54,6 +54,8 @@ grid::GridGeometry Geometry()
     // The engine keeps its boxes; this window never shows them.
     static const int lefts[] = {0, 180, 3420, 4500, 5580, 6300, 7870};
     for (int f = 1; f <= grid::kFieldCount; ++f) g.Fields.push_back({f, lefts[f], 600, 0});
+    g.Headings = {{180, "Description"}, {3420, "Check Number"}, {4500, "Date"},
+                  {5580, "Account Number"}, {6300, "Amount"}, {7870, "YTD Entry"}};
     return g;
 }
 
@@ -70,6 +72,7 @@ PChange::PChange(app::MainServices& services, QWidget* parent)
 
     grid_ = new BreakGrid(this, Geometry(), services_.Data());
     grid_->setObjectName("Picture1");
+    grid_->setAccessibleName("Transactions");
     grid_->ScrollBar()->setObjectName("VScroll1");
     grid_->PromptLabel()->hide();
     engine_ = std::make_unique<grid::GridEngine>(rows_, *grid_);

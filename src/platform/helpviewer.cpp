@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -48,14 +49,18 @@ HelpViewer::HelpViewer()
     tabs_ = new QTabWidget;
     contents_ = new QListWidget;
     contents_->setObjectName("Contents");
+    contents_->setAccessibleName("Contents");
     index_ = new QListWidget;
     index_->setObjectName("Index");
+    index_->setAccessibleName("Index");
     auto* searchPage = new QWidget;
     searchBox_ = new QLineEdit;
     searchBox_->setObjectName("SearchBox");
     searchBox_->setPlaceholderText("Type words to find");
+    searchBox_->setAccessibleName("Search");
     results_ = new QListWidget;
     results_->setObjectName("SearchResults");
+    results_->setAccessibleName("Search Results");
     auto* sl = new QVBoxLayout(searchPage);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(searchBox_);
@@ -66,6 +71,11 @@ HelpViewer::HelpViewer()
 
     browser_ = new QTextBrowser;
     browser_->setObjectName("HelpBrowser");
+    browser_->setAccessibleName("Help Topic");
+    // Esc closes the help, as it closes the program's other windows.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
     browser_->setOpenLinks(false);
     // Every page shares one style sheet.
     QFile css(HelpBookFolder() + "/help.css");

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// A small control whose own focus sign is faint (a check box only recolours its border)
+// gets a two-pixel frame in the window's text colour around itself and its caption while
+// it has the keyboard focus. The frame is drawn on the two widgets' common parent, around
+// the control and the caption's text, so it shows through the caption's transparent label.
+void MarkFocus(QWidget* control, QWidget* caption);
+
+}  // namespace platform
