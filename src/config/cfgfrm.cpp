@@ -1,5 +1,6 @@
 #include "config/cfgfrm.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -179,6 +180,8 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     fontLbl->setFont(LabelFont());
     fontLbl->setGeometry(platform::Px(5450), platform::Px(3400), platform::Px(7080 - 5450) - 4, QFontMetrics(LabelFont()).height());
     fontLbl->setBuddy(fontCbo_);
+    fontCbo_->setAccessibleName("Printer Font Name");
+    fontCbo_->view()->setAccessibleName("Printer Font Name");
     fonts->BeforePopup = [this] { BuildFontList(); };
     tabOrder_.push_back(fontCbo_);
 

@@ -145,6 +145,9 @@ QListWidget* GridWidget::AddList(ChoiceList& list, const ListPlace& place)
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w->setGeometry(platform::TwipsRect(place.Left, place.LowerTop, place.Width, place.Height));
     w->hide();
+    // A screen reader names the list for the box it fills.
+    if (QLineEdit* box = Box(list.Field()); box && !box->accessibleName().isEmpty())
+        w->setAccessibleName(box->accessibleName() + " choices");
     list.SetPageRows(std::max(1, Px(place.Height) / std::max(1, QFontMetrics(w->font()).height())));
     connect(w, &QListWidget::itemPressed, this, [this, &list, w](QListWidgetItem* item) {
         const int index = w->row(item);
@@ -193,7 +196,7 @@ int GridWidget::LastReachableRecord() const
 
 void GridWidget::NotifyCurrentCell()
 {
-    if (notifyPending_ || !QAccessible::isActive()) return;
+    if (notifyPending_) return;
     notifyPending_ = true;
     QTimer::singleShot(0, this, [this] {
         notifyPending_ = false;
@@ -207,9 +210,11 @@ void GridWidget::SendCurrentCellFocus()
     auto* table = static_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(this));
     const int row = table ? table->CurrentRow() : -1;
     if (row < 0) return;
+    const int child = table->CellIndex(row, 0);
     QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(table->CellIndex(row, 0));
+    focus.setChild(child);
     QAccessible::updateAccessibility(&focus);
+    emit ReaderFocusTold(child);
 }
 
 void GridWidget::MarkScrollFocus(bool focused)

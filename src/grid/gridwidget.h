@@ -134,6 +134,11 @@ public:
     // Called with the new mode after every mode change (the window's buttons follow).
     std::function<void(Mode)> ModeHook;
 
+signals:
+    // A screen reader was told that the child `child` of the grid's table (the current
+    // record's first cell) has the focus.
+    void ReaderFocusTold(int child);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -53,7 +53,8 @@ grid::GridGeometry Geometry()
     g.ScrollHeight = 4095;
     // The engine keeps its boxes; this window never shows them.
     static const int lefts[] = {0, 180, 3420, 4500, 5580, 6300, 7870};
-    for (int f = 1; f <= grid::kFieldCount; ++f) g.Fields.push_back({f, lefts[f], 600, 0});
+    static const char* const names[] = {"", "Description", "Check Number", "Date", "Account Number", "Amount", "YTD Entry"};
+    for (int f = 1; f <= grid::kFieldCount; ++f) g.Fields.push_back({f, lefts[f], 600, 0, names[f]});
     g.Headings = {{180, "Description"}, {3420, "Check Number"}, {4500, "Date"},
                   {5580, "Account Number"}, {6300, "Amount"}, {7870, "YTD Entry"}};
     return g;

@@ -25,7 +25,8 @@ public:
 
     static FocusFrames* Of(QWidget* parent)
     {
-        if (auto* f = parent->findChild<FocusFrames*>(QString(), Qt::FindDirectChildrenOnly)) return f;
+        for (QObject* o : parent->children())
+            if (auto* f = dynamic_cast<FocusFrames*>(o)) return f;
         return new FocusFrames(parent);
     }
 

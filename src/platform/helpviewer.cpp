@@ -65,6 +65,7 @@ HelpViewer::HelpViewer()
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(searchBox_);
     sl->addWidget(results_);
+    tabs_->setAccessibleName("Contents, Index and Search");
     tabs_->addTab(contents_, "Contents");
     tabs_->addTab(index_, "Index");
     tabs_->addTab(searchPage, "Search");

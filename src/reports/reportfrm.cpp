@@ -1,5 +1,6 @@
 #include "reports/reportfrm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -108,9 +109,12 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     dateTxt_->setGeometry(TwipsRect(4800, 840, 1815, 285));
     dateTxt_->setMaxLength(20);
     lbl1_->setBuddy(dateTxt_);
+    dateTxt_->setAccessibleName("Report Date");
     combo1_ = new QComboBox(this);
     combo1_->setGeometry(TwipsRect(2760, 2400, 3735, 315));
     combo1_->hide();
+    combo1_->setAccessibleName("Account for the Account Summary");
+    combo1_->view()->setAccessibleName("Account for the Account Summary");
     msgLbl_ = new QLabel(this);
     msgLbl_->setGeometry(TwipsRect(3000, 2400, 3495, 285));
     op10_ = new QRadioButton("10 Pt.", this);
