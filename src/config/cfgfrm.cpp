@@ -13,6 +13,7 @@
 #include "config/cfgcore.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/contrast.h"
 #include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -135,6 +136,7 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
         const TextField& t = kTextFields[i];
         QLineEdit* box = i + 1 == std::size(kTextFields) ? new BankBox(this) : new QLineEdit(this);
         box->setObjectName(t.Name);
+        box->setPalette(platform::FocusHighlightPalette(box->palette()));
         box->setGeometry(TwipsRect(t.Left, t.Top, t.Width, kTextHeight));
         box->setMaxLength(config::kFieldMaxLength[i]);
         box->setText(FromAnsi(values[i]));

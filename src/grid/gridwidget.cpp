@@ -102,6 +102,7 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
         box->setGeometry(Px(c.Left), 0, Px(c.Width), Px(360));
         if (c.MaxLength > 0) box->setMaxLength(c.MaxLength);
         if (c.Name) box->setAccessibleName(QString::fromLatin1(c.Name));
+        box->setPalette(platform::FocusHighlightPalette(box->palette()));
         box->hide();
         box->installEventFilter(this);
         const int field = c.Field;

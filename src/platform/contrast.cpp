@@ -52,4 +52,12 @@ QPalette HighlightLinePalette(const QPalette& base)
     return pal;
 }
 
+QPalette FocusHighlightPalette(const QPalette& base)
+{
+    QPalette pal = base;
+    const QColor highlight = HighlightLinePalette(base).color(QPalette::Active, QPalette::Window);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) pal.setColor(group, QPalette::Highlight, highlight);
+    return pal;
+}
+
 }  // namespace platform

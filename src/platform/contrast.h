@@ -20,4 +20,9 @@ QColor BackgroundFor(const QColor& background, const QColor& text, double ratio 
 // line), with the highlight darkened where the pair fails text contrast.
 QPalette HighlightLinePalette(const QPalette& base);
 
+// The palette of an entry box on a grey form: the highlight its focus frame and selection
+// are drawn in, darkened where the selected text would not stand out on it (the frame is
+// drawn a shade darker still, and so stands at 3:1 against the form's grey 192).
+QPalette FocusHighlightPalette(const QPalette& base);
+
 }  // namespace platform

@@ -96,6 +96,9 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     }
     check_[7]->hide();
     label_[7]->hide();
+    // The window hands the focus it receives to the first report's box (the window itself
+    // is nothing a user or a screen reader can act on).
+    setFocusProxy(check_[0]);
 
     frame2_ = new QGroupBox("Periods to Print", this);
     frame2_->setGeometry(TwipsRect(3000, 240, 1575, 2055));
