@@ -18,6 +18,7 @@
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
 #include "platform/contrast.h"
+#include "platform/focusframe.h"
 #include "platform/printerdevice.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -92,6 +93,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int 
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setPalette(platform::FocusHighlightPalette(b->palette()));
+    platform::MarkFocus(b, nullptr);
     b->setGeometry(TwipsRect(left, top, width, 300));
     return b;
 }

@@ -137,6 +137,7 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
         QLineEdit* box = i + 1 == std::size(kTextFields) ? new BankBox(this) : new QLineEdit(this);
         box->setObjectName(t.Name);
         box->setPalette(platform::FocusHighlightPalette(box->palette()));
+        platform::MarkFocus(box, nullptr);
         box->setGeometry(TwipsRect(t.Left, t.Top, t.Width, kTextHeight));
         box->setMaxLength(config::kFieldMaxLength[i]);
         box->setText(FromAnsi(values[i]));

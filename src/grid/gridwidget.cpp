@@ -220,6 +220,7 @@ void GridWidget::SendCurrentCellFocus()
 
 void GridWidget::MarkScrollFocus(bool focused)
 {
+    update(RowRect(kTopRows));
     const QRect bar = scroll_->geometry();
     const int w = focused ? 2 : 1;
     shape_->setLineWidth(w);
@@ -266,9 +267,18 @@ void GridWidget::paintEvent(QPaintEvent* event)
         p.drawText((width() - fm.horizontalAdvance(m)) / 2, height() / 2, m);
         return;
     }
+    // While the scroll bar holds the keys the current row is highlighted, so that where
+    // the keyboard is can be seen at a glance.
+    const bool reading = engine_->EditMode() == Mode::Browse && scroll_->hasFocus();
+    const QPalette highlight = platform::HighlightLinePalette(palette());
+    // Dark enough to stand out from the grey grid too.
+    const QColor lit = platform::BackgroundFor(highlight.color(QPalette::Window), kGridGrey, platform::kMarkContrast);
     for (int r = 0; r < kRows; ++r) {
         const QRect rr = RowRect(r);
         if (!event->region().intersects(rr)) continue;
+        const bool current = reading && r == kTopRows;
+        if (current) p.fillRect(rr, lit);
+        p.setPen(current ? highlight.color(QPalette::WindowText) : QColor(Qt::black));
         auto& cached = cache_[static_cast<std::size_t>(r)];
         if (!cached) {
             const int record = engine_->RecordAtRow(r);

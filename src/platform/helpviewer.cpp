@@ -6,10 +6,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -73,10 +73,6 @@ HelpViewer::HelpViewer()
     browser_ = new QTextBrowser;
     browser_->setObjectName("HelpBrowser");
     browser_->setAccessibleName("Help Topic");
-    // Esc closes the help, as it closes the program's other windows.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, &QWidget::close);
     browser_->setOpenLinks(false);
     // Every page shares one style sheet.
     QFile css(HelpBookFolder() + "/help.css");
@@ -226,6 +222,17 @@ void HelpViewer::RunSearch()
         auto* item = new QListWidgetItem(topics_.at(n).title, results_);
         item->setData(Qt::UserRole, n);
     }
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the help, as it closes the program's other windows; the search box, the
+    // lists and the topic leave the key to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // of the controls, the grids as tables, the focus a reader follows, and no control a
 // bookkeeper types into or ticks without a name.
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "ledger/day.h"
 #include "ledgerbuilder.h"
 #include "periods/pchange.h"
+#include "platform/contrast.h"
 #include "platform/helpviewer.h"
 #include "platform/twips.h"
 #include "reports/reportfrm.h"
@@ -101,6 +103,17 @@ bool TakesInput(QAccessible::Role r)
         return true;
     default: return false;
     }
+}
+
+// How far the pixels of two pictures of the same place differ: the number of pixels whose
+// colours stand at 3:1 or more against each other.
+int MarkedPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (platform::ContrastRatio(a.pixelColor(x, y), b.pixelColor(x, y)) >= platform::kMarkContrast) ++n;
+    return n;
 }
 
 const char* const kWindows[] = {"TrnFrm", "CoaFrm",  "PChange", "ReportFrm", "CfgFrm",   "BankRecFrm", "ChangeD",
@@ -417,6 +430,149 @@ private slots:
         QCOMPARE(read, painted);
         QVERIFY(grid->ScrollBar()->hasFocus());
         QCOMPARE(iface->focusChild(), table->cellAt(at, 0));
+    }
+
+    // Access keys: each report's box and each configuration field is reached (and a box
+    // ticked) by Alt and the letter its caption underlines.
+    void accessKeysReachTheirControls_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("ticks");
+        const std::pair<char, const char*> reports[] = {{'T', "Transaction Listing"}, {'G', "General Ledger"},
+                                                        {'I', "Income Statement"},    {'B', "Balance Sheet"},
+                                                        {'A', "Chart of Accounts"},   {'M', "Account Summary"},
+                                                        {'N', "Print to Screen"},     {'D', "Report Date"}};
+        for (auto [k, name] : reports)
+            QTest::addRow("Reports, Alt+%c", k) << "ReportFrm" << QChar(k) << QString(name) << (k != 'D');
+        const std::pair<char, const char*> fields[] = {
+            {'N', "Name on Financial Statements"}, {'I', "Income Statement Heading Line 1"},
+            {'G', "Income Statement Heading Line 2"}, {'T', "Income Statement Footer Stmt."},
+            {'B', "Balance Sheet Heading Line 1"}, {'E', "Balance Sheet Heading Line 2"},
+            {'O', "Balance Sheet Footer Stmt."}, {'A', "Bank Account Number"},
+            {'M', "Printer Font Name"}, {'P', "Transaction Listing printed wth descriptions."},
+            {'L', "Chart of Accounts printed with balances."}, {'Z', "Print zero balance accounts on statements."}};
+        for (auto [k, name] : fields)
+            QTest::addRow("Configuration, Alt+%c", k) << "CfgFrm" << QChar(k) << QString(name) << (k == 'P' || k == 'L' || k == 'Z');
+    }
+    void accessKeysReachTheirControls()
+    {
+        QFETCH(QString, window);
+        QFETCH(QChar, key);
+        QFETCH(QString, focused);
+        QFETCH(bool, ticks);
+        QWidget* w = Open(window);
+        QVERIFY(w);
+        QWidget* target = nullptr;
+        Walk(QAccessible::queryAccessibleInterface(w), [&](QAccessibleInterface* i) {
+            auto* o = qobject_cast<QWidget*>(i->object());
+            if (!target && o && o->focusPolicy() != Qt::NoFocus && TakesInput(i->role()) && Called(i, focused)) target = o;
+        });
+        QVERIFY(target);
+        auto* box = qobject_cast<QAbstractButton*>(target);
+        const bool before = box && box->isChecked();
+        // Away from the control first, so that reaching it is the key's doing.
+        if (target->hasFocus()) QTest::keyClick(target, Qt::Key_Tab);
+        QVERIFY(!target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1(), Qt::AltModifier);
+        QTRY_VERIFY(target->hasFocus());
+        if (box) QTRY_COMPARE(box->isChecked(), before != ticks);
+    }
+
+    // The focused control shows a mark that stands at 3:1 against what is there without
+    // the focus: a picture of the control and its caption with the focus and one without
+    // differ in at least a frame's worth of pixels by that much.
+    void focusShowsAMark_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("report check box") << "ReportFrm" << "Income Statement";
+        QTest::newRow("configuration check box") << "CfgFrm" << "Chart of Accounts printed with balances.";
+        QTest::newRow("configuration text box") << "CfgFrm" << "Balance Sheet Heading Line 1";
+        QTest::newRow("reconciliation field") << "BankRecFrm" << "Adjustment 1 Amount";
+        QTest::newRow("reconciliation list item") << "BankRecFrm" << "Checks and Deposits for Period";
+        QTest::newRow("transaction grid") << "TrnFrm" << "Current row";
+        QTest::newRow("chart grid") << "CoaFrm" << "Current row";
+    }
+    void focusShowsAMark()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QWidget* w = Open(window);
+        QVERIFY(w);
+        QWidget* target = nullptr;
+        QWidget* caption = nullptr;
+        Walk(QAccessible::queryAccessibleInterface(w), [&](QAccessibleInterface* i) {
+            auto* o = qobject_cast<QWidget*>(i->object());
+            if (target || !o || !Called(i, control) || o->focusPolicy() == Qt::NoFocus) return;
+            target = o;
+            for (const auto& rel : i->relations(QAccessible::Label))
+                caption = qobject_cast<QWidget*>(rel.first->object());
+        });
+        QVERIFY(target);
+        QWidget* parent = target->parentWidget();
+        QRect area = target->geometry();
+        if (caption && caption->parentWidget() == parent) area = area.united(caption->geometry());
+        area.adjust(-4, -4, 4, 4);
+        // The mark of a grid is the box around its current row, beside the scroll bar.
+        auto* grid = w->findChild<grid::GridWidget*>();
+        if (grid && target == grid->ScrollBar()) area = area.united(grid->geometry());
+        auto* list = qobject_cast<QListWidget*>(target);
+        if (list && list->currentRow() < 0) list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+
+        QWidget* elsewhere = nullptr;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c != target && c->isVisible() && c->isEnabled() && c->focusPolicy() & Qt::TabFocus &&
+                !qobject_cast<QListWidget*>(c) && !area.intersects(QRect(parent->mapFromGlobal(c->mapToGlobal(QPoint(0, 0))), c->size())))
+                elsewhere = c;
+        QVERIFY(elsewhere);
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!target->hasFocus());
+        QTest::qWait(20);
+        const QImage without = parent->grab(area).toImage();
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QTest::qWait(20);
+        const QImage with = parent->grab(area).toImage();
+        const int frame = 2 * (target->width() + target->height());
+        const int marked = MarkedPixels(with, without);
+        QVERIFY2(marked >= frame, qPrintable(QString("%1 pixels marked, a frame is %2").arg(marked).arg(frame)));
+    }
+
+    // Colours that carry text or mark the place: the prompt line's text on its highlight,
+    // the current-row box on the grey grid.
+    void promptLineAndRowBoxStandOut()
+    {
+        QWidget* w = Open("TrnFrm");
+        QVERIFY(w);
+        auto* grid = w->findChild<grid::GridWidget*>();
+        const QPalette prompt = grid->PromptLabel()->palette();
+        QVERIFY(platform::ContrastRatio(prompt.color(QPalette::Window), prompt.color(QPalette::WindowText)) >=
+                platform::kTextContrast);
+        const QImage picture = grid->grab().toImage();
+        const int top = grid::kTopRows * grid->RowPixels();
+        const QColor grey(192, 192, 192);
+        for (int y : {top, top + 1, top + grid->RowPixels() - 2, top + grid->RowPixels() - 1})
+            QVERIFY2(platform::ContrastRatio(picture.pixelColor(grid->width() / 2, y), grey) >= platform::kMarkContrast,
+                     qPrintable(QString("row box at %1: %2").arg(y).arg(picture.pixelColor(grid->width() / 2, y).name())));
+    }
+
+    // Esc closes the help, wherever in it the keyboard is.
+    void escClosesTheHelp()
+    {
+        QWidget* help = Open("HelpViewer");
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QWidget* search = help->findChild<QLineEdit*>("SearchBox");
+        search->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
+        QTRY_VERIFY(!help->isVisible());
+        static_cast<platform::HelpViewer*>(help)->ShowTopic(1040);
+        QTRY_VERIFY(help->isVisible());
+        help->findChild<QWidget*>("HelpBrowser")->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
+        QTRY_VERIFY(!help->isVisible());
     }
 
     // The calculator's display holds the keyboard and its name follows what it shows.
