@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "accounts/coafrm.h"
+#include "app/openfrm.h"
 #include "app/changed.h"
 #include "bankrec/bankrecfrm.h"
 #include "check/checkfrm.h"
@@ -573,6 +574,47 @@ private slots:
         help->findChild<QWidget*>("HelpBrowser")->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
         QTRY_VERIFY(!help->isVisible());
+    }
+
+    // Each working window, opened from the main window's menu, gives the keyboard to a
+    // control a reader can name (not to the window's own unnamed area).
+    void menuWindowsFocusANamedControl_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("chart of accounts") << int(app::Command::ChartOfAcct) << "Current row";
+        QTest::newRow("transactions") << int(app::Command::Transactions) << "Current row";
+        QTest::newRow("period breaks") << int(app::Command::PeriodChange) << "Current row";
+        QTest::newRow("reports") << int(app::Command::Reports) << "Transaction Listing";
+        QTest::newRow("bank reconciliation") << int(app::Command::BankRec) << "Balance from Bank Statement";
+        QTest::newRow("configuration") << int(app::Command::Configure) << "Name on Financial Statements";
+    }
+    void menuWindowsFocusANamedControl()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, focused);
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QVERIFY(ledgerbuilder::MakeDemo(dir.path().toStdString()));
+        {
+            OpenFrm frm;
+            QVERIFY(frm.LoadLedger());
+            frm.show();
+            QVERIFY(QTest::qWaitForWindowActive(&frm));
+            frm.Action(app::Command(command))->trigger();
+            QTest::qWait(50);
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY(f);
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(f);
+            QVERIFY2(Called(i, focused), qPrintable(QString("%1 \"%2\"").arg(f->metaObject()->className(), Name(i))));
+            if (auto* grid = qobject_cast<grid::GridWidget*>(f->parentWidget()->findChild<grid::GridWidget*>())) {
+                QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->focusChild();
+                QVERIFY(cell && cell->role() == QAccessible::Cell);
+            }
+            frm.close();
+        }
+        QDir::setCurrent(before);
     }
 
     // The calculator's display holds the keyboard and its name follows what it shows.
