@@ -19,6 +19,7 @@
 #include "dialogs/fieldkeys.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -166,6 +167,8 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     connect(cmdTotal_, &QPushButton::clicked, this, &CoaFrm::ShowTotal);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+
+    platform::MarkFocusOfControls(this);
 
     const auto tag = services_.Tag(app::Command::ChartOfAcct).toStdString();
     engine_->Open(accounts::PositionFromTag(services_.Data(), tag));

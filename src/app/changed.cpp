@@ -16,6 +16,7 @@
 
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/focusframe.h"
 #include "platform/twips.h"
 
 namespace {
@@ -122,6 +123,7 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
     ShowVolume(volume_);
     connect(driveList_, &QComboBox::activated, this, [this](int i) { ShowVolume(i); });
     setFocusProxy(dirList_);
+    platform::MarkFocusOfControls(this);
 }
 
 QString ChangeD::ChosenDirectory() const

@@ -204,6 +204,8 @@ BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
 
+    platform::MarkFocusOfControls(this);
+
     services_.SetBusy(true);
     logic_.Open();
     services_.SetBusy(false);

@@ -208,6 +208,7 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     for (QWidget* w : tabOrder_) w->installEventFilter(this);
     // The form hands the focus it receives to the first box of the tab order.
     setFocusProxy(nameTxt_);
+    platform::MarkFocusOfControls(this);
 }
 
 void CfgFrm::SelectCompanyName()

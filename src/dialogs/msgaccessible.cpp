@@ -1,6 +1,7 @@
 #include "dialogs/msgaccessible.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
 
 #include "dialogs/msgfrm.h"
@@ -21,6 +22,22 @@ public:
     }
 };
 
+// Tells the reader of the alert when its box is shown.
+class AlertOnShow : public QObject {
+public:
+    explicit AlertOnShow(QObject* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            QAccessibleEvent alert(watched, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("MsgFrm"))
@@ -30,12 +47,14 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
 
 }  // namespace
 
-void InstallMessageAccessibility()
+void AnnounceAsAlert(MsgFrm* box)
 {
     static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(Factory);
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(Factory);
+    }
+    new AlertOnShow(box);
 }
 
 }  // namespace dialogs

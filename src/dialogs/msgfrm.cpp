@@ -16,7 +16,7 @@ using platform::TwipsRect;
 
 MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : QDialog(mainWindow)
 {
-    dialogs::InstallMessageAccessibility();
+    dialogs::AnnounceAsAlert(this);
     setWindowTitle("VOZE");
     setObjectName("MsgFrm");
     setWindowFlags(dialogs::FixedWindowFlags());

@@ -11,6 +11,7 @@
 
 #include "dialogs/windowkeys.h"
 #include "grid/gridwidget.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -108,6 +109,8 @@ PChange::PChange(app::MainServices& services, QWidget* parent)
     connect(cmdPrior_, &QPushButton::clicked, this, [this] { Change([this] { breaks_.CombineWithPrior(); }); });
     connect(cmdReBuild_, &QPushButton::clicked, this, &PChange::AutoReset);
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+
+    platform::MarkFocusOfControls(this);
 
     // Opening: the last transaction on the anchor row.
     rows_.OnMoved = [this] {

@@ -2,8 +2,12 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QWidget>
 #include <vector>
 
@@ -19,6 +23,8 @@ public:
 
     void Add(QWidget* control, QWidget* caption)
     {
+        for (const Mark& m : marks_)
+            if (m.Control == control) return;
         marks_.push_back({control, caption});
         control->installEventFilter(this);
     }
@@ -78,6 +84,31 @@ private:
     std::vector<Mark> marks_;
 };
 
+// A push button's frame goes inside its face: buttons stand edge to edge, where a frame
+// around one would be hidden under its neighbours.
+class InsideFrame : public QObject {
+public:
+    explicit InsideFrame(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != w_) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) w_->update();
+        if (event->type() != QEvent::Paint || !w_->hasFocus()) return QObject::eventFilter(watched, event);
+        static_cast<QObject*>(w_)->event(event);
+        QPainter p(w_);
+        p.setPen(QPen(w_->palette().color(QPalette::ButtonText), 2));
+        p.setBrush(Qt::NoBrush);
+        const int inset = std::max(3, w_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w_) + 2);
+        p.drawRect(QRectF(w_->rect()).adjusted(inset, inset, -inset, -inset));
+        return true;
+    }
+
+private:
+    QWidget* w_;
+};
+
 }  // namespace
 
 void MarkFocus(QWidget* control, QWidget* caption)
@@ -85,6 +116,20 @@ void MarkFocus(QWidget* control, QWidget* caption)
     QWidget* parent = control->parentWidget();
     if (!parent) return;
     FocusFrames::Of(parent)->Add(control, caption && caption->parentWidget() == parent ? caption : nullptr);
+}
+
+void MarkFocusOfControls(QWidget* form)
+{
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (qobject_cast<QPushButton*>(w)) {
+            bool marked = false;
+            for (QObject* o : w->children()) marked |= dynamic_cast<InsideFrame*>(o) != nullptr;
+            if (!marked) new InsideFrame(w);
+            continue;
+        }
+        const bool list = qobject_cast<QListWidget*>(w) && w->focusPolicy() != Qt::NoFocus;
+        if (qobject_cast<QRadioButton*>(w) || list) MarkFocus(w, nullptr);
+    }
 }
 
 }  // namespace platform

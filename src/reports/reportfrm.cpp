@@ -149,6 +149,7 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     periodLst_->setCurrentRow(current - 1, QItemSelectionModel::NoUpdate);
     periodLst_->item(current - 1)->setSelected(true);
     (ledger.Cfg.PrinterFontSize() == 12 ? op12_ : op10_)->setChecked(true);
+    platform::MarkFocusOfControls(this);
 }
 
 ReportFrm::~ReportFrm() = default;

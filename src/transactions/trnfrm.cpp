@@ -17,6 +17,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/text.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "transactions/trnsearch.h"
@@ -192,6 +193,8 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
         grid_->RefreshFields();
         grid_->SetBoxText(kLookupField, engine_->Text(kLookupField));
     };
+
+    platform::MarkFocusOfControls(this);
 
     opened_ = editor_.Open([this] { return services_.IsPayablesRunning(); });
     if (!opened_) {

@@ -495,6 +495,11 @@ private slots:
         QTest::newRow("reconciliation list item") << "BankRecFrm" << "Checks and Deposits for Period";
         QTest::newRow("transaction grid") << "TrnFrm" << "Current row";
         QTest::newRow("chart grid") << "CoaFrm" << "Current row";
+        QTest::newRow("editor button") << "TrnFrm" << "Total";
+        QTest::newRow("configuration button") << "CfgFrm" << "Save";
+        QTest::newRow("reconciliation button") << "BankRecFrm" << "Print";
+        QTest::newRow("report date") << "ReportFrm" << "Report Date";
+        QTest::newRow("periods list") << "ReportFrm" << "Periods to Print";
     }
     void focusShowsAMark()
     {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 #include <cstdio>
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
         Save(s, "trnfrm_browse");
         QTest::keyClick(trn->Grid()->ScrollBar(), Qt::Key_Plus);
         Save(s, "trnfrm_insert");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        trn->CmdTotal()->setFocus(Qt::TabFocusReason);
+        Save(s, "trnfrm_button");
     }
     {
         testsupport::FakeServices s;
@@ -76,6 +80,8 @@ int main(int argc, char** argv)
             std::printf("Reports opens with the focus on %s %s\n", f->metaObject()->className(), qPrintable(f->accessibleName()));
         rep->Check(2)->setFocus(Qt::TabFocusReason);
         Save(s, "reportfrm_check");
+        rep->PeriodLst()->setFocus(Qt::TabFocusReason);
+        Save(s, "reportfrm_periods");
     }
     {
         testsupport::FakeServices s;
