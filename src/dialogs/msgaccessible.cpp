@@ -55,6 +55,10 @@ void AnnounceAsAlert(MsgFrm* box)
         QAccessible::installFactory(Factory);
     }
     new AlertOnShow(box);
+    // An interface made while the box was being built is of its base class: drop it.
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(box);
+    if (made && !dynamic_cast<MsgAccessible*>(made)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 }  // namespace dialogs

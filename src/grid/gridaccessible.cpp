@@ -20,7 +20,7 @@ public:
 
     GridAccessible* Table() const
     {
-        return grid_ ? static_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_.data())) : nullptr;
+        return grid_ ? dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid_.data())) : nullptr;
     }
 
     bool isValid() const override
@@ -139,12 +139,16 @@ GridAccessible::~GridAccessible()
     for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
 }
 
-void GridAccessible::InstallFactory()
+void GridAccessible::InstallFor(GridWidget* grid)
 {
     static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QAccessible::installFactory(Factory);
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(Factory);
+    }
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(grid);
+    if (made && !dynamic_cast<GridAccessible*>(made)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 GridWidget* GridAccessible::Grid() const { return static_cast<GridWidget*>(widget()); }

@@ -20,8 +20,10 @@ public:
     explicit GridAccessible(GridWidget* grid);
     ~GridAccessible() override;
 
-    // Makes queryAccessibleInterface give a GridAccessible for every GridWidget.
-    static void InstallFactory();
+    // Makes queryAccessibleInterface give a GridAccessible for every GridWidget, and for
+    // grid itself: an interface a reader's bridge had Qt make while the widget was still
+    // being built (a plain one, of the base class) is dropped. The grid calls it.
+    static void InstallFor(GridWidget* grid);
 
     // The index of the cell at (row, column) among the children.
     int CellIndex(int row, int column) const;

@@ -60,7 +60,7 @@ private:
 
 GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(form), geometry_(geometry)
 {
-    GridAccessible::InstallFactory();
+    GridAccessible::InstallFor(this);
     setFont(GridFont());
     // The row height is the height of the text "X" plus two pixels.
     rowPixels_ = QFontMetrics(font()).height() + 2;
@@ -208,7 +208,7 @@ void GridWidget::NotifyCurrentCell()
 void GridWidget::SendCurrentCellFocus()
 {
     if (!engine_ || !scroll_->hasFocus()) return;
-    auto* table = static_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(this));
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(this));
     const int row = table ? table->CurrentRow() : -1;
     if (row < 0) return;
     const int child = table->CellIndex(row, 0);

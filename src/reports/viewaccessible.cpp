@@ -129,6 +129,14 @@ void InstallPreviewAccessibility()
     QAccessible::installFactory(Factory);
 }
 
+void ClaimPicture(QWidget* picture)
+{
+    InstallPreviewAccessibility();
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(picture);
+    if (made && !dynamic_cast<PictureAccessible*>(made)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void NotifyTopLine(QWidget* picture)
 {
     const ViewFrm* v = OwnerOf(picture);

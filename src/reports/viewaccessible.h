@@ -11,6 +11,9 @@ class ViewFrm;
 // preview's scroll bar has the keyboard. Idempotent; ViewFrm calls it.
 void InstallPreviewAccessibility();
 
+// Gives picture the preview's interface (dropping one made while it was being built).
+void ClaimPicture(QWidget* picture);
+
 // Tells a screen reader that the top line is the focused one (after a scroll).
 void NotifyTopLine(QWidget* picture);
 

@@ -57,10 +57,10 @@ ViewFrm::ViewFrm(app::MainServices& services, const std::filesystem::path& file,
     : QWidget(parent, Qt::Window), services_(services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    InstallPreviewAccessibility();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     setWindowTitle((program.isEmpty() ? QString("VOZE") : program) + " Print to Screen");
     pic_ = new ViewPic(this);
+    ClaimPicture(pic_);
     vscroll_ = new QScrollBar(Qt::Vertical, this);
     vscroll_->setAccessibleName("Report line");
     reader_.Open(file, std::move(offsets));
