@@ -26,6 +26,7 @@
 #include "dialogs/msgfrm.h"
 #include "grid/gridaccessible.h"
 #include "grid/gridwidget.h"
+#include "import/importfrm.h"
 #include "ledger/day.h"
 #include "ledgerbuilder.h"
 #include "periods/pchange.h"
@@ -100,6 +101,8 @@ bool TakesInput(QAccessible::Role r)
     case QAccessible::SpinBox:
     case QAccessible::Slider:
     case QAccessible::Tree:
+    case QAccessible::MenuItem:
+    case QAccessible::PageTab:
     case QAccessible::PushButton:
         return true;
     default: return false;
@@ -118,7 +121,7 @@ int MarkedPixels(const QImage& a, const QImage& b)
 }
 
 const char* const kWindows[] = {"TrnFrm", "CoaFrm",  "PChange", "ReportFrm", "CfgFrm",   "BankRecFrm", "ChangeD",
-                                "MsgFrm", "InputFrm", "CalcFrm", "ViewFrm",   "HelpViewer", "CheckFrm"};
+                                "MsgFrm", "InputFrm", "CalcFrm", "ViewFrm",   "HelpViewer", "CheckFrm", "ImportFrm", "OpenFrm"};
 
 }  // namespace
 
@@ -183,6 +186,21 @@ class AccessibilityTest : public QObject {
             return QTest::qWaitForWindowExposed(help) ? help : nullptr;
         }
         if (window == "CheckFrm") return Own(new CheckFrm(dir_->Path(), main));
+        if (window == "OpenFrm") {
+            QDir::setCurrent(QString::fromStdString(dir_->Path().string()));
+            auto* frm = new OpenFrm;
+            if (!frm->LoadLedger()) return nullptr;
+            return Own(frm);
+        }
+        if (window == "ImportFrm") {
+            const auto file = dir_->Path() / "statement.csv";
+            WriteBytes(file, "Date,Description,Amount,Check\n03/30/2026,OFFICE DEPOT #55,-19.99,\n"
+                             "03/31/2026,INTEREST,3.12,\n");
+            OpenImport(*svc_, file);
+            QApplication::setActiveWindow(svc_->main.get());
+            if (!svc_->child || !QTest::qWaitForWindowActive(svc_->main.get())) return nullptr;
+            return svc_->child;
+        }
         if (window == "ViewFrm") {
             reports::ScreenTextWriter w;
             const auto file = dir_->Path() / "Temp.Txt";
@@ -200,6 +218,7 @@ private slots:
     void cleanup()
     {
         own_.reset();
+        QDir::setCurrent(QDir::tempPath());
         svc_.reset();
         dir_.reset();
     }
