@@ -437,10 +437,14 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->columnDescription(column), heading);
         const int records = window == "CoaFrm" ? svc_->ledger.AcctCount : svc_->ledger.TrnCount;
-        QVERIFY(table->rowCount() >= records);
+        QCOMPARE(table->rowCount(), records + (window == "CoaFrm" ? 1 : 0));
+        // From the empty row after the last record (the chart opens there) to the last one.
+        if (grid->Engine()->CurrentRecord() > grid->Editor()->LastRecord())
+            QTest::keyClick(grid->ScrollBar(), Qt::Key_Up);
         // Each row prints what the grid paints for its record.
         const int at = grid->Engine()->CurrentRecord() - grid->Editor()->FirstRecord();
-        if (at >= records) return;
+        QVERIFY(at >= 0 && at < table->rowCount());
+        QVERIFY(grid->Engine()->CurrentRecord() <= grid->Editor()->LastRecord());
         QStringList painted;
         for (const auto& c : grid->Editor()->DrawRow(grid->Engine()->CurrentRecord()))
             if (!QString::fromLatin1(c.Text.c_str()).trimmed().isEmpty()) painted << QString::fromLatin1(c.Text.c_str()).trimmed();
@@ -654,6 +658,13 @@ private slots:
         QCOMPARE(Name(display), QString("30."));
         QTest::keyClick(calc->LblDisplay(), Qt::Key_Return);
         QCOMPARE(Name(display), QString("= 42."));
+        // Where a reader's bridge is active it hears each new display.
+        if (QAccessible::isActive()) {
+            const bool toldName = std::any_of(told.begin(), told.end(), [&](const Told& t) {
+                return t.Type == QAccessible::NameChanged && t.Object == calc->LblDisplay();
+            });
+            QVERIFY(toldName);
+        }
     }
 
     // The preview's top line is the focused one and follows the scroll bar.
