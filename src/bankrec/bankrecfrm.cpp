@@ -204,7 +204,8 @@ BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
 
-    platform::MarkFocusOfControls(this);
+    // The lists frame their current item (TabStopDelegate).
+    platform::MarkFocusOfControls(this, false);
 
     services_.SetBusy(true);
     logic_.Open();

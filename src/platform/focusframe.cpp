@@ -118,7 +118,7 @@ void MarkFocus(QWidget* control, QWidget* caption)
     FocusFrames::Of(parent)->Add(control, caption && caption->parentWidget() == parent ? caption : nullptr);
 }
 
-void MarkFocusOfControls(QWidget* form)
+void MarkFocusOfControls(QWidget* form, bool lists)
 {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (qobject_cast<QPushButton*>(w)) {
@@ -127,7 +127,7 @@ void MarkFocusOfControls(QWidget* form)
             if (!marked) new InsideFrame(w);
             continue;
         }
-        const bool list = qobject_cast<QListWidget*>(w) && w->focusPolicy() != Qt::NoFocus;
+        const bool list = lists && qobject_cast<QListWidget*>(w) && w->focusPolicy() != Qt::NoFocus;
         if (qobject_cast<QRadioButton*>(w) || list) MarkFocus(w, nullptr);
     }
 }

@@ -10,8 +10,9 @@ namespace platform {
 // the control and the caption's text, so it shows through the caption's transparent label.
 void MarkFocus(QWidget* control, QWidget* caption);
 
-// The same frame for every push button, option button and list of a window (those whose
-// own focus sign the desktop style draws only after a Tab key, if at all).
-void MarkFocusOfControls(QWidget* form);
+// The same frame for every push button, option button and (with lists) list of a window:
+// those whose own focus sign the desktop style draws only after a Tab key, if at all. A
+// window whose lists frame their current item themselves passes lists false.
+void MarkFocusOfControls(QWidget* form, bool lists = true);
 
 }  // namespace platform
