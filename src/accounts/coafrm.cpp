@@ -19,6 +19,7 @@
 #include "dialogs/fieldkeys.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -60,10 +61,15 @@ grid::GridGeometry Geometry()
     g.PromptWidth = 8175;
     g.PromptHeight = 550;
     const int shift = ledger::ShiftForNewShell();
+    static const char* const names[] = {"",           "Account Number", "Account Type",       "Total Level",
+                                        "Title Type", "Prior % of Sales", "Account Description"};
     for (int f = 1; f <= grid::kFieldCount; ++f) {
         static const int lefts[] = {0, 120, 1080, 1680, 2280, 2640, 4440};
-        g.Fields.push_back({f, lefts[f] + shift, accounts::CoaEditor::FieldWidth(f), accounts::CoaEditor::FieldMaxLength(f)});
+        g.Fields.push_back({f, lefts[f] + shift, accounts::CoaEditor::FieldWidth(f), accounts::CoaEditor::FieldMaxLength(f),
+                            names[f]});
     }
+    g.Headings = {{180, "Account Number"}, {1080, "Account Type"}, {1680, "Total Level"},
+                  {2280, "Title Type"}, {2700, "Prior %"}, {4500, "Account Description"}};
     return g;
 }
 
@@ -113,6 +119,7 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     editor_ = std::make_unique<accounts::CoaEditor>(services_.Data(), services_.Prompt(), hooks);
 
     grid_ = new grid::GridWidget(this, Geometry());
+    grid_->setAccessibleName("Chart of Accounts");
     engine_ = std::make_unique<grid::GridEngine>(*editor_, *grid_);
     grid_->Attach(*engine_, *editor_);
     grid_->SetPromptTexts(PromptTexts());
@@ -160,6 +167,8 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     connect(cmdTotal_, &QPushButton::clicked, this, &CoaFrm::ShowTotal);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+
+    platform::MarkFocusOfControls(this);
 
     const auto tag = services_.Tag(app::Command::ChartOfAcct).toStdString();
     engine_->Open(accounts::PositionFromTag(services_.Data(), tag));

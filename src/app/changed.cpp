@@ -1,5 +1,6 @@
 #include "app/changed.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/focusframe.h"
 #include "platform/twips.h"
 
 namespace {
@@ -59,6 +61,7 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
     model_->setReadOnly(true);
     dirList_ = new QTreeView(this);
     dirList_->setObjectName("DirList");
+    dirList_->setAccessibleName("Folders");
     dirList_->setGeometry(TwipsRect(480, 720, 2055, 2280));
     dirList_->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) dirList_->hideColumn(c);
@@ -85,6 +88,8 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
 
     driveList_ = new QComboBox(this);
     driveList_->setObjectName("Drivelist");
+    driveList_->setAccessibleName("Drives");
+    driveList_->view()->setAccessibleName("Drives");
     driveList_->setGeometry(TwipsRect(480, 3360, 2055, 315));
     volumes_ = platform::MountedVolumes();
     for (const platform::Volume& v : volumes_) driveList_->addItem(v.DisplayName);
@@ -118,6 +123,7 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
     ShowVolume(volume_);
     connect(driveList_, &QComboBox::activated, this, [this](int i) { ShowVolume(i); });
     setFocusProxy(dirList_);
+    platform::MarkFocusOfControls(this);
 }
 
 QString ChangeD::ChosenDirectory() const

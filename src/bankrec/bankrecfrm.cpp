@@ -17,6 +17,8 @@
 #include "dialogs/fieldkeys.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/contrast.h"
+#include "platform/focusframe.h"
 #include "platform/printerdevice.h"
 #include "platform/printnotice.h"
 #include "platform/text1252.h"
@@ -61,6 +63,13 @@ public:
             painter->drawText(QRect(r.left() + i * stop, r.top(), r.width() - i * stop, r.height()),
                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
         }
+        // The item the keys act on, in the list that has the focus: a two-pixel frame in the
+        // text colour, plain on a marked (highlighted) item and on a plain one alike.
+        if ((opt.state & QStyle::State_HasFocus) && w && w->hasFocus()) {
+            painter->setPen(QPen(opt.palette.color(QPalette::Normal, QPalette::Text), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(opt.rect).adjusted(1, 1, -1, -1));
+        }
         painter->restore();
     }
 };
@@ -84,6 +93,8 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int 
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
+    b->setPalette(platform::FocusHighlightPalette(b->palette()));
+    platform::MarkFocus(b, nullptr);
     b->setGeometry(TwipsRect(left, top, width, 300));
     return b;
 }
@@ -128,10 +139,13 @@ BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
 
     lbl1_[0] = MakeLabel(this, "Lbl1_0", "Balance from Bank Statement:", 240, 120, 2900);
     numTxt_[0] = MakeBox(this, "NumTxt0", 3240, 120, 1695);
+    numTxt_[0]->setAccessibleName("Balance from Bank Statement");
     lbl1_[1] = MakeLabel(this, "Lbl1_1", "Plus Adjustments to Balance:", 240, 480, 2900);
     for (int k = 0; k < 5; ++k) {
         adjTxt_[static_cast<std::size_t>(k)] = MakeBox(this, QString("AdjTxt%1").arg(k), 240, 720 + 360 * k, 2775);
         numTxt_[static_cast<std::size_t>(k + 1)] = MakeBox(this, QString("NumTxt%1").arg(k + 1), 3240, 690 + 360 * k, 1695);
+        adjTxt_[static_cast<std::size_t>(k)]->setAccessibleName(QString("Adjustment %1 Description").arg(k + 1));
+        numTxt_[static_cast<std::size_t>(k + 1)]->setAccessibleName(QString("Adjustment %1 Amount").arg(k + 1));
     }
     lbl1_[2] = MakeLabel(this, "Lbl1_2", "Less Outstanding Checks:", 240, 2760, 2900);
     osLbl_ = MakeLabel(this, "OSLbl", "", 3240, 2760, 1695);
@@ -140,15 +154,18 @@ BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
     lbl1_[4] = MakeLabel(this, "Lbl1_4", "GL Balance for Account:", 240, 3840, 2250);
     bankTxt_ = MakeBox(this, "BankTxt", 2520, 3825, 615);
     bankTxt_->setMaxLength(4);
+    bankTxt_->setAccessibleName("GL Balance for Account");
     glLbl_ = MakeLabel(this, "GLLbl", "", 3240, 3840, 1695);
     lbl1_[5] = MakeLabel(this, "Lbl1_5", "", 240, 4440, 2900);
     balLbl_ = MakeLabel(this, "BalLbl", "", 3240, 4440, 1695);
     lbl1_[7] = MakeLabel(this, "Lbl1_7", "Checks and Deposits for Period:", 5160, 120, 3735);
     checkLst_ = MakeList(this, "CheckLst");
     checkLst_->setGeometry(TwipsRect(5160, 360, 3735, 2190));
+    checkLst_->setAccessibleName("Checks and Deposits for Period");
     lbl1_[6] = MakeLabel(this, "Lbl1_6", "Outstanding Checks and Deposits:", 5160, 2760, 3735);
     osLst_ = MakeList(this, "OSLst");
     osLst_->setGeometry(TwipsRect(5160, 3000, 3735, 2190));
+    osLst_->setAccessibleName("Outstanding Checks and Deposits");
     cmdPrint_ = MakeButton(this, "CmdPrint", "&Print", 720);
     cmdReset_ = MakeButton(this, "CmdReset", "&Reset", 1800);
     cmdHelp_ = MakeButton(this, "CmdHelp", "&Help", 2880);
@@ -187,6 +204,9 @@ BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
     connect(cmdReset_, &QPushButton::clicked, this, &BankRecFrm::Reset);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+
+    // The lists frame their current item (TabStopDelegate).
+    platform::MarkFocusOfControls(this, false);
 
     services_.SetBusy(true);
     logic_.Open();
@@ -297,9 +317,14 @@ bool BankRecFrm::WindowKey(QObject* watched, QKeyEvent* key)
         }
     }
     if (watched == checkLst_ || watched == osLst_) {
-        if (code == Qt::Key_Space || code == Qt::Key_Select || key->matches(QKeySequence::SelectAll)) {
+        // Space acts on the current item as a click does: it marks or unmarks a check or
+        // deposit, and clears an outstanding item (Delete too, in the outstanding list).
+        const bool clear = watched == osLst_ && code == Qt::Key_Delete;
+        if (clear || code == Qt::Key_Space || code == Qt::Key_Select || key->matches(QKeySequence::SelectAll)) {
             if (watched == checkLst_ && code == Qt::Key_Space && checkLst_->currentRow() >= 0)
                 CheckClicked(checkLst_->currentRow());
+            if (watched == osLst_ && (code == Qt::Key_Space || clear) && osLst_->currentRow() >= 0)
+                OutstandingClicked(osLst_->currentRow());
             return true;
         }
     }
@@ -436,11 +461,15 @@ void BankRecFrm::ShowMarks()
 void BankRecFrm::ShowOutstanding()
 {
     const int top = dialogs::TopIndexOf(osLst_);
+    const int current = osLst_->currentRow();
     osLst_->clear();
     QStringList texts;
     for (const auto& t : logic_.Sheet().Outstanding()) texts << FromAnsi(t);
     osLst_->addItems(texts);
     if (osLst_->count() > 0) dialogs::SetTopIndex(osLst_, std::min(top, osLst_->count() - 1));
+    // The keyboard stays where it was: after a clear, on the item that took its place.
+    if (osLst_->count() > 0)
+        osLst_->setCurrentRow(std::clamp(current, 0, osLst_->count() - 1), QItemSelectionModel::NoUpdate);
 }
 
 void BankRecFrm::ShowFigures()

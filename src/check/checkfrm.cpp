@@ -18,6 +18,7 @@ CheckFrm::CheckFrm(const std::filesystem::path& dir, QWidget* parent) : QDialog(
     summaryLbl_->setWordWrap(true);
     findingsTxt_ = new QPlainTextEdit(this);
     findingsTxt_->setReadOnly(true);
+    findingsTxt_->setAccessibleName("Findings");
     findingsTxt_->setLineWrapMode(QPlainTextEdit::NoWrap);
     cmdClose_ = new QPushButton("&Close", this);
     cmdClose_->setDefault(true);

@@ -1,18 +1,20 @@
 #include "config/cfgfrm.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <functional>
 
 #include "config/cfgcore.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/contrast.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -21,7 +23,8 @@ namespace {
 constexpr int kFormWidth = 9450, kFormHeight = 6000;
 constexpr int kHelpContext = 1029;
 
-// The field labels painted on the form, with the box beside each.
+// The field labels on the form, with the box beside each; a label's access key ("&")
+// puts the focus into its box.
 struct TextField {
     const char* Label;
     int LabelLeft, LabelTop;
@@ -29,14 +32,14 @@ struct TextField {
     int Left, Top, Width;
 };
 constexpr TextField kTextFields[] = {
-    {"Name on Financial Statements", 240, 400, "NameTxt", 3360, 360, 3615},
-    {"Income Statement Heading Line 1", 240, 760, "IncL1Txt", 3360, 720, 5895},
-    {"Income Statement Heading Line 2", 240, 1120, "IncL2Txt", 3360, 1080, 5895},
-    {"Income Statement Footer Stmt.", 240, 1480, "IncFootTxt", 3360, 1440, 5895},
-    {"Balance Sheet Heading Line 1", 240, 1840, "BalL1Txt", 3360, 1800, 5895},
-    {"Balance Sheet Heading Line 2", 240, 2200, "BalL2Txt", 3360, 2160, 5895},
-    {"Balance Sheet Footer Stmt.", 240, 2560, "BalFootTxt", 3360, 2520, 5895},
-    {"Bank Account Number", 240, 2920, "BankAcctTxt", 3360, 2880, 615},
+    {"&Name on Financial Statements", 240, 400, "NameTxt", 3360, 360, 3615},
+    {"&Income Statement Heading Line 1", 240, 760, "IncL1Txt", 3360, 720, 5895},
+    {"Income Statement Headin&g Line 2", 240, 1120, "IncL2Txt", 3360, 1080, 5895},
+    {"Income Statement Foo&ter Stmt.", 240, 1480, "IncFootTxt", 3360, 1440, 5895},
+    {"&Balance Sheet Heading Line 1", 240, 1840, "BalL1Txt", 3360, 1800, 5895},
+    {"Balance Sheet Heading Lin&e 2", 240, 2200, "BalL2Txt", 3360, 2160, 5895},
+    {"Balance Sheet F&ooter Stmt.", 240, 2560, "BalFootTxt", 3360, 2520, 5895},
+    {"Bank &Account Number", 240, 2920, "BankAcctTxt", 3360, 2880, 615},
 };
 constexpr int kTextHeight = 285;
 
@@ -45,9 +48,9 @@ struct CheckField {
     const char* Caption;
 };
 constexpr CheckField kChecks[] = {
-    {3480, "       Transaction Listing printed wth descriptions."},
-    {3840, "       Chart of Accounts printed with balances."},
-    {4200, "       Print zero balance accounts on statements."},
+    {3480, "       Transaction Listing &printed wth descriptions."},
+    {3840, "       Chart of Accounts printed with ba&lances."},
+    {4200, "       Print &zero balance accounts on statements."},
 };
 
 // The bank account box selects its four characters whenever it receives the focus,
@@ -133,10 +136,19 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
         const TextField& t = kTextFields[i];
         QLineEdit* box = i + 1 == std::size(kTextFields) ? new BankBox(this) : new QLineEdit(this);
         box->setObjectName(t.Name);
+        box->setPalette(platform::FocusHighlightPalette(box->palette()));
+        platform::MarkFocus(box, nullptr);
         box->setGeometry(TwipsRect(t.Left, t.Top, t.Width, kTextHeight));
         box->setMaxLength(config::kFieldMaxLength[i]);
         box->setText(FromAnsi(values[i]));
         box->setCursorPosition(0);
+        // The caption is a label tied to its box: a screen reader names the box by it.
+        auto* label = new QLabel(t.Label, this);
+        label->setFont(LabelFont());
+        label->setGeometry(platform::Px(t.LabelLeft), platform::Px(t.LabelTop), platform::Px(t.Left - t.LabelLeft) - 4,
+                           QFontMetrics(LabelFont()).height());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setBuddy(box);
         texts_.push_back(box);
         tabOrder_.push_back(box);
     }
@@ -154,7 +166,10 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
         check_[i]->setObjectName(QString("Check%1").arg(i));
         check_[i]->setGeometry(TwipsRect(240, kChecks[i].Top - 30, 255, 255));
         check_[i]->setChecked(f.Check[static_cast<std::size_t>(i)]);
+        check_[i]->setAccessibleName(QString(kChecks[i].Caption).remove('&').trimmed());
+        caption->setBuddy(check_[i]);
         check_[i]->raise();
+        platform::MarkFocus(check_[i], caption);
         tabOrder_.push_back(check_[i]);
     }
 
@@ -164,6 +179,12 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     fontCbo_->setGeometry(TwipsRect(7080, 3360, 2055, 315));
     fontCbo_->addItem(FromAnsi(f.FontName));
     fontCbo_->setCurrentIndex(0);
+    auto* fontLbl = new QLabel("Printer Font Na&me", this);
+    fontLbl->setFont(LabelFont());
+    fontLbl->setGeometry(platform::Px(5450), platform::Px(3400), platform::Px(7080 - 5450) - 4, QFontMetrics(LabelFont()).height());
+    fontLbl->setBuddy(fontCbo_);
+    fontCbo_->setAccessibleName("Printer Font Name");
+    fontCbo_->view()->setAccessibleName("Printer Font Name");
     fonts->BeforePopup = [this] { BuildFontList(); };
     tabOrder_.push_back(fontCbo_);
 
@@ -187,26 +208,13 @@ CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
     for (QWidget* w : tabOrder_) w->installEventFilter(this);
     // The form hands the focus it receives to the first box of the tab order.
     setFocusProxy(nameTxt_);
+    platform::MarkFocusOfControls(this);
 }
 
 void CfgFrm::SelectCompanyName()
 {
     nameTxt_->setFocus(Qt::OtherFocusReason);
     nameTxt_->selectAll();
-}
-
-void CfgFrm::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    QPainter p(this);
-    p.setPen(Qt::black);
-    p.setFont(LabelFont());
-    const int ascent = p.fontMetrics().ascent();
-    auto label = [&](const char* text, int left, int top) {
-        p.drawText(platform::Px(left), platform::Px(top) + ascent, text);
-    };
-    for (const TextField& t : kTextFields) label(t.Label, t.LabelLeft, t.LabelTop);
-    label("Printer Font Name", 5450, 3400);
 }
 
 void CfgFrm::MoveFocus(int step)

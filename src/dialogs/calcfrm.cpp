@@ -63,6 +63,11 @@ CalcFrm::CalcFrm(QWidget* parent) : QDialog(parent)
     lblDisplay_->setAutoFillBackground(true);
     lblDisplay_->setContentsMargins(0, 0, Px(60), 0);
     lblDisplay_->setFont(font);
+    // The display holds the keyboard, so that a screen reader speaks it as it changes: its
+    // name is what it shows, the pending operator first.
+    lblDisplay_->setFocusPolicy(Qt::StrongFocus);
+    lblDisplay_->setAccessibleDescription("Calculator display");
+    setFocusProxy(lblDisplay_);
 
     lblFunc_ = new QLabel(this);
     lblFunc_->setObjectName("LblFunc");
@@ -108,6 +113,8 @@ void CalcFrm::Paint()
     SetColours(lblDisplay_, ColourOf(calc_.DisplayColour()));
     lblFunc_->setText(platform::FromAnsi(calc_.Func()));
     SetColours(lblFunc_, ColourOf(calc_.FuncColour()));
+    const QString spoken = (lblFunc_->text().trimmed() + ' ' + lblDisplay_->text().trimmed()).trimmed();
+    lblDisplay_->setAccessibleName(spoken.isEmpty() ? QString("0") : spoken);
 }
 
 namespace dialogs {

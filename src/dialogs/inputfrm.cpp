@@ -37,6 +37,7 @@ InputFrm::InputFrm(QWidget* mainWindow, const QString& prompt, const QString& de
 
     inputTxt_ = new QLineEdit(this);
     inputTxt_->setObjectName("InputTxt");
+    inputTxt_->setAccessibleName(QString(prompt).simplified());
     inputTxt_->setGeometry(TwipsRect(120, 2040, 2655, 360));
     // The limit first, so that a longer default is cut to what may be answered.
     inputTxt_->setMaxLength(maxLen > 0 ? maxLen : 32767);

@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "dialogs/textfit.h"
+#include "dialogs/msgaccessible.h"
 #include "platform/twips.h"
 
 using platform::Px;
@@ -16,6 +17,7 @@ using platform::TwipsRect;
 
 MsgFrm::MsgFrm(const QString& text, bool ask, int size, QWidget* mainWindow) : QDialog(mainWindow)
 {
+    dialogs::AnnounceAsAlert(this);
     setWindowTitle("VOZE");
     setObjectName("MsgFrm");
     setWindowFlags(dialogs::FixedWindowFlags());

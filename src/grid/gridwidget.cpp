@@ -1,5 +1,6 @@
 #include "grid/gridwidget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
@@ -10,8 +11,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "dialogs/fieldkeys.h"
+#include "grid/gridaccessible.h"
+#include "platform/contrast.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -22,7 +26,16 @@ using platform::Px;
 namespace {
 
 const QColor kGridGrey(192, 192, 192);
-const QColor kHighlightGrey(128, 128, 128);
+// The box around the current row: grey 128 on the grey grid stands at 2.2:1, too faint for
+// the one mark of where the user is; grey 64 two pixels wide stands at 5.7:1.
+const QColor kHighlightGrey(64, 64, 64);
+constexpr int kHighlightWidth = 2;
+
+// A prompt text as one line for a screen reader: no line breaks, no leading blanks.
+QString OneLine(const std::string& text)
+{
+    return platform::FromAnsi(text).replace('\n', ' ').simplified();
+}
 
 // The grid's font stands in for the desktop's System font at 9.75 points.
 QFont GridFont()
@@ -47,6 +60,7 @@ private:
 
 GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(form), geometry_(geometry)
 {
+    GridAccessible::InstallFor(this);
     setFont(GridFont());
     // The row height is the height of the text "X" plus two pixels.
     rowPixels_ = QFontMetrics(font()).height() + 2;
@@ -66,9 +80,11 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
     scroll_->setPageStep(kPageStep);
     scroll_->setFocusPolicy(Qt::StrongFocus);
     scroll_->installEventFilter(this);
+    scroll_->setAccessibleName("Current row");
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
         if (painting_ || !engine_) return;
         engine_->ScrollTo(v);
+        NotifyCurrentCell();
     });
 
     prompt_ = new QLabel(form);
@@ -76,10 +92,8 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
                                              geometry.PromptHeight));
     prompt_->setFont(GridFont());
     prompt_->setAutoFillBackground(true);
-    QPalette pal = prompt_->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    prompt_->setPalette(pal);
+    // The desktop's highlight colours, darkened where its text would not stand out enough.
+    prompt_->setPalette(platform::HighlightLinePalette(prompt_->palette()));
     prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (const auto& c : geometry.Fields) {
@@ -87,6 +101,8 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
         box->setFont(GridFont());
         box->setGeometry(Px(c.Left), 0, Px(c.Width), Px(360));
         if (c.MaxLength > 0) box->setMaxLength(c.MaxLength);
+        if (c.Name) box->setAccessibleName(QString::fromLatin1(c.Name));
+        box->setPalette(platform::FocusHighlightPalette(box->palette()));
         box->hide();
         box->installEventFilter(this);
         const int field = c.Field;
@@ -130,6 +146,9 @@ QListWidget* GridWidget::AddList(ChoiceList& list, const ListPlace& place)
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w->setGeometry(platform::TwipsRect(place.Left, place.LowerTop, place.Width, place.Height));
     w->hide();
+    // A screen reader names the list for the box it fills.
+    if (QLineEdit* box = Box(list.Field()); box && !box->accessibleName().isEmpty())
+        w->setAccessibleName(box->accessibleName() + " choices");
     list.SetPageRows(std::max(1, Px(place.Height) / std::max(1, QFontMetrics(w->font()).height())));
     connect(w, &QListWidget::itemPressed, this, [this, &list, w](QListWidgetItem* item) {
         const int index = w->row(item);
@@ -157,6 +176,58 @@ QListWidget* GridWidget::ListWidget(const ChoiceList& list) const
 void GridWidget::SetPromptTexts(const std::vector<std::string>& texts)
 {
     prompts_ = texts;
+    // What the prompt line says for a field is that box's description, so that a screen
+    // reader speaks it with the box; the browsing prompt goes with the scroll bar.
+    for (int f = 1; f <= kFieldCount; ++f)
+        if (QLineEdit* box = Box(f); box && f < static_cast<int>(texts.size()))
+            box->setAccessibleDescription(OneLine(texts[static_cast<std::size_t>(f)]));
+    scroll_->setAccessibleDescription(BrowsePromptText());
+}
+
+QString GridWidget::BrowsePromptText() const
+{
+    return kBrowsePrompt < static_cast<int>(prompts_.size()) ? OneLine(prompts_[kBrowsePrompt]) : QString();
+}
+
+int GridWidget::LastReachableRecord() const
+{
+    if (!engine_ || !editor_) return 0;
+    return std::min(engine_->AppendRow(), std::max(editor_->LastRecord(), scroll_->maximum()));
+}
+
+void GridWidget::NotifyCurrentCell()
+{
+    if (notifyPending_) return;
+    notifyPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        notifyPending_ = false;
+        SendCurrentCellFocus();
+    });
+}
+
+void GridWidget::SendCurrentCellFocus()
+{
+    if (!engine_ || !scroll_->hasFocus()) return;
+    auto* table = dynamic_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(this));
+    const int row = table ? table->CurrentRow() : -1;
+    if (row < 0) return;
+    const int child = table->CellIndex(row, 0);
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+    emit ReaderFocusTold(child);
+}
+
+void GridWidget::MarkScrollFocus(bool focused)
+{
+    update(RowRect(kTopRows));
+    const QRect bar = scroll_->geometry();
+    const int w = focused ? 2 : 1;
+    shape_->setLineWidth(w);
+    shape_->setGeometry(bar.adjusted(-w, -w, w, w));
+    QPalette pal = shape_->palette();
+    pal.setColor(QPalette::WindowText, focused ? QColor(Qt::black) : parentWidget()->palette().color(QPalette::WindowText));
+    shape_->setPalette(pal);
 }
 
 void GridWidget::SyncList(const ChoiceList& list)
@@ -196,9 +267,18 @@ void GridWidget::paintEvent(QPaintEvent* event)
         p.drawText((width() - fm.horizontalAdvance(m)) / 2, height() / 2, m);
         return;
     }
+    // While the scroll bar holds the keys the current row is highlighted, so that where
+    // the keyboard is can be seen at a glance.
+    const bool reading = engine_->EditMode() == Mode::Browse && scroll_->hasFocus();
+    const QPalette highlight = platform::HighlightLinePalette(palette());
+    // Dark enough to stand out from the grey grid too.
+    const QColor lit = platform::BackgroundFor(highlight.color(QPalette::Window), kGridGrey, platform::kMarkContrast);
     for (int r = 0; r < kRows; ++r) {
         const QRect rr = RowRect(r);
         if (!event->region().intersects(rr)) continue;
+        const bool current = reading && r == kTopRows;
+        if (current) p.fillRect(rr, lit);
+        p.setPen(current ? highlight.color(QPalette::WindowText) : QColor(Qt::black));
         auto& cached = cache_[static_cast<std::size_t>(r)];
         if (!cached) {
             const int record = engine_->RecordAtRow(r);
@@ -212,9 +292,10 @@ void GridWidget::paintEvent(QPaintEvent* event)
         for (const auto& cell : *cached) p.drawText(Px(cell.X), rr.top() + fm.ascent(), platform::FromAnsi(cell.Text));
     }
     if (engine_->EditMode() == Mode::Browse) {
-        p.setPen(kHighlightGrey);
+        p.setPen(QPen(kHighlightGrey, kHighlightWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(0, kTopRows * rowPixels_, width() - 1, rowPixels_ - 1);
+        const int half = kHighlightWidth / 2;
+        p.drawRect(QRect(0, kTopRows * rowPixels_, width(), rowPixels_).adjusted(half, half, -half, -half));
     }
 }
 
@@ -222,6 +303,7 @@ void GridWidget::RepaintAll()
 {
     for (auto& c : cache_) c.reset();
     update();
+    NotifyCurrentCell();
 }
 
 void GridWidget::ScrollRows(int delta, int fromRow)
@@ -248,6 +330,7 @@ void GridWidget::RedrawRow(int row)
     if (row < 0 || row >= kRows) return;
     cache_[static_cast<std::size_t>(row)].reset();
     update(RowRect(row));
+    NotifyCurrentCell();
 }
 
 void GridWidget::PlaceBox(int field, int row)
@@ -339,6 +422,7 @@ void GridWidget::SetScroll(int minimum, int maximum, int value)
     Guard g(painting_);
     scroll_->setRange(minimum, maximum);
     scroll_->setValue(value);
+    NotifyCurrentCell();
 }
 
 void GridWidget::ShowPrompt(int n)
@@ -393,6 +477,10 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (!engine_) return QWidget::eventFilter(watched, event);
     if (watched == scroll_) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            MarkScrollFocus(event->type() == QEvent::FocusIn);
+            NotifyCurrentCell();
+        }
         if (event->type() == QEvent::FocusIn && !painting_) engine_->ScrollBarFocused();
         if (event->type() == QEvent::KeyPress && BrowseKeyHook && BrowseKeyHook(static_cast<QKeyEvent*>(event)))
             return true;

@@ -25,8 +25,17 @@ struct GridGeometry {
         int Field = 1;  // 1 .. 6
         int Left = 0, Width = 0;
         int MaxLength = 0;  // 0 = no limit
+        const char* Name = nullptr;  // what a screen reader calls the box (its column)
     };
     std::vector<Column> Fields;
+    // The painted column headings as a screen reader reads them: each from the left edge,
+    // in twips, of the printed cells under it (a cell belongs to the last heading at or
+    // left of its x).
+    struct Heading {
+        int X = 0;
+        const char* Text = "";
+    };
+    std::vector<Heading> Headings;
 };
 
 // Where a choice list appears: in the window (inGrid false) or inside the grid, with its
@@ -63,6 +72,16 @@ public:
     void SetPromptTexts(const std::vector<std::string>& texts);
 
     int RowPixels() const { return rowPixels_; }
+
+    // For the screen reader's view of the grid (grid/gridaccessible.h).
+    GridEngine* Engine() const { return engine_; }
+    GridEditor* Editor() const { return editor_; }
+    const std::vector<GridGeometry::Heading>& Headings() const { return geometry_.Headings; }
+    // The last record the scroll bar reaches (the empty row after the last record where
+    // the editor has one).
+    int LastReachableRecord() const;
+    // The browsing prompt as one line.
+    QString BrowsePromptText() const;
 
     // Copies a list's entries and selection into its list box (after the logic changed it).
     void SyncList(const ChoiceList& list);
@@ -115,6 +134,11 @@ public:
     // Called with the new mode after every mode change (the window's buttons follow).
     std::function<void(Mode)> ModeHook;
 
+signals:
+    // A screen reader was told that the child `child` of the grid's table (the current
+    // record's first cell) has the focus.
+    void ReaderFocusTold(int child);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -124,6 +148,12 @@ private:
     int FieldOf(QObject* o) const;
     QRect RowRect(int row) const;
     void PlaceBox(int field, int row);
+    // Tells a screen reader, once the events of this move have run, that the current
+    // record's first cell has the focus (when the scroll bar has the keyboard).
+    void NotifyCurrentCell();
+    void SendCurrentCellFocus();
+    // The frame around the scroll bar: dark and two pixels wide while it has the focus.
+    void MarkScrollFocus(bool focused);
 
     GridGeometry geometry_;
     GridEngine* engine_ = nullptr;
@@ -144,6 +174,7 @@ private:
     int rowsDrawn_ = 0;
     std::string message_;
     bool painting_ = false;  // programmatic changes: no change / scroll handling
+    bool notifyPending_ = false;
 };
 
 }  // namespace grid

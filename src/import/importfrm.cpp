@@ -55,6 +55,7 @@ ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statemen
 
     table_ = new QTableWidget(0, ColCount, this);
     table_->setObjectName("LineLst");
+    table_->setAccessibleName("Statement lines");
     table_->setGeometry(TwipsRect(120, 400, 9200, 3500));
     table_->setHorizontalHeaderLabels({"", "Date", "Check", "Description", "Amount", "Account", "Why"});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

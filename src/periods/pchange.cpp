@@ -11,6 +11,7 @@
 
 #include "dialogs/windowkeys.h"
 #include "grid/gridwidget.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -53,7 +54,10 @@ grid::GridGeometry Geometry()
     g.ScrollHeight = 4095;
     // The engine keeps its boxes; this window never shows them.
     static const int lefts[] = {0, 180, 3420, 4500, 5580, 6300, 7870};
-    for (int f = 1; f <= grid::kFieldCount; ++f) g.Fields.push_back({f, lefts[f], 600, 0});
+    static const char* const names[] = {"", "Description", "Check Number", "Date", "Account Number", "Amount", "YTD Entry"};
+    for (int f = 1; f <= grid::kFieldCount; ++f) g.Fields.push_back({f, lefts[f], 600, 0, names[f]});
+    g.Headings = {{180, "Description"}, {3420, "Check Number"}, {4500, "Date"},
+                  {5580, "Account Number"}, {6300, "Amount"}, {7870, "YTD Entry"}};
     return g;
 }
 
@@ -70,6 +74,7 @@ PChange::PChange(app::MainServices& services, QWidget* parent)
 
     grid_ = new BreakGrid(this, Geometry(), services_.Data());
     grid_->setObjectName("Picture1");
+    grid_->setAccessibleName("Transactions");
     grid_->ScrollBar()->setObjectName("VScroll1");
     grid_->PromptLabel()->hide();
     engine_ = std::make_unique<grid::GridEngine>(rows_, *grid_);
@@ -104,6 +109,8 @@ PChange::PChange(app::MainServices& services, QWidget* parent)
     connect(cmdPrior_, &QPushButton::clicked, this, [this] { Change([this] { breaks_.CombineWithPrior(); }); });
     connect(cmdReBuild_, &QPushButton::clicked, this, &PChange::AutoReset);
     connect(cmdExit_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
+
+    platform::MarkFocusOfControls(this);
 
     // Opening: the last transaction on the anchor row.
     rows_.OnMoved = [this] {

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -48,24 +49,30 @@ HelpViewer::HelpViewer()
     tabs_ = new QTabWidget;
     contents_ = new QListWidget;
     contents_->setObjectName("Contents");
+    contents_->setAccessibleName("Contents");
     index_ = new QListWidget;
     index_->setObjectName("Index");
+    index_->setAccessibleName("Index");
     auto* searchPage = new QWidget;
     searchBox_ = new QLineEdit;
     searchBox_->setObjectName("SearchBox");
     searchBox_->setPlaceholderText("Type words to find");
+    searchBox_->setAccessibleName("Search");
     results_ = new QListWidget;
     results_->setObjectName("SearchResults");
+    results_->setAccessibleName("Search Results");
     auto* sl = new QVBoxLayout(searchPage);
     sl->setContentsMargins(4, 4, 4, 4);
     sl->addWidget(searchBox_);
     sl->addWidget(results_);
+    tabs_->setAccessibleName("Contents, Index and Search");
     tabs_->addTab(contents_, "Contents");
     tabs_->addTab(index_, "Index");
     tabs_->addTab(searchPage, "Search");
 
     browser_ = new QTextBrowser;
     browser_->setObjectName("HelpBrowser");
+    browser_->setAccessibleName("Help Topic");
     browser_->setOpenLinks(false);
     // Every page shares one style sheet.
     QFile css(HelpBookFolder() + "/help.css");
@@ -215,6 +222,17 @@ void HelpViewer::RunSearch()
         auto* item = new QListWidgetItem(topics_.at(n).title, results_);
         item->setData(Qt::UserRole, n);
     }
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the help, as it closes the program's other windows; the search box, the
+    // lists and the topic leave the key to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace platform

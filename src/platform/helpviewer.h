@@ -28,6 +28,9 @@ public:
     QList<int> Search(const QString& query) const;
     static bool HasTopic(int context);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct Topic {
         QString title;

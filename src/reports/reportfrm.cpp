@@ -1,5 +1,6 @@
 #include "reports/reportfrm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include "dialogs/windowkeys.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "platform/focusframe.h"
 #include "platform/printerdevice.h"
 #include "platform/printnotice.h"
 #include "platform/text1252.h"
@@ -76,6 +78,9 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     frame1_->setGeometry(TwipsRect(120, 240, 2535, 2535));
     static const char* const kCaptions[] = {"Transaction Listing", "General Ledger",  "Income Statement", "Balance Sheet",
                                             "Chart of Accounts",   "Account Summary", "Print to Screen",  "Sort Transactions"};
+    // Each caption's access key ticks its box (the caption is the box's buddy).
+    static const char* const kKeyed[] = {"&Transaction Listing", "&General Ledger", "&Income Statement", "&Balance Sheet",
+                                         "Chart of &Accounts",   "Account Su&mmary", "Print to Scree&n",  "S&ort Transactions"};
     for (int k = 0; k < 8; ++k) {
         const bool inFrame = k < 6;
         QWidget* host = inFrame ? static_cast<QWidget*>(frame1_) : this;
@@ -84,29 +89,40 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
         auto* box = new QCheckBox(host);
         box->setGeometry(TwipsRect(left, top, 195, 195));
         const QString blanks(inFrame ? 6 : 8, ' ');
-        auto* label = new ClickLabel(blanks + kCaptions[k], host, box);
+        auto* label = new ClickLabel(blanks + kKeyed[k], host, box);
         label->setGeometry(TwipsRect(left, top - 30, inFrame ? 2535 - left - 60 : 2535, 255));
+        label->setBuddy(box);
+        box->setAccessibleName(kCaptions[k]);
         box->raise();  // the box stays clickable over the caption's leading blanks
+        platform::MarkFocus(box, label);
         check_[static_cast<std::size_t>(k)] = box;
         label_[static_cast<std::size_t>(k)] = label;
         connect(box, &QCheckBox::toggled, this, [this, k] { Ticked(k); });
     }
     check_[7]->hide();
     label_[7]->hide();
+    // The window hands the focus it receives to the first report's box (the window itself
+    // is nothing a user or a screen reader can act on).
+    setFocusProxy(check_[0]);
 
     frame2_ = new QGroupBox("Periods to Print", this);
     frame2_->setGeometry(TwipsRect(3000, 240, 1575, 2055));
     periodLst_ = new QListWidget(frame2_);
     periodLst_->setGeometry(TwipsRect(480, 360, 615, 1590));
     periodLst_->setSelectionMode(QAbstractItemView::MultiSelection);
-    lbl1_ = new QLabel("Report Date:", this);
+    periodLst_->setAccessibleName("Periods to Print");
+    lbl1_ = new QLabel("Report &Date:", this);
     lbl1_->setGeometry(TwipsRect(4800, 600, 1815, 240));
     dateTxt_ = new QLineEdit(this);
     dateTxt_->setGeometry(TwipsRect(4800, 840, 1815, 285));
     dateTxt_->setMaxLength(20);
+    lbl1_->setBuddy(dateTxt_);
+    dateTxt_->setAccessibleName("Report Date");
     combo1_ = new QComboBox(this);
     combo1_->setGeometry(TwipsRect(2760, 2400, 3735, 315));
     combo1_->hide();
+    combo1_->setAccessibleName("Account for the Account Summary");
+    combo1_->view()->setAccessibleName("Account for the Account Summary");
     msgLbl_ = new QLabel(this);
     msgLbl_->setGeometry(TwipsRect(3000, 2400, 3495, 285));
     op10_ = new QRadioButton("10 Pt.", this);
@@ -138,6 +154,7 @@ ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(par
     periodLst_->setCurrentRow(current - 1, QItemSelectionModel::NoUpdate);
     periodLst_->item(current - 1)->setSelected(true);
     (ledger.Cfg.PrinterFontSize() == 12 ? op12_ : op10_)->setChecked(true);
+    platform::MarkFocusOfControls(this);
 }
 
 ReportFrm::~ReportFrm() = default;

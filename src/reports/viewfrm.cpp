@@ -15,6 +15,7 @@
 #include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
+#include "reports/viewaccessible.h"
 
 namespace reports {
 
@@ -24,6 +25,8 @@ class ViewPic : public QWidget {
 public:
     explicit ViewPic(ViewFrm* owner) : QWidget(owner), owner_(owner)
     {
+        // A screen reader reads the lines through reports/viewaccessible.h.
+        setObjectName("ViewPic");
         setAttribute(Qt::WA_OpaquePaintEvent);
         QFont f("Courier New");
         f.setPointSizeF(8.25);
@@ -57,7 +60,9 @@ ViewFrm::ViewFrm(app::MainServices& services, const std::filesystem::path& file,
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     setWindowTitle((program.isEmpty() ? QString("VOZE") : program) + " Print to Screen");
     pic_ = new ViewPic(this);
+    ClaimPicture(pic_);
     vscroll_ = new QScrollBar(Qt::Vertical, this);
+    vscroll_->setAccessibleName("Report line");
     reader_.Open(file, std::move(offsets));
     // The whole free area of the screen the main window is on, frame included.
     QScreen* screen = services.MainWindow() ? services.MainWindow()->screen() : QGuiApplication::primaryScreen();
@@ -102,6 +107,12 @@ void ViewFrm::Redraw()
 
 void ViewFrm::ScrollTo(int value)
 {
+    ScrollLines(value);
+    NotifyTopLine(pic_);
+}
+
+void ViewFrm::ScrollLines(int value)
+{
     const int d = topLine_ - value;
     topLine_ = value;
     if (std::abs(d) > 1) {
@@ -138,6 +149,7 @@ void ViewFrm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     vscroll_->setFocus();
+    NotifyTopLine(pic_);
 }
 
 void ViewFrm::keyPressEvent(QKeyEvent* event)

@@ -39,6 +39,7 @@ private:
     void Layout();
     void Redraw();
     void ScrollTo(int value);
+    void ScrollLines(int value);
 
     app::MainServices& services_;
     ScreenTextReader reader_;

@@ -18,6 +18,7 @@
 #include "ledger/persistence.h"
 #include "ledger/text.h"
 #include "ledger/fieldinput.h"
+#include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 #include "transactions/trnsearch.h"
@@ -44,8 +45,14 @@ grid::GridGeometry Geometry()
     g.PromptTop = 5520;
     g.PromptWidth = 8055;
     g.PromptHeight = 550;
-    g.Fields = {{kDescField, 120, 3135, 21}, {kCheckField, 3360, 975, 5},    {kDateField, 4440, 975, 0},
-                {kAcctField, 5520, 615, 4},  {kLookupField, 5520, 2295, 27}, {kAmountField, 6240, 1575, 0}};
+    g.Fields = {{kDescField, 120, 3135, 21, "Description"},
+                {kCheckField, 3360, 975, 5, "Check Number"},
+                {kDateField, 4440, 975, 0, "Date"},
+                {kAcctField, 5520, 615, 4, "Account Number"},
+                {kLookupField, 5520, 2295, 27, "Account Description"},
+                {kAmountField, 6240, 1575, 0, "Amount"}};
+    g.Headings = {{180, "Description"}, {3420, "Check Number"}, {4500, "Date"},
+                  {5580, "Account Number"}, {6300, "Amount"}, {kYtdMarkX, "YTD Entry"}};
     return g;
 }
 
@@ -103,6 +110,7 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     setFont(windowFont);
 
     grid_ = new grid::GridWidget(this, Geometry());
+    grid_->setAccessibleName("Transactions");
     engine_ = std::make_unique<grid::GridEngine>(editor_, *grid_);
     editor_.Attach(*engine_);
     grid_->Attach(*engine_, editor_);
@@ -189,6 +197,8 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
         grid_->RefreshFields();
         grid_->SetBoxText(kLookupField, engine_->Text(kLookupField));
     };
+
+    platform::MarkFocusOfControls(this);
 
     opened_ = editor_.Open([this] { return services_.IsPayablesRunning(); });
     if (!opened_) {

@@ -130,6 +130,41 @@ private slots:
         QVERIFY(!services_->busy);
     }
 
+    // The keyboard clears an outstanding item as a click does: the current one, in both
+    // lists, and the keys stay on the item that takes its place.
+    void keysClearTheCurrentOutstandingItem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+    }
+    void keysClearTheCurrentOutstandingItem()
+    {
+        QFETCH(int, key);
+        Write(2);
+        Open();
+        for (int row : {0, 1, 2}) ClickItem("CheckLst", row);
+        QCOMPARE(Texts("OSLst").size(), 3);
+        QListWidget* os = List("OSLst");
+        os->setFocus(Qt::TabFocusReason);
+        os->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(os, Qt::Key_Down);
+        QTest::keyClick(os, Qt::Key(key));
+        QCOMPARE(Texts("OSLst"), (QStringList{Item("101", 5, 50000), Item("T7", 7, -10000)}));
+        QCOMPARE(Texts("CheckLst", true), (QStringList{Item("101", 5, 50000), Item("T7", 7, -10000)}));
+        QCOMPARE(LabelText("OSLbl"), Amount(40000));
+        QCOMPARE(os->currentRow(), 1);
+        QTest::keyClick(os, Qt::Key(key));
+        QCOMPARE(Texts("OSLst"), (QStringList{Item("101", 5, 50000)}));
+        QCOMPARE(os->currentRow(), 0);
+        // A check is marked again from the keyboard in its own list.
+        QListWidget* checks = List("CheckLst");
+        checks->setFocus(Qt::TabFocusReason);
+        checks->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(checks, Qt::Key_Space);
+        QCOMPARE(Texts("OSLst"), (QStringList{Item("101", 5, 50000), Item("102", 6, -30000)}));
+    }
+
     void marksAndClearsItems()
     {
         Write(2);
