@@ -1,5 +1,6 @@
 #include "reports/printsetupfrm.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +30,8 @@ PrintSetupFrm::PrintSetupFrm(QWidget* parent) : QDialog(parent)
 
     printer_ = new QComboBox(this);
     printer_->setObjectName("PrinterBox");
+    printer_->setAccessibleName("Printer");
+    printer_->view()->setAccessibleName("Printers");
     const QString byDefault = platform::FindQueue({}).Name;
     printer_->addItem(byDefault.isEmpty() ? QString("No printer: PDF files in %1").arg(QDir::toNativeSeparators(QDir::home().filePath("VOZE-Reports")))
                                           : QString("The default printer (%1)").arg(byDefault),
@@ -38,6 +41,8 @@ PrintSetupFrm::PrintSetupFrm(QWidget* parent) : QDialog(parent)
 
     paper_ = new QComboBox(this);
     paper_->setObjectName("PaperBox");
+    paper_->setAccessibleName("Paper");
+    paper_->view()->setAccessibleName("Paper sizes");
     FillPapers();
     connect(printer_, &QComboBox::currentIndexChanged, this, &PrintSetupFrm::FillPapers);
 

@@ -18,6 +18,7 @@
 #include "accounts/coafrm.h"
 #include "app/openfrm.h"
 #include "app/changed.h"
+#include "app/firststartfrm.h"
 #include "bankrec/bankrecfrm.h"
 #include "check/checkfrm.h"
 #include "config/cfgfrm.h"
@@ -33,6 +34,7 @@
 #include "platform/contrast.h"
 #include "platform/helpviewer.h"
 #include "platform/twips.h"
+#include "reports/printsetupfrm.h"
 #include "reports/reportfrm.h"
 #include "reports/screentext.h"
 #include "reports/viewfrm.h"
@@ -121,7 +123,8 @@ int MarkedPixels(const QImage& a, const QImage& b)
 }
 
 const char* const kWindows[] = {"TrnFrm", "CoaFrm",  "PChange", "ReportFrm", "CfgFrm",   "BankRecFrm", "ChangeD",
-                                "MsgFrm", "InputFrm", "CalcFrm", "ViewFrm",   "HelpViewer", "CheckFrm", "ImportFrm", "OpenFrm"};
+                                "MsgFrm", "InputFrm", "CalcFrm", "ViewFrm",   "HelpViewer", "CheckFrm", "ImportFrm", "OpenFrm",
+                                "PrintSetupFrm", "FirstStartFrm"};
 
 }  // namespace
 
@@ -186,6 +189,8 @@ class AccessibilityTest : public QObject {
             return QTest::qWaitForWindowExposed(help) ? help : nullptr;
         }
         if (window == "CheckFrm") return Own(new CheckFrm(dir_->Path(), main));
+        if (window == "PrintSetupFrm") return Own(new PrintSetupFrm(main));
+        if (window == "FirstStartFrm") return Own(new FirstStartFrm(main));
         if (window == "OpenFrm") {
             QDir::setCurrent(QString::fromStdString(dir_->Path().string()));
             auto* frm = new OpenFrm;
