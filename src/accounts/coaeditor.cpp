@@ -166,7 +166,7 @@ void CoaEditor::FieldEntered(int field, grid::FieldTexts& f)
     if (f[static_cast<std::size_t>(field)] != before && hooks_.RefreshFields) hooks_.RefreshFields();
 }
 
-bool CoaEditor::TextChanged(int field, ledger::FieldState& box)
+bool CoaEditor::TextChanged(int field, dialogs::FieldState& box)
 {
     bool beep = false;
     if (field == 2 || field == 4) {
@@ -186,7 +186,7 @@ bool CoaEditor::TextChanged(int field, ledger::FieldState& box)
     } else if (field == 3) {
         box.Text = LevelAfterChange(box.Text);
     } else if (field == 5) {
-        return ledger::AmountChange(box);
+        return dialogs::AmountChange(box);
     } else {
         return false;
     }

@@ -4,7 +4,7 @@
 
 #include "grid/choicelist.h"
 #include "grid/gridengine.h"
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 #include "ledger/ledger.h"
 #include "ledger/prompter.h"
 
@@ -48,7 +48,7 @@ public:
 
     // The user changed the text of a field (box holds the new text and selection). Applies
     // the field's rule and returns true when the box must beep. The caller shows box again.
-    bool TextChanged(int field, ledger::FieldState& box);
+    bool TextChanged(int field, dialogs::FieldState& box);
 
     // Total: asks for an account number (defaultNo proposed) and shows its balances.
     void ShowAccountBalance(const std::string& defaultNo);

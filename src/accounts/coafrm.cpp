@@ -60,7 +60,7 @@ grid::GridGeometry Geometry()
     g.PromptTop = 5520;
     g.PromptWidth = 8175;
     g.PromptHeight = 550;
-    const int shift = ledger::ShiftForNewShell();
+    const int shift = dialogs::ShiftForNewShell();
     static const char* const names[] = {"",           "Account Number", "Account Type",       "Total Level",
                                         "Title Type", "Prior % of Sales", "Account Description"};
     for (int f = 1; f <= grid::kFieldCount; ++f) {

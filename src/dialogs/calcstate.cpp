@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 #include "ledger/format.h"
 
 namespace dialogs {
@@ -74,7 +74,7 @@ bool CalcState::TooLong(const std::string& text) const
     const std::size_t point = text.find('.');
     if (decimal_ && point != std::string::npos && text.size() - point - 1 > 2) return true;
     const ledger::Money v = ValueOf(text);
-    return (v < 0 ? -v : v) > ledger::kMaxFieldAmount;
+    return (v < 0 ? -v : v) > dialogs::kMaxFieldAmount;
 }
 
 CalcState::KeyResult CalcState::Key(char key)
@@ -182,7 +182,7 @@ CalcState::KeyResult CalcState::Key(char key)
         else if (pending_ == kDivide) accumulator_ = Divide(accumulator_, operand_);
         else accumulator_ = operand_;
         const std::string shown = ShortText(accumulator_);
-        if ((accumulator_ < 0 ? -accumulator_ : accumulator_) > ledger::kMaxFieldAmount) {
+        if ((accumulator_ < 0 ? -accumulator_ : accumulator_) > dialogs::kMaxFieldAmount) {
             result.Beep = true;
             display_ = kOverflowText;
             func_ = "=";

@@ -28,7 +28,7 @@ std::vector<std::string> ItemsOf(const QListWidget* list)
 bool ListShown(const QListWidget* list) { return list->isVisibleTo(list->window()); }
 
 // Applies what the core did to a list: top row and selection.
-void ApplyListState(QListWidget* list, const ledger::ListState& before, const ledger::ListState& after)
+void ApplyListState(QListWidget* list, const dialogs::ListState& before, const dialogs::ListState& after)
 {
     if (after.TopIndex != before.TopIndex) SetTopIndex(list, after.TopIndex);
     if (after.Selected != before.Selected || list->currentRow() != after.Selected) {
@@ -78,7 +78,7 @@ protected:
                 const QString typed = key->text();
                 if (typed.size() == 1 && typed[0].unicode() < 0x80) {
                     const char c = static_cast<char>(typed[0].unicode());
-                    const char sep = ledger::DateSeparatorFor(c);
+                    const char sep = dialogs::DateSeparatorFor(c);
                     if (sep && sep != c) {
                         QKeyEvent same(QEvent::KeyPress, 0, key->modifiers(), QString(QChar(sep)));
                         QCoreApplication::sendEvent(box_, &same);
@@ -98,7 +98,7 @@ private:
     void Check()
     {
         const std::string attempted = platform::ToAnsi(box_->text());
-        if (ledger::DateTextPossible(attempted)) {
+        if (dialogs::DateTextPossible(attempted)) {
             if (refused_) refused_({});
             return;
         }
@@ -111,14 +111,14 @@ private:
     QLineEdit* box_;
     std::function<void()> beep_;
     std::function<void(const std::string&)> refused_;
-    ledger::FieldState before_;
+    dialogs::FieldState before_;
 };
 
 }  // namespace
 
-ledger::FieldState FieldStateOf(const QLineEdit* box)
+dialogs::FieldState FieldStateOf(const QLineEdit* box)
 {
-    ledger::FieldState s;
+    dialogs::FieldState s;
     s.Text = platform::ToAnsi(box->text());
     if (box->hasSelectedText()) {
         s.SelStart = box->selectionStart();
@@ -130,7 +130,7 @@ ledger::FieldState FieldStateOf(const QLineEdit* box)
     return s;
 }
 
-void ApplyFieldState(QLineEdit* box, const ledger::FieldState& state)
+void ApplyFieldState(QLineEdit* box, const dialogs::FieldState& state)
 {
     const QString text = platform::FromAnsi(state.Text);
     if (box->text() != text) box->setText(text);
@@ -141,26 +141,26 @@ void ApplyFieldState(QLineEdit* box, const ledger::FieldState& state)
     else box->setCursorPosition(start);
 }
 
-ledger::FieldKey FieldKeyOf(const QKeyEvent* event)
+dialogs::FieldKey FieldKeyOf(const QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return ledger::FieldKey::None;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return dialogs::FieldKey::None;
     switch (event->key()) {
-    case Qt::Key_PageUp: return ledger::FieldKey::PageUp;
-    case Qt::Key_PageDown: return ledger::FieldKey::PageDown;
-    case Qt::Key_End: return ledger::FieldKey::End;
-    case Qt::Key_Home: return ledger::FieldKey::Home;
-    case Qt::Key_Left: return ledger::FieldKey::Left;
-    case Qt::Key_Up: return ledger::FieldKey::Up;
-    case Qt::Key_Right: return ledger::FieldKey::Right;
-    case Qt::Key_Down: return ledger::FieldKey::Down;
-    default: return ledger::FieldKey::None;
+    case Qt::Key_PageUp: return dialogs::FieldKey::PageUp;
+    case Qt::Key_PageDown: return dialogs::FieldKey::PageDown;
+    case Qt::Key_End: return dialogs::FieldKey::End;
+    case Qt::Key_Home: return dialogs::FieldKey::Home;
+    case Qt::Key_Left: return dialogs::FieldKey::Left;
+    case Qt::Key_Up: return dialogs::FieldKey::Up;
+    case Qt::Key_Right: return dialogs::FieldKey::Right;
+    case Qt::Key_Down: return dialogs::FieldKey::Down;
+    default: return dialogs::FieldKey::None;
     }
 }
 
 char AmountCharOf(const QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste)) return ledger::kCtrlVChar;
-    if (event->key() == Qt::Key_Backspace) return ledger::kBackspaceChar;
+    if (event->matches(QKeySequence::Paste)) return dialogs::kCtrlVChar;
+    if (event->key() == Qt::Key_Backspace) return dialogs::kBackspaceChar;
     const QString text = event->text();
     if (text.isEmpty()) return 0;
     const QChar c = text.front();
@@ -173,10 +173,10 @@ bool AmountKeyPress(QLineEdit* box, QKeyEvent* event)
 {
     const char code = AmountCharOf(event);
     if (code == 0) return false;
-    ledger::FieldState state = FieldStateOf(box);
+    dialogs::FieldState state = FieldStateOf(box);
     const std::string clipboard =
-        code == ledger::kCtrlVChar ? platform::ToAnsi(QApplication::clipboard()->text()) : std::string();
-    const ledger::KeyOutcome out = ledger::AmountKeyPress(code, state, clipboard);
+        code == dialogs::kCtrlVChar ? platform::ToAnsi(QApplication::clipboard()->text()) : std::string();
+    const dialogs::KeyOutcome out = dialogs::AmountKeyPress(code, state, clipboard);
     if (!out.Consumed) return false;
     ApplyFieldState(box, state);
     if (out.Beep) QApplication::beep();
@@ -190,8 +190,8 @@ bool AmountKeyPress(QLineEdit* box, QKeyEvent* event)
 
 void AmountChange(QLineEdit* box)
 {
-    ledger::FieldState state = FieldStateOf(box);
-    if (!ledger::AmountChange(state)) return;
+    dialogs::FieldState state = FieldStateOf(box);
+    if (!dialogs::AmountChange(state)) return;
     QApplication::beep();
     ApplyFieldState(box, state);
 }
@@ -206,22 +206,22 @@ void InstallAmountFilter(QLineEdit* box)
 
 bool DateSegmentMove(QLineEdit* box, QKeyEvent* event, int& dateSegment)
 {
-    const ledger::FieldKey key = FieldKeyOf(event);
-    if (key != ledger::FieldKey::Left && key != ledger::FieldKey::Right) return false;
-    ledger::FieldState state = FieldStateOf(box);
-    if (!ledger::DateSegmentMove(key, state, dateSegment)) return false;
+    const dialogs::FieldKey key = FieldKeyOf(event);
+    if (key != dialogs::FieldKey::Left && key != dialogs::FieldKey::Right) return false;
+    dialogs::FieldState state = FieldStateOf(box);
+    if (!dialogs::DateSegmentMove(key, state, dateSegment)) return false;
     ApplyFieldState(box, state);
     return true;
 }
 
 bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std::function<void()>& beep)
 {
-    const ledger::FieldKey key = FieldKeyOf(event);
-    if (key != ledger::FieldKey::Up && key != ledger::FieldKey::Down && key != ledger::FieldKey::Home &&
-        key != ledger::FieldKey::End)
+    const dialogs::FieldKey key = FieldKeyOf(event);
+    if (key != dialogs::FieldKey::Up && key != dialogs::FieldKey::Down && key != dialogs::FieldKey::Home &&
+        key != dialogs::FieldKey::End)
         return false;
-    ledger::FieldState state = FieldStateOf(box);
-    const ledger::KeyOutcome out = ledger::DateSegmentKey(state, key, dateSegment);
+    dialogs::FieldState state = FieldStateOf(box);
+    const dialogs::KeyOutcome out = dialogs::DateSegmentKey(state, key, dateSegment);
     if (!out.Consumed) return false;
     ApplyFieldState(box, state);
     if (out.Beep) {
@@ -240,7 +240,7 @@ void InstallDateFilter(QLineEdit* box, std::function<void()> beep, std::function
 
 int SelectDayPart(QLineEdit* box)
 {
-    const ledger::DateFocus f = ledger::DateFocusSelection(platform::ToAnsi(box->text()));
+    const dialogs::DateFocus f = dialogs::DateFocusSelection(platform::ToAnsi(box->text()));
     box->setSelection(f.SelStart, f.SelLength);
     return f.Segment;
 }
@@ -248,10 +248,10 @@ int SelectDayPart(QLineEdit* box)
 void ListFindPrefix(QListWidget* list, QLineEdit* box)
 {
     const std::vector<std::string> items = ItemsOf(list);
-    const ledger::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
-    ledger::ListState after = before;
-    ledger::FieldState state = FieldStateOf(box);
-    const ledger::KeyOutcome out = ledger::ListFindPrefix(after, state);
+    const dialogs::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
+    dialogs::ListState after = before;
+    dialogs::FieldState state = FieldStateOf(box);
+    const dialogs::KeyOutcome out = dialogs::ListFindPrefix(after, state);
     ApplyListState(list, before, after);
     if (out.Beep) QApplication::beep();
     ApplyFieldState(box, state);
@@ -259,13 +259,13 @@ void ListFindPrefix(QListWidget* list, QLineEdit* box)
 
 bool ListKeyNav(QLineEdit* box, QListWidget* list, QKeyEvent* event, int width)
 {
-    const ledger::FieldKey key = FieldKeyOf(event);
-    if (key == ledger::FieldKey::None || key == ledger::FieldKey::Left || key == ledger::FieldKey::Right) return false;
+    const dialogs::FieldKey key = FieldKeyOf(event);
+    if (key == dialogs::FieldKey::None || key == dialogs::FieldKey::Left || key == dialogs::FieldKey::Right) return false;
     const std::vector<std::string> items = ItemsOf(list);
-    const ledger::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
-    ledger::ListState after = before;
-    ledger::FieldState state = FieldStateOf(box);
-    if (!ledger::ListKeyNav(state, after, key, width).Consumed) return false;
+    const dialogs::ListState before{items, TopIndexOf(list), list->currentRow(), ListShown(list)};
+    dialogs::ListState after = before;
+    dialogs::FieldState state = FieldStateOf(box);
+    if (!dialogs::ListKeyNav(state, after, key, width).Consumed) return false;
     if (after.TopIndex != before.TopIndex) SetTopIndex(list, after.TopIndex);
     // The new text reaches the list through the box's change handler (ListFindPrefix).
     ApplyFieldState(box, state);
@@ -292,7 +292,7 @@ void SetTopIndex(QListWidget* list, int index)
 
 void ShiftForNewShell(const QList<QWidget*>& boxes, std::uint32_t version)
 {
-    const int d = platform::Px(ledger::ShiftForNewShell(version));
+    const int d = platform::Px(dialogs::ShiftForNewShell(version));
     if (d == 0) return;
     for (QWidget* box : boxes)
         if (box) box->move(box->pos() + QPoint(d, d));

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 
 class QKeyEvent;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QListWidget;
 class QWidget;
 
 // The entry-box behaviours of ledger/fieldinput.h applied to Qt widgets. Each function
-// copies the widget's text and selection into a ledger::FieldState, runs the core, and
+// copies the widget's text and selection into a dialogs::FieldState, runs the core, and
 // copies the result back (text, selection, beep).
 //
 // Typical use inside a window's event filter (or a QLineEdit subclass's keyPressEvent):
@@ -29,7 +29,7 @@ class QWidget;
 //           if (dialogs::DateSegmentKey(dateTxt, k, dateSegment_)) return true;
 //       }
 //       if (o == acctTxt && e->type() == QEvent::KeyPress) {
-//           if (dialogs::ListKeyNav(acctTxt, coaLst, static_cast<QKeyEvent*>(e), ledger::kAcctNoWidth))
+//           if (dialogs::ListKeyNav(acctTxt, coaLst, static_cast<QKeyEvent*>(e), dialogs::kAcctNoWidth))
 //               return true;
 //       }
 //       return QWidget::eventFilter(o, e);
@@ -45,13 +45,13 @@ namespace dialogs {
 // ---- Translation between the widgets and the core ------------------------------------
 
 // The box's text (as Windows-1252 bytes) and its selection; a caret is a selection of 0.
-ledger::FieldState FieldStateOf(const QLineEdit* box);
+dialogs::FieldState FieldStateOf(const QLineEdit* box);
 // Sets text (only when it differs, so textChanged fires only for real changes) and
 // selection of the box.
-void ApplyFieldState(QLineEdit* box, const ledger::FieldState& state);
+void ApplyFieldState(QLineEdit* box, const dialogs::FieldState& state);
 // Page Up/Down, Home, End and the arrows (keypad ones too, without modifiers other than
 // the keypad flag); FieldKey::None for every other key.
-ledger::FieldKey FieldKeyOf(const QKeyEvent* event);
+dialogs::FieldKey FieldKeyOf(const QKeyEvent* event);
 // The character an amount box filters: kBackspaceChar for Backspace, kCtrlVChar for the
 // paste shortcut (Ctrl+V, Shift+Insert), the typed Windows-1252 character otherwise, 0
 // when the event types no character (arrows, Delete, Tab, Enter, Esc, function keys).
@@ -84,12 +84,12 @@ bool DateSegmentMove(QLineEdit* box, QKeyEvent* event, int& dateSegment);
 // beep() sounds, QApplication::beep() when none is given). Other keys: false.
 bool DateSegmentKey(QLineEdit* box, QKeyEvent* event, int dateSegment, const std::function<void()>& beep = {});
 // Makes box a date box that refuses what cannot become a date: a typed key, Backspace,
-// Delete or paste whose text fails ledger::DateTextPossible is taken back whole (text and
+// Delete or paste whose text fails dialogs::DateTextPossible is taken back whole (text and
 // selection as before the key) with beep() (QApplication::beep() when none is given). The
 // context menu, drops and middle-button paste are turned off so that every change comes
-// from a key. "/", "-" and "." type the regional separator (ledger::DateSeparatorFor).
+// from a key. "/", "-" and "." type the regional separator (dialogs::DateSeparatorFor).
 // refused, when given, hears the text a refused key would have made (so that the window
-// can say why, ledger::DateRefusalText), and "" after each key the box takes.
+// can say why, dialogs::DateRefusalText), and "" after each key the box takes.
 void InstallDateFilter(QLineEdit* box, std::function<void()> beep = {},
                        std::function<void(const std::string& attempted)> refused = {});
 // What the date box does on receiving the focus: select the day part; returns the
@@ -104,7 +104,7 @@ int SelectDayPart(QLineEdit* box);
 // first item into the box. A list counts as shown when it is visible within its window
 // (isVisibleTo(window)), so it also works before the window is on screen.
 void ListFindPrefix(QListWidget* list, QLineEdit* box);
-// Page Up, Page Down, End, Home, Up, Down walk the list (width = ledger::kAcctNoWidth for
+// Page Up, Page Down, End, Home, Up, Down walk the list (width = dialogs::kAcctNoWidth for
 // account numbers, kAcctDescWidth for descriptions, kCodeListWidth for the type lists).
 // Returns true (consumed) for those keys. The box's textChanged, connected to
 // ListFindPrefix, then moves the list's selection.
@@ -116,7 +116,7 @@ void SetTopIndex(QListWidget* list, int index);
 // ---- Layout correction -----------------------------------------------------------------
 
 // Moves each of the grid editor's edit boxes Text(0)..Text(last) (pass them in order) by
-// ledger::ShiftForNewShell(version) twips to the right and down.
-void ShiftForNewShell(const QList<QWidget*>& boxes, std::uint32_t version = ledger::kReportedShellVersion);
+// dialogs::ShiftForNewShell(version) twips to the right and down.
+void ShiftForNewShell(const QList<QWidget*>& boxes, std::uint32_t version = dialogs::kReportedShellVersion);
 
 }  // namespace dialogs

@@ -56,7 +56,7 @@ void ChoiceList::SetTop(int i)
 
 int ChoiceList::FindPrefix(std::string_view text) const
 {
-    return ledger::FindPrefix(texts_, text);
+    return dialogs::FindPrefix(texts_, text);
 }
 
 std::string ChoiceList::Copy(int width, int i) const
@@ -66,9 +66,9 @@ std::string ChoiceList::Copy(int width, int i) const
     return ledger::TrimRight(texts_[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(0, width))));
 }
 
-ledger::ListState ChoiceList::State() const
+dialogs::ListState ChoiceList::State() const
 {
-    ledger::ListState s;
+    dialogs::ListState s;
     s.Items = texts_;
     s.TopIndex = top_;
     s.Selected = selected_;
@@ -76,24 +76,24 @@ ledger::ListState ChoiceList::State() const
     return s;
 }
 
-void ChoiceList::Take(const ledger::ListState& state)
+void ChoiceList::Take(const dialogs::ListState& state)
 {
     top_ = std::clamp(state.TopIndex, 0, std::max(0, Count() - 1));
     selected_ = (state.Selected >= 0 && state.Selected < Count()) ? state.Selected : -1;
 }
 
-ledger::KeyOutcome ChoiceList::FindPrefixFor(ledger::FieldState& box)
+dialogs::KeyOutcome ChoiceList::FindPrefixFor(dialogs::FieldState& box)
 {
     auto s = State();
-    auto out = ledger::ListFindPrefix(s, box);
+    auto out = dialogs::ListFindPrefix(s, box);
     Take(s);
     return out;
 }
 
-ledger::KeyOutcome ChoiceList::KeyNav(ledger::FieldState& box, ledger::FieldKey key)
+dialogs::KeyOutcome ChoiceList::KeyNav(dialogs::FieldState& box, dialogs::FieldKey key)
 {
     auto s = State();
-    auto out = ledger::ListKeyNav(box, s, key, keyWidth_);
+    auto out = dialogs::ListKeyNav(box, s, key, keyWidth_);
     Take(s);
     // The box's change handler moves the selection to the entry now in the box.
     if (out.Consumed) FindPrefixFor(box);

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 
 namespace grid {
 
@@ -50,12 +50,12 @@ public:
     std::string SelectedCopy() const { return Copy(copyWidth_); }
 
     // The list as the entry-box helpers see it, and taking their result back.
-    ledger::ListState State() const;
-    void Take(const ledger::ListState& state);
+    dialogs::ListState State() const;
+    void Take(const dialogs::ListState& state);
     // The field's change handler (prefix search, take-back with beep) and the navigation
     // keys, on the field's text.
-    ledger::KeyOutcome FindPrefixFor(ledger::FieldState& box);
-    ledger::KeyOutcome KeyNav(ledger::FieldState& box, ledger::FieldKey key);
+    dialogs::KeyOutcome FindPrefixFor(dialogs::FieldState& box);
+    dialogs::KeyOutcome KeyNav(dialogs::FieldState& box, dialogs::FieldKey key);
 
 private:
     int field_;

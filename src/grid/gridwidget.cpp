@@ -522,8 +522,8 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     if (ChoiceList* list = editor_ ? editor_->ListOf(field) : nullptr; list && list->Visible()) {
-        const ledger::FieldKey k = dialogs::FieldKeyOf(key);
-        if (k != ledger::FieldKey::None && k != ledger::FieldKey::Left && k != ledger::FieldKey::Right) {
+        const dialogs::FieldKey k = dialogs::FieldKeyOf(key);
+        if (k != dialogs::FieldKey::None && k != dialogs::FieldKey::Left && k != dialogs::FieldKey::Right) {
             auto state = dialogs::FieldStateOf(Box(field));
             const auto out = list->KeyNav(state, k);
             if (out.Consumed) {

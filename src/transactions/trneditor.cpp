@@ -440,13 +440,13 @@ void TrnEditor::StartLookup(char letter, grid::FieldTexts& f)
     screen_.ShowLookupBox(true);
 }
 
-ledger::KeyOutcome TrnEditor::LookupChanged(ledger::FieldState& box)
+dialogs::KeyOutcome TrnEditor::LookupChanged(dialogs::FieldState& box)
 {
     if (box.Text.empty()) return {};
     return DescLst.FindPrefixFor(box);
 }
 
-ledger::KeyOutcome TrnEditor::AccountChanged(ledger::FieldState& box)
+dialogs::KeyOutcome TrnEditor::AccountChanged(dialogs::FieldState& box)
 {
     return CoaLst.FindPrefixFor(box);
 }
@@ -460,6 +460,6 @@ void TrnEditor::ListClicked(grid::ChoiceList& list, int index, grid::FieldTexts&
         f[kLookupField] = DescLst.Copy(17, index);
 }
 
-std::optional<ledger::Day> TrnEditor::ParseDateText(const std::string& text) { return ledger::ReadDateText(text); }
+std::optional<ledger::Day> TrnEditor::ParseDateText(const std::string& text) { return dialogs::ReadDateText(text); }
 
 }  // namespace transactions

@@ -90,9 +90,9 @@ public:
     // A letter typed in the account number box: the description lookup starts with it.
     void StartLookup(char letter, grid::FieldTexts& fields);
     // The lookup box's text changed (the user typed): shows DescLst on the first letter.
-    ledger::KeyOutcome LookupChanged(ledger::FieldState& box);
+    dialogs::KeyOutcome LookupChanged(dialogs::FieldState& box);
     // The account number box's text changed.
-    ledger::KeyOutcome AccountChanged(ledger::FieldState& box);
+    dialogs::KeyOutcome AccountChanged(dialogs::FieldState& box);
     // A click on a list entry.
     void ListClicked(grid::ChoiceList& list, int index, grid::FieldTexts& fields);
 
@@ -115,7 +115,7 @@ public:
     TrnScreen& Screen() { return screen_; }
     grid::GridEngine& Engine() { return *engine_; }
 
-    // Date text of the boxes -> day number (ledger::ReadDateText: two-digit years are
+    // Date text of the boxes -> day number (dialogs::ReadDateText: two-digit years are
     // 19yy; before 1980 moves forward a century); nullopt when the text is no date.
     static std::optional<ledger::Day> ParseDateText(const std::string& text);
 

@@ -17,7 +17,7 @@
 #include "ledger/format.h"
 #include "ledger/persistence.h"
 #include "ledger/text.h"
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 #include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -366,7 +366,7 @@ bool TrnFrm::FieldKey(int field, QKeyEvent* e)
 
 void TrnFrm::SayWhyNoDate(const std::string& text)
 {
-    const std::string why = text.empty() ? std::string() : ledger::DateRefusalText(text);
+    const std::string why = text.empty() ? std::string() : dialogs::DateRefusalText(text);
     if (why.empty()) {
         // The box took the key: the field's own prompt again.
         if (dateWhyShown_) grid_->ShowPrompt(kDateField);
@@ -382,7 +382,7 @@ void TrnFrm::FieldChanged(int field)
     if (field != kAcctField && field != kLookupField) return;
     QLineEdit* box = grid_->Box(field);
     auto state = dialogs::FieldStateOf(box);
-    const ledger::KeyOutcome out =
+    const dialogs::KeyOutcome out =
         field == kAcctField ? editor_.AccountChanged(state) : editor_.LookupChanged(state);
     engine_->SetText(field, state.Text);
     {

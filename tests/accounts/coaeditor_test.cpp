@@ -6,6 +6,7 @@
 #include "support/templedger.h"
 
 using namespace ledger;
+using dialogs::FieldState;
 using namespace testsupport;
 using accounts::CoaEditor;
 

@@ -164,7 +164,7 @@ void FieldKeysTest::listBox()
     layout->addWidget(acct);
     layout->addWidget(list);
     QObject::connect(acct, &QLineEdit::textChanged, [&] { dialogs::ListFindPrefix(list, acct); });
-    new KeyFilter(acct, [&](QKeyEvent* k) { return dialogs::ListKeyNav(acct, list, k, ledger::kAcctNoWidth); });
+    new KeyFilter(acct, [&](QKeyEvent* k) { return dialogs::ListKeyNav(acct, list, k, dialogs::kAcctNoWidth); });
     window.resize(300, 200);
     window.show();
     acct->setFocus();

@@ -647,7 +647,7 @@ TEST(ChoiceListTest, PrefixSearchAndKeys)
                  {"6", 4, "6", false},   {"7", -1, "", true},      {"40z", -1, "40", true}};
     for (const auto& c : cases) {
         l.Select(-1);
-        ledger::FieldState box{c.typed, static_cast<int>(c.typed.size()), 0};
+        dialogs::FieldState box{c.typed, static_cast<int>(c.typed.size()), 0};
         const auto out = l.FindPrefixFor(box);
         EXPECT_EQ(out.Beep, c.beep) << c.typed;
         EXPECT_EQ(box.Text, c.text) << c.typed;
@@ -655,15 +655,15 @@ TEST(ChoiceListTest, PrefixSearchAndKeys)
             EXPECT_EQ(l.Selected(), c.selected) << c.typed;
         }
     }
-    ledger::FieldState box{"103", 3, 0};
+    dialogs::FieldState box{"103", 3, 0};
     l.FindPrefixFor(box);
-    l.KeyNav(box, ledger::FieldKey::Down);
+    l.KeyNav(box, dialogs::FieldKey::Down);
     EXPECT_EQ(box.Text, "1030");
     EXPECT_EQ(l.Selected(), 2);
-    l.KeyNav(box, ledger::FieldKey::End);
+    l.KeyNav(box, dialogs::FieldKey::End);
     EXPECT_EQ(box.Text, "601");
     EXPECT_EQ(l.Selected(), 4);
-    l.KeyNav(box, ledger::FieldKey::Home);
+    l.KeyNav(box, dialogs::FieldKey::Home);
     EXPECT_EQ(box.Text, "101");
     EXPECT_EQ(l.Selected(), 0);
 }

@@ -1,4 +1,4 @@
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,17 @@
 #include "ledger/regional.h"
 #include "ledger/text.h"
 
-namespace ledger {
+namespace dialogs {
+
+using ledger::Day;
+using ledger::DayFromDate;
+using ledger::DaysInMonth;
+using ledger::IsLeapYear;
+using ledger::ShortestCentsText;
+using ledger::TrimLeft;
+using ledger::regional;
+using ledger::TrimRight;
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -499,4 +509,4 @@ int ShiftForNewShell(std::uint32_t version)
     return minor > 94 ? 30 : 0;
 }
 
-}  // namespace ledger
+}  // namespace dialogs

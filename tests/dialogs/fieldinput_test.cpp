@@ -1,4 +1,4 @@
-#include "ledger/fieldinput.h"
+#include "dialogs/fieldinput.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "ledger/regional.h"
 
-using ledger::FieldKey;
-using ledger::FieldState;
-using ledger::KeyOutcome;
+using dialogs::FieldKey;
+using dialogs::FieldState;
+using dialogs::KeyOutcome;
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_P(AmountKeyPressTest, FiltersTheKey)
 {
     const AmountKeyCase& c = GetParam();
     FieldState box = c.before;
-    const ledger::KeyOutcome out = ledger::AmountKeyPress(c.code, box, c.clipboard);
+    const dialogs::KeyOutcome out = dialogs::AmountKeyPress(c.code, box, c.clipboard);
     EXPECT_EQ(out.Consumed, c.consumed);
     EXPECT_EQ(out.FocusNext, c.focusNext);
     EXPECT_FALSE(out.Beep);
@@ -78,20 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
         AmountKeyCase{"PointJustBeforeOldPointTyped", {"12.50", 0, 2}, '.', "", false, {"12.50", 0, 2}, false},
         AmountKeyCase{"PointOverDecimalsRefused", {"12.50", 3, 2}, '.', "", true, {"12.50", 3, 2}, false},
         AmountKeyCase{"DigitPasses", {"12", 2, 0}, '7', "", false, {"12", 2, 0}, false},
-        AmountKeyCase{"BackspacePasses", {"12", 2, 0}, ledger::kBackspaceChar, "", false, {"12", 2, 0}, false},
+        AmountKeyCase{"BackspacePasses", {"12", 2, 0}, dialogs::kBackspaceChar, "", false, {"12", 2, 0}, false},
         AmountKeyCase{"LetterRefused", {"12", 2, 0}, 'a', "", true, {"12", 2, 0}, false},
         AmountKeyCase{"PlusRefused", {"12", 2, 0}, '+', "", true, {"12", 2, 0}, false},
         AmountKeyCase{"BlankRefused", {"12", 2, 0}, ' ', "", true, {"12", 2, 0}, false},
-        AmountKeyCase{"PasteRoundsToCents", {"7", 1, 0}, ledger::kCtrlVChar, "12.345", true, {"12.35", 5, 0}, false},
-        AmountKeyCase{"PasteShortestForm", {"", 0, 0}, ledger::kCtrlVChar, "12.50", true, {"12.5", 4, 0}, false},
-        AmountKeyCase{"PasteWholeNumber", {"", 0, 0}, ledger::kCtrlVChar, " 300 ", true, {"300", 3, 0}, false},
-        AmountKeyCase{"PasteNegativeHalfRoundsUp", {"", 0, 0}, ledger::kCtrlVChar, "-2.345", true, {"-2.34", 5, 0}, false},
-        AmountKeyCase{"PasteNegativeRoundsDown", {"", 0, 0}, ledger::kCtrlVChar, "-2.346", true, {"-2.35", 5, 0}, false},
-        AmountKeyCase{"PasteTextChangesNothing", {"5", 1, 0}, ledger::kCtrlVChar, "abc", true, {"5", 1, 0}, false},
-        AmountKeyCase{"PasteNumberWithTextChangesNothing", {"5", 1, 0}, ledger::kCtrlVChar, "12abc", true, {"5", 1, 0}, false},
-        AmountKeyCase{"PasteLimitItselfRefused", {"5", 1, 0}, ledger::kCtrlVChar, "99999999.99", true, {"5", 1, 0}, false},
-        AmountKeyCase{"PasteJustBelowLimit", {"", 0, 0}, ledger::kCtrlVChar, "99999999.985", true, {"99999999.99", 11, 0}, false},
-        AmountKeyCase{"PasteHugeRefused", {"5", 1, 0}, ledger::kCtrlVChar, "123456789012345678901234567890", true, {"5", 1, 0}, false}),
+        AmountKeyCase{"PasteRoundsToCents", {"7", 1, 0}, dialogs::kCtrlVChar, "12.345", true, {"12.35", 5, 0}, false},
+        AmountKeyCase{"PasteShortestForm", {"", 0, 0}, dialogs::kCtrlVChar, "12.50", true, {"12.5", 4, 0}, false},
+        AmountKeyCase{"PasteWholeNumber", {"", 0, 0}, dialogs::kCtrlVChar, " 300 ", true, {"300", 3, 0}, false},
+        AmountKeyCase{"PasteNegativeHalfRoundsUp", {"", 0, 0}, dialogs::kCtrlVChar, "-2.345", true, {"-2.34", 5, 0}, false},
+        AmountKeyCase{"PasteNegativeRoundsDown", {"", 0, 0}, dialogs::kCtrlVChar, "-2.346", true, {"-2.35", 5, 0}, false},
+        AmountKeyCase{"PasteTextChangesNothing", {"5", 1, 0}, dialogs::kCtrlVChar, "abc", true, {"5", 1, 0}, false},
+        AmountKeyCase{"PasteNumberWithTextChangesNothing", {"5", 1, 0}, dialogs::kCtrlVChar, "12abc", true, {"5", 1, 0}, false},
+        AmountKeyCase{"PasteLimitItselfRefused", {"5", 1, 0}, dialogs::kCtrlVChar, "99999999.99", true, {"5", 1, 0}, false},
+        AmountKeyCase{"PasteJustBelowLimit", {"", 0, 0}, dialogs::kCtrlVChar, "99999999.985", true, {"99999999.99", 11, 0}, false},
+        AmountKeyCase{"PasteHugeRefused", {"5", 1, 0}, dialogs::kCtrlVChar, "123456789012345678901234567890", true, {"5", 1, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Amount change check ---------------------------------------------------------------
@@ -109,7 +109,7 @@ TEST_P(AmountChangeTest, TakesBackWhatMakesItInvalid)
 {
     const AmountChangeCase& c = GetParam();
     FieldState box = c.before;
-    EXPECT_EQ(ledger::AmountChange(box), c.takenBack);
+    EXPECT_EQ(dialogs::AmountChange(box), c.takenBack);
     EXPECT_EQ(box, c.after);
 }
 
@@ -148,7 +148,7 @@ TEST_P(DateSegmentKeyTest, StepsTheSelectedPart)
     const DateKeyCase& c = GetParam();
     DateOrder order(c.pattern, c.sep);
     FieldState box = c.before;
-    const KeyOutcome out = ledger::DateSegmentKey(box, c.key, c.segment);
+    const KeyOutcome out = dialogs::DateSegmentKey(box, c.key, c.segment);
     EXPECT_EQ(out.Consumed, c.applied);
     EXPECT_FALSE(out.Beep);
     EXPECT_EQ(box, c.after);
@@ -169,7 +169,7 @@ TEST(DateSegmentKeyRefusal, StepToAnUnreadableDateIsRefused)
     };
     for (const auto& c : cases) {
         FieldState box = c.before;
-        const KeyOutcome out = ledger::DateSegmentKey(box, c.key, c.before.SelStart == 0 ? 1 : 3);
+        const KeyOutcome out = dialogs::DateSegmentKey(box, c.key, c.before.SelStart == 0 ? 1 : 3);
         EXPECT_TRUE(out.Consumed) << c.before.Text;
         EXPECT_TRUE(out.Beep) << c.before.Text;
         EXPECT_EQ(box, c.before);
@@ -195,7 +195,7 @@ TEST(ReadDateText, ReadsTheBoxText)
         {"01/04/03/26", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ledger::ReadDateText(c.text), c.want) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(dialogs::ReadDateText(c.text), c.want) << c.text;
 }
 
 // While the user types, a text is kept when it is a date or can still become one.
@@ -215,11 +215,11 @@ TEST(DateTextPossible, KeepsWhatCanStillBecomeADate)
         {"01/04/20266", false},
         {"01/0a/26", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ledger::DateTextPossible(c.text), c.possible) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(dialogs::DateTextPossible(c.text), c.possible) << c.text;
     DateOrder dayFirst("DD.MM.YY", '.');
-    EXPECT_TRUE(ledger::DateTextPossible("31.1"));
-    EXPECT_FALSE(ledger::DateTextPossible("31.13"));
-    EXPECT_FALSE(ledger::DateTextPossible("31.04.26"));
+    EXPECT_TRUE(dialogs::DateTextPossible("31.1"));
+    EXPECT_FALSE(dialogs::DateTextPossible("31.13"));
+    EXPECT_FALSE(dialogs::DateTextPossible("31.04.26"));
 }
 
 // Why a date box refuses a text, in the words of the prompt line; nothing for a date.
@@ -239,7 +239,7 @@ TEST_P(DateRefusalTextTest, NamesThePartThatIsWrong)
 {
     const RefusalCase& c = GetParam();
     DateOrder order(c.Pattern, c.Sep);
-    EXPECT_EQ(ledger::DateRefusalText(c.Text), c.Why);
+    EXPECT_EQ(dialogs::DateRefusalText(c.Text), c.Why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +274,7 @@ TEST(DateSeparatorFor, SlashDashAndDotStandForTheLocalesSeparator)
     };
     for (const auto& c : cases) {
         DateOrder order("MM/DD/YY", c.sep);
-        EXPECT_EQ(ledger::DateSeparatorFor(c.typed), c.want) << "'" << c.typed << "' under '" << c.sep << "'";
+        EXPECT_EQ(dialogs::DateSeparatorFor(c.typed), c.want) << "'" << c.typed << "' under '" << c.sep << "'";
     }
 }
 
@@ -324,7 +324,7 @@ TEST_P(DateSegmentMoveTest, SelectsTheNextPart)
     DateOrder order("DD.MM.YY", '.');
     FieldState box = c.before;
     int segment = c.segment;
-    EXPECT_EQ(ledger::DateSegmentMove(c.key, box, segment), c.handled);
+    EXPECT_EQ(dialogs::DateSegmentMove(c.key, box, segment), c.handled);
     EXPECT_EQ(segment, c.segmentAfter);
     EXPECT_EQ(box.Text, c.before.Text);
     EXPECT_EQ(box.SelStart, c.selStart);
@@ -356,7 +356,7 @@ TEST(DateFocusSelection, SelectsTheDayPart)
     for (const Row& r : {Row{"MM/DD/YY", "02/28/96", 3, 2, 2}, Row{"DD.MM.YY", "28.02.96", 0, 2, 1},
                          Row{"YY-MM-DD", "96-02-28", 6, 2, 3}, Row{"MM/DD/YY", "02/5/96", 3, 1, 2}}) {
         DateOrder order(r.pattern, r.pattern[2]);
-        const ledger::DateFocus f = ledger::DateFocusSelection(r.text);
+        const dialogs::DateFocus f = dialogs::DateFocusSelection(r.text);
         EXPECT_EQ(f.SelStart, r.start) << r.text;
         EXPECT_EQ(f.SelLength, r.length) << r.text;
         EXPECT_EQ(f.Segment, r.segment) << r.text;
@@ -383,15 +383,15 @@ TEST(FindPrefix, FirstItemBeginningWithTheTextIgnoringCase)
                          Row{&kChart, "61", 9}, Row{&kChart, "9000 \xE9L", 14}, Row{&kChart, "91", -1},
                          Row{&desc, "ACCOUNTS R", 1}, Row{&desc, "CASH", 2}, Row{&desc, "cash i", 3},
                          Row{&desc, "\xC9Q", 4}, Row{&desc, "cash in bank account", -1}}) {
-        EXPECT_EQ(ledger::FindPrefix(*r.items, r.prefix), r.found) << r.prefix;
+        EXPECT_EQ(dialogs::FindPrefix(*r.items, r.prefix), r.found) << r.prefix;
     }
 }
 
 TEST(ListFindPrefix, FoundItemScrollsToTopAndIsSelected)
 {
-    ledger::ListState list{kChart, 0, -1, true};
+    dialogs::ListState list{kChart, 0, -1, true};
     FieldState box{"62", 2, 0};
-    const auto out = ledger::ListFindPrefix(list, box);
+    const auto out = dialogs::ListFindPrefix(list, box);
     EXPECT_FALSE(out.Beep);
     EXPECT_EQ(list.TopIndex, 10);
     EXPECT_EQ(list.Selected, 10);
@@ -400,9 +400,9 @@ TEST(ListFindPrefix, FoundItemScrollsToTopAndIsSelected)
 
 TEST(ListFindPrefix, ShownListTakesTheTypedCharacterBack)
 {
-    ledger::ListState list{kChart, 3, 3, true};
+    dialogs::ListState list{kChart, 3, 3, true};
     FieldState box{"2Z", 2, 0};
-    EXPECT_TRUE(ledger::ListFindPrefix(list, box).Beep);
+    EXPECT_TRUE(dialogs::ListFindPrefix(list, box).Beep);
     EXPECT_EQ(box, (FieldState{"2", 1, 0}));
     EXPECT_EQ(list.Selected, 3);
     EXPECT_EQ(list.TopIndex, 3);
@@ -410,21 +410,21 @@ TEST(ListFindPrefix, ShownListTakesTheTypedCharacterBack)
 
 TEST(ListFindPrefix, HiddenListPutsItsFirstItemIntoTheBox)
 {
-    ledger::ListState list{kChart, 5, 5, false};
+    dialogs::ListState list{kChart, 5, 5, false};
     FieldState box{"Z", 1, 0};
-    EXPECT_FALSE(ledger::ListFindPrefix(list, box).Beep);
+    EXPECT_FALSE(dialogs::ListFindPrefix(list, box).Beep);
     EXPECT_EQ(box.Text, kChart[0]);
     EXPECT_EQ(list.Selected, 0);
 }
 
 TEST(ListFindPrefix, EmptyListLeavesTheBoxAlone)
 {
-    ledger::ListState shown{{}, 0, -1, true};
+    dialogs::ListState shown{{}, 0, -1, true};
     FieldState box{"", 0, 0};
-    EXPECT_FALSE(ledger::ListFindPrefix(shown, box).Beep);
-    ledger::ListState hidden{{}, 0, -1, false};
+    EXPECT_FALSE(dialogs::ListFindPrefix(shown, box).Beep);
+    dialogs::ListState hidden{{}, 0, -1, false};
     FieldState typed{"4", 1, 0};
-    EXPECT_FALSE(ledger::ListFindPrefix(hidden, typed).Beep);
+    EXPECT_FALSE(dialogs::ListFindPrefix(hidden, typed).Beep);
     EXPECT_EQ(typed, (FieldState{"4", 1, 0}));
     EXPECT_EQ(hidden.Selected, -1);
 }
@@ -443,9 +443,9 @@ class ListKeyNavTest : public testing::TestWithParam<NavCase> {};
 TEST_P(ListKeyNavTest, WalksTheList)
 {
     const NavCase& c = GetParam();
-    ledger::ListState list{kChart, c.top, c.selected, true};
+    dialogs::ListState list{kChart, c.top, c.selected, true};
     FieldState box{"xy", 1, 0};
-    EXPECT_EQ(ledger::ListKeyNav(box, list, c.key, c.width).Consumed, c.consumed);
+    EXPECT_EQ(dialogs::ListKeyNav(box, list, c.key, c.width).Consumed, c.consumed);
     EXPECT_EQ(box.Text, c.text);
     EXPECT_EQ(list.TopIndex, c.topAfter);
     EXPECT_EQ(list.Selected, c.selected);  // the box's change handler moves the selection
@@ -476,11 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListKeyNav, EmptyListOnlySelectsTheText)
 {
-    ledger::ListState list{{}, 0, -1, true};
+    dialogs::ListState list{{}, 0, -1, true};
     for (FieldKey key : {FieldKey::PageUp, FieldKey::PageDown, FieldKey::End, FieldKey::Home, FieldKey::Up,
                          FieldKey::Down}) {
         FieldState box{"ab", 2, 0};
-        EXPECT_TRUE(ledger::ListKeyNav(box, list, key, 4).Consumed);
+        EXPECT_TRUE(dialogs::ListKeyNav(box, list, key, 4).Consumed);
         EXPECT_EQ(box, (FieldState{"ab", 0, 2}));
         EXPECT_EQ(list.TopIndex, 0);
     }
@@ -493,8 +493,8 @@ TEST(ShiftForNewShell, OnlyShellsAbove94Shift)
         int twips;
     };
     for (const Row& r : {Row{0x5F03, 30}, Row{0x5E03, 0}, Row{0x0A03, 0}, Row{0x0B03, 0}, Row{0x0004, 0},
-                         Row{ledger::kReportedShellVersion, 0}}) {
-        EXPECT_EQ(ledger::ShiftForNewShell(r.version), r.twips) << std::hex << r.version;
+                         Row{dialogs::kReportedShellVersion, 0}}) {
+        EXPECT_EQ(dialogs::ShiftForNewShell(r.version), r.twips) << std::hex << r.version;
     }
 }
 

@@ -15,7 +15,7 @@
 // list, so the window layer only copies the widget's state in, calls, and copies it back
 // (see dialogs/fieldkeys.h for the Qt side). Texts are Windows-1252 bytes, one byte per
 // character, so positions are character positions.
-namespace ledger {
+namespace dialogs {
 
 // What an entry box holds: its text and the selection (start 0-based, length 0 = caret).
 struct FieldState {
@@ -100,7 +100,7 @@ KeyOutcome DateSegmentKey(FieldState& box, FieldKey key, int dateSegment);
 // or two digits is 19yy, of four digits as written (three digits are no year); a date
 // before 1 January 1980 moves forward a century (so 00..79 are 2000..2079, and 02/29/00
 // is 29 February 2000). nullopt when the text is no date.
-std::optional<Day> ReadDateText(std::string_view text);
+std::optional<ledger::Day> ReadDateText(std::string_view text);
 
 // Whether text is a date, or on the way to one while the user types: at most three parts
 // split by DateSeparator, digits only, a day or month of two digits within 01..31 or
@@ -171,4 +171,4 @@ inline constexpr std::uint32_t kReportedShellVersion = 0x0A03;
 // 94, else 0.
 int ShiftForNewShell(std::uint32_t version = kReportedShellVersion);
 
-}  // namespace ledger
+}  // namespace dialogs
