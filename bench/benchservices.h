@@ -6,7 +6,7 @@
 
 // Just enough of the main window to open a working window in a benchmark: a plain 640 x
 // 480 window that hosts it, and the prompter the benchmark chooses.
-class BenchServices : public app::MainServices {
+class BenchServices : public services::MainServices {
 public:
     BenchServices(ledger::Ledger& l, ledger::Prompter& prompter) : ledger_(l), prompter_(prompter)
     {
@@ -18,10 +18,10 @@ public:
     QWidget* MainWindow() override { return &main_; }
     bool Busy() const override { return false; }
     void SetBusy(bool) override {}
-    void SetCommandEnabled(app::Command, bool) override {}
-    bool CommandEnabled(app::Command) const override { return true; }
-    QString Tag(app::Command) const override { return {}; }
-    void SetTag(app::Command, const QString&) override {}
+    void SetCommandEnabled(services::Command, bool) override {}
+    bool CommandEnabled(services::Command) const override { return true; }
+    QString Tag(services::Command) const override { return {}; }
+    void SetTag(services::Command, const QString&) override {}
     void ShowChildForm(QWidget* form) override
     {
         form->setParent(&main_);
@@ -34,7 +34,7 @@ public:
     void ShowWhereAmI() override {}
     bool SaveAndReload() override { return true; }
     bool SwitchDataDirectory(const QString&) override { return true; }
-    void RunCommand(app::Command) override {}
+    void RunCommand(services::Command) override {}
     void SetMainCaption(const std::string&) override {}
     void ShowHelp(int) override {}
     void Fatal(const std::string&) override { std::abort(); }

@@ -90,7 +90,7 @@ std::vector<std::string> PromptTexts()
 
 }  // namespace
 
-CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
+CoaFrm::CoaFrm(services::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setWindowTitle("Enter or Change Chart of Accounts");
     setFixedSize(Px(kWidth), Px(kHeight));
@@ -170,7 +170,7 @@ CoaFrm::CoaFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), 
 
     platform::MarkFocusOfControls(this);
 
-    const auto tag = services_.Tag(app::Command::ChartOfAcct).toStdString();
+    const auto tag = services_.Tag(services::Command::ChartOfAcct).toStdString();
     engine_->Open(accounts::PositionFromTag(services_.Data(), tag));
 }
 
@@ -361,9 +361,9 @@ void CoaFrm::closeEvent(QCloseEvent* event)
     }
     closed_ = true;
     auto& l = services_.Data();
-    services_.SetTag(app::Command::ChartOfAcct,
+    services_.SetTag(services::Command::ChartOfAcct,
                      QString::fromStdString(accounts::RememberedPosition(l, engine_->CurrentRecord(), engine_->AppendRow())));
     if (auto s = ledger::SaveCoa(l); !s) services_.Fatal(ledger::SaveCoaErrorText(s.error()));
-    services_.SetCommandEnabled(app::Command::ChartOfAcct, true);
+    services_.SetCommandEnabled(services::Command::ChartOfAcct, true);
     event->accept();
 }

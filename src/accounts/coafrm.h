@@ -16,7 +16,7 @@ class QPushButton;
 class CoaFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit CoaFrm(app::MainServices& services, QWidget* parent = nullptr);
+    explicit CoaFrm(services::MainServices& services, QWidget* parent = nullptr);
     ~CoaFrm() override;
 
     grid::GridWidget* Grid() const { return grid_; }
@@ -47,7 +47,7 @@ private:
     void FieldChanged(int field);
     void FollowMode(grid::Mode mode);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     std::unique_ptr<accounts::CoaEditor> editor_;
     std::unique_ptr<grid::GridEngine> engine_;
     grid::GridWidget* grid_ = nullptr;

@@ -7,7 +7,7 @@
 
 namespace app {
 
-void BackupCommand(MainServices& services)
+void BackupCommand(services::MainServices& services)
 {
     // A removable disk when one is mounted, else the program's own backup folder.
     const QString removable = platform::FirstRemovableVolume();

@@ -2,5 +2,5 @@
 #include "services/mainservices.h"
 
 namespace app {
-void BackupCommand(MainServices& services);
+void BackupCommand(services::MainServices& services);
 }

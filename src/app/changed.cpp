@@ -38,7 +38,7 @@ QString WithSeparator(QString dir)
 
 }  // namespace
 
-ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
+ChangeD::ChangeD(services::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     using platform::TwipsRect;
     setWindowTitle("Change Data Path");
@@ -49,7 +49,7 @@ ChangeD::ChangeD(app::MainServices& services, QWidget* parent) : QWidget(parent)
     setPalette(pal);
     setFixedSize(platform::Px(4200), platform::Px(4815));
     move(0, 0);
-    services.SetCommandEnabled(app::Command::ChangePath, false);
+    services.SetCommandEnabled(services::Command::ChangePath, false);
 
     dirLbl_ = new QLabel(this);
     dirLbl_->setObjectName("DirLbl");
@@ -177,7 +177,7 @@ void ChangeD::UpdateLabels()
 void ChangeD::Accept()
 {
     // The form is closed during this: only locals are used after that.
-    app::MainServices& services = services_;
+    services::MainServices& services = services_;
     const QString dir = ChosenDirectory();
     services.SetBusy(true);
     services.Prompt().Hourglass(true);
@@ -208,6 +208,6 @@ void ChangeD::keyPressEvent(QKeyEvent* event)
 
 void ChangeD::closeEvent(QCloseEvent* event)
 {
-    services_.SetCommandEnabled(app::Command::ChangePath, true);
+    services_.SetCommandEnabled(services::Command::ChangePath, true);
     event->accept();
 }

@@ -16,7 +16,7 @@ class QTreeView;
 class ChangeD : public QWidget {
     Q_OBJECT
 public:
-    explicit ChangeD(app::MainServices& services, QWidget* parent = nullptr);
+    explicit ChangeD(services::MainServices& services, QWidget* parent = nullptr);
 
     // The folder OK would switch to.
     QString ChosenDirectory() const;
@@ -32,7 +32,7 @@ private:
     void UpdateLabels();
     void Accept();
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     QList<platform::Volume> volumes_;
     int volume_ = 0;                   // the volume shown in the tree
     bool following_ = false;           // the tree keeps the chosen folder in view

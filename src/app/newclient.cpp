@@ -30,13 +30,13 @@ std::filesystem::path MakeNewClientFolder(ledger::Prompter& prompt, const ledger
     return dir;
 }
 
-void ShowNewClientConfiguration(MainServices& services)
+void ShowNewClientConfiguration(services::MainServices& services)
 {
-    services.RunCommand(Command::Configure);
+    services.RunCommand(services::Command::Configure);
     if (auto* cfg = qobject_cast<CfgFrm*>(services.ChildWindow())) cfg->SelectCompanyName();
 }
 
-void NewClientCommand(MainServices& services)
+void NewClientCommand(services::MainServices& services)
 {
     ledger::Prompter& prompt = services.Prompt();
     prompt.Hourglass(true);

@@ -6,7 +6,7 @@
 #include "services/mainservices.h"
 
 namespace app {
-void NewClientCommand(MainServices& services);
+void NewClientCommand(services::MainServices& services);
 
 // The first half of the command: asks the client's name, makes its folder under the
 // clients folder with seed's chart and settings, and its desktop entry. The folder, or
@@ -15,5 +15,5 @@ std::filesystem::path MakeNewClientFolder(ledger::Prompter& prompt, const ledger
 
 // The second half, with the new client's books loaded: the configuration window opens
 // with the client's name selected, to be typed over with the full company name.
-void ShowNewClientConfiguration(MainServices& services);
+void ShowNewClientConfiguration(services::MainServices& services);
 }  // namespace app

@@ -41,7 +41,7 @@
 #include "reports/reportfrm.h"
 #include "transactions/trnfrm.h"
 
-using app::Command;
+using services::Command;
 using platform::FromAnsi;
 using platform::Px;
 

@@ -20,7 +20,7 @@ namespace platform { class HelpViewer; }
 
 // The main window: the MDI frame, the menu and its dispatch, the one-child-window rule,
 // "Where am I?", saving and ending.
-class OpenFrm : public QMainWindow, public app::MainServices {
+class OpenFrm : public QMainWindow, public services::MainServices {
     Q_OBJECT
 public:
     OpenFrm();
@@ -37,10 +37,10 @@ public:
     QWidget* MainWindow() override { return this; }
     bool Busy() const override { return busy_; }
     void SetBusy(bool busy) override { busy_ = busy; }
-    void SetCommandEnabled(app::Command c, bool enabled) override;
-    bool CommandEnabled(app::Command c) const override;
-    QString Tag(app::Command c) const override;
-    void SetTag(app::Command c, const QString& tag) override;
+    void SetCommandEnabled(services::Command c, bool enabled) override;
+    bool CommandEnabled(services::Command c) const override;
+    QString Tag(services::Command c) const override;
+    void SetTag(services::Command c, const QString& tag) override;
     void ShowChildForm(QWidget* form) override;
     void CloseChildForm() override;
     QWidget* ChildWindow() const override;
@@ -48,18 +48,18 @@ public:
     void ShowWhereAmI() override;
     bool SaveAndReload() override;
     bool SwitchDataDirectory(const QString& dir) override;
-    void RunCommand(app::Command c) override { Run(c); }
+    void RunCommand(services::Command c) override { Run(c); }
     void SetMainCaption(const std::string& companyName) override;
     void ShowHelp(int context) override;
     void Fatal(const std::string& message) override;
 
-    QAction* Action(app::Command c) const { return actions_.at(c); }
+    QAction* Action(services::Command c) const { return actions_.at(c); }
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* HelpMenu() const { return helpMenu_; }
     platform::PrinterDevice& PrinterDeviceObject() { return printer_; }
     platform::HelpViewer& Help() { return *help_; }
     // Runs a command as the menu would.
-    void Run(app::Command c);
+    void Run(services::Command c);
     // The text "Where am I?" shows.
     QString WhereAmIText() const;
     void RefreshFileMenu();
@@ -77,9 +77,9 @@ protected:
 
 private:
     void BuildMenu();
-    QAction* AddItem(QMenu* menu, app::Command c, const QString& caption, int context,
+    QAction* AddItem(QMenu* menu, services::Command c, const QString& caption, int context,
                      const QKeySequence& shortcut = {});
-    void OpenWindowCommand(app::Command c);
+    void OpenWindowCommand(services::Command c);
     void ShowSplash();
     bool ChildAccessKey(QObject* watched, QKeyEvent* key);
     bool TakeBooks();
@@ -93,8 +93,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
-    std::map<app::Command, QAction*> actions_;
-    std::map<app::Command, QString> tags_;
+    std::map<services::Command, QAction*> actions_;
+    std::map<services::Command, QString> tags_;
     QPointer<QMdiSubWindow> child_;
     QString currentEditor_;
     bool busy_ = false;

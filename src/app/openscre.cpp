@@ -15,11 +15,11 @@ int Clamp255(int v) { return v > 255 ? 255 : v; }
 
 }  // namespace
 
-OpenScreen::OpenScreen(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
+OpenScreen::OpenScreen(services::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setObjectName("OpenScreen");
     setWindowTitle("VI Razezid Avaded");
-    services_.SetCommandEnabled(app::Command::Version, false);
+    services_.SetCommandEnabled(services::Command::Version, false);
     setFixedSize(Px(7755) - 8, Px(5085) - 30);  // the inner area of a 7755 x 5085 window
 
     QFont serif("Liberation Serif");
@@ -101,6 +101,6 @@ void OpenScreen::paintEvent(QPaintEvent*)
 
 void OpenScreen::closeEvent(QCloseEvent* event)
 {
-    services_.SetCommandEnabled(app::Command::Version, true);
+    services_.SetCommandEnabled(services::Command::Version, true);
     event->accept();
 }

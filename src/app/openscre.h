@@ -10,14 +10,14 @@ class QLabel;
 class OpenScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit OpenScreen(app::MainServices& services, QWidget* parent = nullptr);
+    explicit OpenScreen(services::MainServices& services, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    app::MainServices& services_;
+    services::MainServices& services_;
     QLabel* logo_;
     QLabel* label1_;
     QLabel* label2_;

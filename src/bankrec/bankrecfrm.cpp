@@ -123,7 +123,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 
 }  // namespace
 
-BankRecFrm::BankRecFrm(app::MainServices& services, QWidget* parent)
+BankRecFrm::BankRecFrm(services::MainServices& services, QWidget* parent)
     : QWidget(parent), services_(services), logic_(services.Data(), services.Prompt())
 {
     setWindowTitle("Bank Reconciliation");
@@ -231,7 +231,7 @@ void BankRecFrm::closeEvent(QCloseEvent* event)
         // The old worksheet survives a failed write (it is replaced only once the new one
         // is safely on the disk); the failure has been told.
         logic_.Close();
-        services_.SetCommandEnabled(app::Command::BankRec, true);
+        services_.SetCommandEnabled(services::Command::BankRec, true);
     }
     event->accept();
 }

@@ -16,7 +16,7 @@ class QPushButton;
 class BankRecFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit BankRecFrm(app::MainServices& services, QWidget* parent = nullptr);
+    explicit BankRecFrm(services::MainServices& services, QWidget* parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,7 +40,7 @@ private:
     void ShowFigures();
     void ShowBoxes();
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     bankrec::BankRecLogic logic_;
     std::array<QLabel*, 8> lbl1_{};
     std::array<QLineEdit*, 6> numTxt_{};

@@ -109,7 +109,7 @@ QFont LabelFont()
 
 }  // namespace
 
-CfgFrm::CfgFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
+CfgFrm::CfgFrm(services::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     using platform::FromAnsi;
     using platform::Px;
@@ -292,7 +292,7 @@ void CfgFrm::Save()
 
 void CfgFrm::closeEvent(QCloseEvent* event)
 {
-    services_.SetCommandEnabled(app::Command::Configure, true);
+    services_.SetCommandEnabled(services::Command::Configure, true);
     services_.SetMainCaption(services_.Data().Cfg.CompanyName());
     event->accept();
 }

@@ -15,7 +15,7 @@ class QPushButton;
 class CfgFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit CfgFrm(app::MainServices& services, QWidget* parent = nullptr);
+    explicit CfgFrm(services::MainServices& services, QWidget* parent = nullptr);
 
     // Gives the company name box the focus with its whole text selected, so that a new
     // client's name can be typed over.
@@ -30,7 +30,7 @@ private:
     void BuildFontList();
     void MoveFocus(int step);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     QLineEdit* nameTxt_ = nullptr;
     std::vector<QLineEdit*> texts_;  // NameTxt .. BalFootTxt, BankAcctTxt
     QCheckBox* check_[3] = {};

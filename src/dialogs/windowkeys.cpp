@@ -7,7 +7,7 @@
 
 namespace dialogs {
 
-bool HelpOrCalculatorKey(const QKeyEvent& key, QWidget* window, app::MainServices& services, int helpTopic,
+bool HelpOrCalculatorKey(const QKeyEvent& key, QWidget* window, services::MainServices& services, int helpTopic,
                          const std::function<void()>& afterCalculator)
 {
     if (key.key() == Qt::Key_F10) {

@@ -4,7 +4,7 @@
 class QKeyEvent;
 class QWidget;
 
-namespace app {
+namespace services {
 class MainServices;
 }
 
@@ -17,7 +17,7 @@ inline constexpr int kNoHelpTopic = 0;
 // F1 shows the window's help topic, F10 opens the calculator over `window` (then
 // `afterCalculator` runs: a repaint or the focus put back). A window's key handler or
 // event filter calls this first; true when the key was one of the two and was handled.
-bool HelpOrCalculatorKey(const QKeyEvent& key, QWidget* window, app::MainServices& services, int helpTopic,
+bool HelpOrCalculatorKey(const QKeyEvent& key, QWidget* window, services::MainServices& services, int helpTopic,
                          const std::function<void()>& afterCalculator = {});
 
 }  // namespace dialogs

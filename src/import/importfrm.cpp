@@ -31,11 +31,11 @@ QString Amount(const ledger::MoneySum& m)
     return platform::FromAnsi(ledger::TrimLeft(ledger::FormatAmount(m)));
 }
 
-std::filesystem::path RulesPath(app::MainServices& s) { return s.Data().File(bankimport::kRulesFile); }
+std::filesystem::path RulesPath(services::MainServices& s) { return s.Data().File(bankimport::kRulesFile); }
 
 }  // namespace
 
-ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
+ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
                      bankimport::ImportRules rules, QWidget* parent)
     : QWidget(parent), services_(services), file_(std::move(statementFile)), statement_(std::move(statement)),
       rules_(std::move(rules))
@@ -293,12 +293,12 @@ void ImportFrm::Import()
     }
     imported_ = true;
     services_.CloseChildForm();
-    services_.RunCommand(app::Command::Transactions);
+    services_.RunCommand(services::Command::Transactions);
 }
 
 void ImportFrm::closeEvent(QCloseEvent* event)
 {
-    services_.SetCommandEnabled(app::Command::ImportStatement, true);
+    services_.SetCommandEnabled(services::Command::ImportStatement, true);
     event->accept();
 }
 
@@ -339,7 +339,7 @@ bool ImportFrm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void OpenImport(app::MainServices& services, const std::filesystem::path& file)
+void OpenImport(services::MainServices& services, const std::filesystem::path& file)
 {
     auto& prompt = services.Prompt();
     auto rules = bankimport::LoadRules(RulesPath(services));
@@ -371,11 +371,11 @@ void OpenImport(app::MainServices& services, const std::filesystem::path& file)
         if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s)
             prompt.MsgFn(ledger::ErrorText(s.error()), false, 2);
     }
-    services.SetCommandEnabled(app::Command::ImportStatement, false);
+    services.SetCommandEnabled(services::Command::ImportStatement, false);
     services.ShowChildForm(new ImportFrm(services, file, std::move(opened->St), std::move(*rules)));
 }
 
-void ImportStatementCommand(app::MainServices& services)
+void ImportStatementCommand(services::MainServices& services)
 {
     const QString file = QFileDialog::getOpenFileName(services.MainWindow(), "Import Bank Statement", QString(),
                                                       "Bank statements (*.csv *.ofx *.qfx *.txt);;All files (*)");

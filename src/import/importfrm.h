@@ -20,7 +20,7 @@ class QTableWidget;
 class ImportFrm : public QWidget {
     Q_OBJECT
 public:
-    ImportFrm(app::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
+    ImportFrm(services::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
               bankimport::ImportRules rules, QWidget* parent = nullptr);
 
     const bankimport::ImportPlan& Plan() const { return plan_; }
@@ -40,7 +40,7 @@ private:
     void Import();
     int CurrentLine() const;
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     std::filesystem::path file_;
     bankimport::Statement statement_;
     bankimport::ImportRules rules_;
@@ -61,6 +61,6 @@ private:
 
 // File > Import Bank Statement: asks for the file, reads it (asking once which column is
 // what for a CSV layout not seen before) and opens the preview.
-void ImportStatementCommand(app::MainServices& services);
+void ImportStatementCommand(services::MainServices& services);
 // The same from a given file, for scripts of the window tests.
-void OpenImport(app::MainServices& services, const std::filesystem::path& file);
+void OpenImport(services::MainServices& services, const std::filesystem::path& file);

@@ -63,14 +63,14 @@ grid::GridGeometry Geometry()
 
 }  // namespace
 
-PChange::PChange(app::MainServices& services, QWidget* parent)
+PChange::PChange(services::MainServices& services, QWidget* parent)
     : QWidget(parent), services_(services), breaks_(services.Data(), services.Prompt()), rows_(services.Data())
 {
     setWindowTitle("Change Period Breaks");
     setObjectName("PChange");
     setFixedSize(Px(kWidth), Px(kHeight));
     if (QWidget* main = services_.MainWindow()) move(std::max(0, (main->width() - width()) / 2 - Px(60)), 0);
-    services_.SetCommandEnabled(app::Command::PeriodChange, false);
+    services_.SetCommandEnabled(services::Command::PeriodChange, false);
 
     grid_ = new BreakGrid(this, Geometry(), services_.Data());
     grid_->setObjectName("Picture1");
@@ -143,7 +143,7 @@ void PChange::focusInEvent(QFocusEvent* event)
 
 void PChange::closeEvent(QCloseEvent* event)
 {
-    services_.SetCommandEnabled(app::Command::PeriodChange, true);
+    services_.SetCommandEnabled(services::Command::PeriodChange, true);
     event->accept();
 }
 

@@ -20,7 +20,7 @@ class GridWidget;
 class PChange : public QWidget {
     Q_OBJECT
 public:
-    explicit PChange(app::MainServices& services, QWidget* parent = nullptr);
+    explicit PChange(services::MainServices& services, QWidget* parent = nullptr);
     ~PChange() override;
 
     grid::GridWidget* Grid() const { return grid_; }
@@ -47,7 +47,7 @@ private:
     void AutoReset();
     bool Key(QKeyEvent* key);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     periods::BreakEditor breaks_;
     periods::PChangeRows rows_;
     std::unique_ptr<grid::GridEngine> engine_;

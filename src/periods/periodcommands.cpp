@@ -14,15 +14,15 @@ namespace {
 // stops the command.
 class Frame {
 public:
-    explicit Frame(app::MainServices& s) : s_(s) {}
+    explicit Frame(services::MainServices& s) : s_(s) {}
 
     bool Begin()
     {
         begun_ = true;
         s_.CloseChildForm();
         if (s_.ChildWindow()) return false;
-        s_.SetTag(app::Command::ChartOfAcct, QString());
-        s_.SetTag(app::Command::Transactions, QString());
+        s_.SetTag(services::Command::ChartOfAcct, QString());
+        s_.SetTag(services::Command::Transactions, QString());
         s_.SetBusy(true);
         s_.Prompt().Hourglass(true);
         return true;
@@ -38,27 +38,27 @@ public:
     }
 
 private:
-    app::MainServices& s_;
+    services::MainServices& s_;
     bool begun_ = false;
 };
 
 }  // namespace
 
-void NewPeriodCommand(app::MainServices& services)
+void NewPeriodCommand(services::MainServices& services)
 {
     Frame frame(services);
     const bool done = frame.Begin() && StartNewPeriod(services.Data(), services.Prompt());
     frame.End(done);
 }
 
-void PriorPeriodCommand(app::MainServices& services)
+void PriorPeriodCommand(services::MainServices& services)
 {
     Frame frame(services);
     const bool done = frame.Begin() && GoBackPriorPeriod(services.Data(), services.Prompt());
     frame.End(done);
 }
 
-void NewYearCommand(app::MainServices& services)
+void NewYearCommand(services::MainServices& services)
 {
     Frame frame(services);
     YearCloseOptions options;
@@ -69,7 +69,7 @@ void NewYearCommand(app::MainServices& services)
     frame.End(done);
 }
 
-void PriorYearCommand(app::MainServices& services)
+void PriorYearCommand(services::MainServices& services)
 {
     Frame frame(services);
     PriorYearOptions options;

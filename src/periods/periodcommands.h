@@ -3,8 +3,8 @@
 
 namespace periods {
 // The four period and year commands of the File menu.
-void NewPeriodCommand(app::MainServices& services);
-void PriorPeriodCommand(app::MainServices& services);
-void NewYearCommand(app::MainServices& services);
-void PriorYearCommand(app::MainServices& services);
+void NewPeriodCommand(services::MainServices& services);
+void PriorPeriodCommand(services::MainServices& services);
+void NewYearCommand(services::MainServices& services);
+void PriorYearCommand(services::MainServices& services);
 }  // namespace periods

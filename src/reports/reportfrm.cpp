@@ -64,7 +64,7 @@ QPointer<reports::ViewFrm>& OpenPreview()
 
 }  // namespace
 
-ReportFrm::ReportFrm(app::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
+ReportFrm::ReportFrm(services::MainServices& services, QWidget* parent) : QWidget(parent), services_(services)
 {
     setWindowTitle("Report Printing");
     QFont font("Arial");
@@ -265,7 +265,7 @@ void ReportFrm::StartPrinting()
     // Without a printer the jobs went to PDF files, and a refused job was kept as one:
     // the user is told once where.
     const QString notice = platform::TakePrintNotice(services_.Printer());
-    if (!out.SortAnswer.empty()) services_.SetTag(app::Command::Reports, QString::fromStdString(out.SortAnswer));
+    if (!out.SortAnswer.empty()) services_.SetTag(services::Command::Reports, QString::fromStdString(out.SortAnswer));
 
     msgLbl_->clear();
     msgLbl_->repaint();
@@ -382,6 +382,6 @@ void ReportFrm::closeEvent(QCloseEvent* event)
     auto& l = services_.Data();
     l.Cfg.SetPrinterFontSize(op12_->isChecked() ? 12 : 10);
     if (auto s = ledger::SaveCfg(l); !s) services_.Prompt().MsgFn(s.error().Message() + " saving " + ledger::kCfgFile + ".", false, 2);
-    services_.SetCommandEnabled(app::Command::Reports, true);
+    services_.SetCommandEnabled(services::Command::Reports, true);
     event->accept();
 }

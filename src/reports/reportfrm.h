@@ -26,7 +26,7 @@ class ViewFrm;
 class ReportFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportFrm(app::MainServices& services, QWidget* parent = nullptr);
+    explicit ReportFrm(services::MainServices& services, QWidget* parent = nullptr);
     ~ReportFrm() override;
 
     // For tests and the main window: the controls by their names.
@@ -59,7 +59,7 @@ private:
     void ExportClicked();
     void SetRunning(bool running);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     std::array<QCheckBox*, 8> check_{};
     std::array<QLabel*, 8> label_{};
     QGroupBox* frame1_ = nullptr;

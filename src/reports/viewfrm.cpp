@@ -52,7 +52,7 @@ private:
     ViewFrm* owner_;
 };
 
-ViewFrm::ViewFrm(app::MainServices& services, const std::filesystem::path& file, std::vector<std::int64_t> offsets,
+ViewFrm::ViewFrm(services::MainServices& services, const std::filesystem::path& file, std::vector<std::int64_t> offsets,
                  QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services)
 {

@@ -19,7 +19,7 @@ class ViewPic;
 class ViewFrm : public QWidget {
     Q_OBJECT
 public:
-    ViewFrm(app::MainServices& services, const std::filesystem::path& file, std::vector<std::int64_t> offsets,
+    ViewFrm(services::MainServices& services, const std::filesystem::path& file, std::vector<std::int64_t> offsets,
             QWidget* parent = nullptr);
     ~ViewFrm() override;
 
@@ -41,7 +41,7 @@ private:
     void ScrollTo(int value);
     void ScrollLines(int value);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     ScreenTextReader reader_;
     ViewPic* pic_ = nullptr;
     QScrollBar* vscroll_ = nullptr;

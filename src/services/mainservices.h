@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace app {
+namespace services {
 
 // The menu commands of the main window, by their item names.
 enum class Command {
@@ -59,4 +59,4 @@ public:
     virtual void Fatal(const std::string& message) = 0;
 };
 
-}  // namespace app
+}  // namespace services

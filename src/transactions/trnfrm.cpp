@@ -97,7 +97,7 @@ bool IsPlusKey(const QKeyEvent* e)
 
 }  // namespace
 
-TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
+TrnFrm::TrnFrm(services::MainServices& services, QWidget* parent)
     : QWidget(parent), services_(services), editor_(services.Data(), services.Prompt(), *this)
 {
     setWindowTitle("Enter or Change Transactions");
@@ -209,7 +209,7 @@ TrnFrm::TrnFrm(app::MainServices& services, QWidget* parent)
     grid_->SyncList(editor_.DescLst);
     if (editor_.HasYtdEntries) legend_->show();
     bool ok = false;
-    const int v = services_.Tag(app::Command::Transactions).toInt(&ok);
+    const int v = services_.Tag(services::Command::Transactions).toInt(&ok);
     engine_->Open(ok ? v : 0);
     ShowTotals();
 }
@@ -253,8 +253,8 @@ void TrnFrm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    services_.SetTag(app::Command::Transactions, at > 0 ? QString::number(at) : QString());
-    services_.SetCommandEnabled(app::Command::Transactions, true);
+    services_.SetTag(services::Command::Transactions, at > 0 ? QString::number(at) : QString());
+    services_.SetCommandEnabled(services::Command::Transactions, true);
     if (opened_)
         if (auto s = ledger::SaveCfg(services_.Data()); !s) services_.Prompt().MsgFn(s.error().Message(), false, 2);
     QApplication::restoreOverrideCursor();

@@ -21,7 +21,7 @@ class GridWidget;
 class TrnFrm : public QWidget, private transactions::TrnScreen {
     Q_OBJECT
 public:
-    explicit TrnFrm(app::MainServices& services, QWidget* parent = nullptr);
+    explicit TrnFrm(services::MainServices& services, QWidget* parent = nullptr);
     ~TrnFrm() override;
 
     grid::GridWidget* Grid() const { return grid_; }
@@ -62,7 +62,7 @@ private:
     bool HelpOrCalculator(const QKeyEvent& k);
     void Refresh(int field);
 
-    app::MainServices& services_;
+    services::MainServices& services_;
     transactions::TrnEditor editor_;
     grid::GridWidget* grid_ = nullptr;
     std::unique_ptr<grid::GridEngine> engine_;

@@ -81,7 +81,7 @@ class CoaFrmTest : public QObject {
         WriteLedgerFiles(dir->Path(), chart, t, {static_cast<int>(t.size())}, 1);
         services = std::make_unique<FakeServices>();
         services->LoadFrom(dir->Path());
-        if (!tag.isNull()) services->tags[app::Command::ChartOfAcct] = tag;
+        if (!tag.isNull()) services->tags[services::Command::ChartOfAcct] = tag;
         services->main->resize(700, 520);
         form = new CoaFrm(*services);
         services->ShowChildForm(form);
@@ -412,7 +412,7 @@ private slots:
         WriteLedgerFiles(dir->Path(), Chart(6), {}, {0}, 1);
         auto real = std::make_unique<DialogServices>();
         real->LoadFrom(dir->Path());
-        real->tags[app::Command::ChartOfAcct] = "3";
+        real->tags[services::Command::ChartOfAcct] = "3";
         real->main->resize(700, 520);
         form = new CoaFrm(*real);
         real->ShowChildForm(form);
@@ -505,10 +505,10 @@ private slots:
         Key(Qt::Key_Up);
         Key(Qt::Key_Up);
         QCOMPARE(form->Engine().CurrentRecord(), 4);
-        services->enabledState[app::Command::ChartOfAcct] = false;
+        services->enabledState[services::Command::ChartOfAcct] = false;
         Key(Qt::Key_Escape);
-        QCOMPARE(services->Tag(app::Command::ChartOfAcct), QString("4"));
-        QVERIFY(services->CommandEnabled(app::Command::ChartOfAcct));
+        QCOMPARE(services->Tag(services::Command::ChartOfAcct), QString("4"));
+        QVERIFY(services->CommandEnabled(services::Command::ChartOfAcct));
     }
 
     void screenshots()

@@ -615,12 +615,12 @@ private slots:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("chart of accounts") << int(app::Command::ChartOfAcct) << "Current row";
-        QTest::newRow("transactions") << int(app::Command::Transactions) << "Current row";
-        QTest::newRow("period breaks") << int(app::Command::PeriodChange) << "Current row";
-        QTest::newRow("reports") << int(app::Command::Reports) << "Transaction Listing";
-        QTest::newRow("bank reconciliation") << int(app::Command::BankRec) << "Balance from Bank Statement";
-        QTest::newRow("configuration") << int(app::Command::Configure) << "Name on Financial Statements";
+        QTest::newRow("chart of accounts") << int(services::Command::ChartOfAcct) << "Current row";
+        QTest::newRow("transactions") << int(services::Command::Transactions) << "Current row";
+        QTest::newRow("period breaks") << int(services::Command::PeriodChange) << "Current row";
+        QTest::newRow("reports") << int(services::Command::Reports) << "Transaction Listing";
+        QTest::newRow("bank reconciliation") << int(services::Command::BankRec) << "Balance from Bank Statement";
+        QTest::newRow("configuration") << int(services::Command::Configure) << "Name on Financial Statements";
     }
     void menuWindowsFocusANamedControl()
     {
@@ -635,7 +635,7 @@ private slots:
             QVERIFY(frm.LoadLedger());
             frm.show();
             QVERIFY(QTest::qWaitForWindowActive(&frm));
-            frm.Action(app::Command(command))->trigger();
+            frm.Action(services::Command(command))->trigger();
             QTest::qWait(50);
             QWidget* f = QApplication::focusWidget();
             QVERIFY(f);

@@ -26,7 +26,7 @@
 #include "platform/instancelock.h"
 #include "support/templedger.h"
 
-using app::Command;
+using services::Command;
 
 namespace {
 

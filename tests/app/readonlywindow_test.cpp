@@ -33,7 +33,7 @@
 #include "support/childprocess.h"
 #include "support/templedger.h"
 
-using app::Command;
+using services::Command;
 using Files = std::map<std::string, std::string>;
 
 namespace {

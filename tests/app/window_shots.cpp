@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     Screen("help", &frm.Help());
     frm.Help().close();
 
-    frm.Action(app::Command::ChartOfAcct)->trigger();
+    frm.Action(services::Command::ChartOfAcct)->trigger();
     auto* coa = qobject_cast<CoaFrm*>(frm.ChildWindow());
     QTest::qWait(200);
     // A new row at the end: its title type box with the list open.
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     if (coa) coa->grab().save(out + "/coa_titlelst_form.png");
     frm.CloseChildForm();
 
-    frm.Action(app::Command::Transactions)->trigger();
+    frm.Action(services::Command::Transactions)->trigger();
     QTest::qWait(300);
     if (QWidget* trn = frm.ChildWindow()) trn->grab().save(out + "/trnfrm.png");
     frm.CloseChildForm();

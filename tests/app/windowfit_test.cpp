@@ -79,7 +79,7 @@ class WindowFitTest : public QObject {
         WriteLedgerFiles(dir_->Path(), chart, {}, {0}, 1);
         services_ = std::make_unique<FakeServices>();
         services_->LoadFrom(dir_->Path());
-        if (!tag.isNull()) services_->tags[app::Command::ChartOfAcct] = tag;
+        if (!tag.isNull()) services_->tags[services::Command::ChartOfAcct] = tag;
         services_->main->resize(700, 520);
         auto* coa = new CoaFrm(*services_);
         services_->ShowChildForm(coa);

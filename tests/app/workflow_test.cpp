@@ -36,7 +36,7 @@
 #include "support/templedger.h"
 #include "transactions/trnfrm.h"
 
-using app::Command;
+using services::Command;
 using ledger::DayFromDate;
 using ledger::Money;
 using ledger::TransactionRecord;

@@ -60,7 +60,7 @@ private:
     }
     void Open()
     {
-        services_->SetCommandEnabled(app::Command::BankRec, false);
+        services_->SetCommandEnabled(services::Command::BankRec, false);
         form_ = new BankRecFrm(*services_);
         services_->ShowChildForm(form_);
         QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
@@ -363,9 +363,9 @@ private slots:
         TypeInto("NumTxt1", "-");
         QTest::keyClicks(Find<QLineEdit>("NumTxt1"), "15");
         ClickItem("CheckLst", 0);
-        QVERIFY(!services_->CommandEnabled(app::Command::BankRec));
+        QVERIFY(!services_->CommandEnabled(services::Command::BankRec));
         Close();
-        QVERIFY(services_->CommandEnabled(app::Command::BankRec));
+        QVERIFY(services_->CommandEnabled(services::Command::BankRec));
         const std::string expected = "\"Service charge\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
                                      "\"             650.00\"\r\n\"              -15.00\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
                                      "\"101  \t02/05/26\t             500.00\"\r\n";

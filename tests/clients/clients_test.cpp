@@ -23,10 +23,10 @@ namespace {
 // The fake main window, with the Configure command opening the real configuration window.
 class Services : public FakeServices {
 public:
-    void RunCommand(app::Command c) override
+    void RunCommand(services::Command c) override
     {
         FakeServices::RunCommand(c);
-        if (c == app::Command::Configure) ShowChildForm(new CfgFrm(*this));
+        if (c == services::Command::Configure) ShowChildForm(new CfgFrm(*this));
     }
 };
 
@@ -132,7 +132,7 @@ private slots:
         const QString target = QDir(a + "/..").canonicalPath() + "/" + folder;
         services_->ledger.Cfg.SetIncFooter("typed in A");  // in memory only until saved
         OpenChangeD();
-        QVERIFY(!services_->CommandEnabled(app::Command::ChangePath));
+        QVERIFY(!services_->CommandEnabled(services::Command::ChangePath));
         QCOMPARE(Child<QLabel>("DirLbl")->text(), a + "/");
         QCOMPARE(Child<QLabel>("MsgLbl")->text(), QString("Existing VOZE files found."));
         ClickFolder(target);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(QString::fromStdString(services_->ledger.Cfg.CompanyName()), company);
         QCOMPARE(services_->ledger.TrnCount, 0);
         QVERIFY(fs::exists(services_->ledger.File("VOZE.CFG")));
-        QVERIFY(services_->CommandEnabled(app::Command::ChangePath));
+        QVERIFY(services_->CommandEnabled(services::Command::ChangePath));
         QVERIFY(!services_->busy);
         // The ledger left behind was saved first.
         QCOMPARE(ReadBytes(Root() / "A" / "VOZE.CFG").substr(164, 10), std::string("typed in A"));

@@ -94,7 +94,7 @@ private slots:
         Click("CmdCancel");
         QTRY_VERIFY(!services_->child);
         QCOMPARE(services_->caption, std::string("Acme Supply"));
-        QVERIFY(services_->CommandEnabled(app::Command::Configure));
+        QVERIFY(services_->CommandEnabled(services::Command::Configure));
         QCOMPARE(Cfg(), before);
         QCOMPARE(services_->ledger.Cfg.CompanyName(), std::string("Acme Supply"));
     }
@@ -103,7 +103,7 @@ private slots:
     {
         Load(BaseCfg());
         Open(BaseCfg());
-        services_->SetCommandEnabled(app::Command::Configure, false);
+        services_->SetCommandEnabled(services::Command::Configure, false);
         auto* name = Find<QLineEdit>("NameTxt");
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, "  New Name ");
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(cfg.substr(104, 60), "  For the Month Ending" + std::string(38, ' '));
         QCOMPARE(cfg.substr(364, 80), std::string(80, 'x'));
         QCOMPARE(services_->caption, std::string("New Name"));
-        QVERIFY(services_->CommandEnabled(app::Command::Configure));
+        QVERIFY(services_->CommandEnabled(services::Command::Configure));
     }
 
     void optionsAreStoredWithTwoInverted_data()

@@ -16,7 +16,7 @@ namespace {
 // the window's event filter, which asks HelpOrCalculatorKey first.
 class KeyWindow : public QWidget {
 public:
-    KeyWindow(app::MainServices& services, int topic) : services_(services), topic_(topic)
+    KeyWindow(services::MainServices& services, int topic) : services_(services), topic_(topic)
     {
         box = new QLineEdit(this);
         (new QVBoxLayout(this))->addWidget(box);
@@ -34,7 +34,7 @@ public:
     int afterCalculator = 0;
 
 private:
-    app::MainServices& services_;
+    services::MainServices& services_;
     int topic_;
 };
 

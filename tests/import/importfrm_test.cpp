@@ -103,7 +103,7 @@ private slots:
         // The access key clicks the button after its short press animation.
         QTest::keyClick(Form(), Qt::Key_I, Qt::AltModifier);
         QTRY_VERIFY(!Form());
-        QCOMPARE(services_->commandsRun, (std::vector<app::Command>{app::Command::Transactions}));
+        QCOMPARE(services_->commandsRun, (std::vector<services::Command>{services::Command::Transactions}));
         const auto trn = ReadTransactions(dir_->Path() / "VOZE.TRN");
         QCOMPARE(trn.size(), std::size_t(6));
         QCOMPARE(QString::fromStdString(trn[2].Description()), QString("Office Depot"));

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(form_->Engine().RecordAtRow(0), 491);
         QCOMPARE(form_->Engine().RecordAtRow(10), -1);
         QCOMPARE(Status(), QString("Period 5 of 5\nTransaction No. 100"));
-        QVERIFY(!services_->CommandEnabled(app::Command::PeriodChange));
+        QVERIFY(!services_->CommandEnabled(services::Command::PeriodChange));
         form_->Grid()->RepaintAll();
         form_->grab().save("/tmp/pchange_open.png");
     }
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(SavedBreaks(), std::vector<int>{});
         QCOMPARE(SavedCurrent(), 1);
         QTRY_VERIFY(services_->child.isNull());
-        QVERIFY(services_->CommandEnabled(app::Command::PeriodChange));
+        QVERIFY(services_->CommandEnabled(services::Command::PeriodChange));
     }
 
     void emptyLedgerAsksForAutoReset()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(services_->helpShown, std::vector<int>{1041});
         QTest::keyClick(Scroll(), Qt::Key_X, Qt::AltModifier);
         QTRY_VERIFY(services_->child.isNull());
-        QVERIFY(services_->CommandEnabled(app::Command::PeriodChange));
+        QVERIFY(services_->CommandEnabled(services::Command::PeriodChange));
     }
 };
 

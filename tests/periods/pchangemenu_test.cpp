@@ -10,7 +10,7 @@
 #include "ledgerbuilder.h"
 #include "periods/pchange.h"
 
-using app::Command;
+using services::Command;
 
 // "Change Period Breaks" chosen from the File menu by its access keys, on the demo
 // company: the keys that follow go to the grid at once, with no Tab or click first.

@@ -87,14 +87,14 @@ private slots:
         }
         testsupport::FakeServices s;
         s.LoadFrom(dir.Path());
-        s.SetTag(app::Command::ChartOfAcct, "12");
-        s.SetTag(app::Command::Transactions, "3");
+        s.SetTag(services::Command::ChartOfAcct, "12");
+        s.SetTag(services::Command::Transactions, "3");
         bool closed = false;
         s.ShowChildForm(new Window(closed));
         if (answers == "N") s.prompter.AnswerNo();
         else if (!answers.isEmpty()) s.prompter.Type(answers.toStdString());
 
-        using Fn = void (*)(app::MainServices&);
+        using Fn = void (*)(services::MainServices&);
         const Fn fns[] = {periods::NewPeriodCommand, periods::PriorPeriodCommand, periods::NewYearCommand,
                           periods::PriorYearCommand};
         fns[command](s);
@@ -102,8 +102,8 @@ private slots:
         QCOMPARE(closed, windowClosed);
         QCOMPARE(s.ChildWindow() != nullptr, !windowClosed);
         // The resume positions go with the window.
-        QCOMPARE(s.Tag(app::Command::ChartOfAcct).isEmpty(), windowClosed);
-        QCOMPARE(s.Tag(app::Command::Transactions).isEmpty(), windowClosed);
+        QCOMPARE(s.Tag(services::Command::ChartOfAcct).isEmpty(), windowClosed);
+        QCOMPARE(s.Tag(services::Command::Transactions).isEmpty(), windowClosed);
         QCOMPARE(s.whereAmICalls, carriedOut ? 1 : 0);
         QVERIFY(!s.busy);
         QVERIFY(s.fatal.empty());

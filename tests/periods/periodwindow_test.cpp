@@ -14,7 +14,7 @@
 #include "ledgerbuilder.h"
 #include "periods/pchange.h"
 
-using app::Command;
+using services::Command;
 
 // The period and year commands run from the program's own main window on the demo
 // company, with its real message and input windows: every question is answered Yes,

@@ -189,7 +189,7 @@ private slots:
         QVERIFY(services.prompter.shown[0].IsInput);
         QVERIFY(!std::filesystem::exists(dir / "Temp.Txt"));
         QVERIFY(form->Preview() == nullptr);
-        QVERIFY(services.Tag(app::Command::Reports).isEmpty());
+        QVERIFY(services.Tag(services::Command::Reports).isEmpty());
         QVERIFY(!form->Check(0)->isChecked());
         QVERIFY(form->CmdPrint()->isEnabled());
         QCOMPARE(form->CmdCancel()->text(), QString("&Cancel"));
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!form->Op(0)->isVisible());  // the font size is for paper only
         services.prompter.Type("2");
         QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);
-        QCOMPARE(services.Tag(app::Command::Reports), QString("2"));
+        QCOMPARE(services.Tag(services::Command::Reports), QString("2"));
         QPointer<reports::ViewFrm> view = form->Preview();
         QVERIFY(view);
         QVERIFY(view->isVisible());
@@ -326,9 +326,9 @@ private slots:
         services.ShowChildForm(form);
         QVERIFY(form->Op(1)->isChecked());  // the configuration says 12
         QTest::mouseClick(form->Op(0), Qt::LeftButton);
-        services.enabledState[app::Command::Reports] = false;
+        services.enabledState[services::Command::Reports] = false;
         QTest::mouseClick(form->CmdCancel(), Qt::LeftButton);
-        QVERIFY(services.enabledState[app::Command::Reports]);
+        QVERIFY(services.enabledState[services::Command::Reports]);
         ledger::Ledger reread;
         testsupport::Load(reread, dir.Path());
         QCOMPARE(static_cast<int>(reread.Cfg.PrinterFontSize()), 10);

@@ -24,13 +24,13 @@ void FakeServices::LoadFrom(const std::filesystem::path& dir)
     if (!r) throw std::runtime_error(ledger::ReadDataErrorText(r.error()));
 }
 
-bool FakeServices::CommandEnabled(app::Command c) const
+bool FakeServices::CommandEnabled(services::Command c) const
 {
     auto it = enabledState.find(c);
     return it == enabledState.end() || it->second;
 }
 
-QString FakeServices::Tag(app::Command c) const
+QString FakeServices::Tag(services::Command c) const
 {
     auto it = tags.find(c);
     return it == tags.end() ? QString() : it->second;

@@ -15,7 +15,7 @@ namespace testsupport {
 // The main window as the working windows see it, for Qt tests: a plain 640 x 480 window
 // that hosts one child form, a scripted prompter, a fixed-metric printer, and a ledger
 // loaded from a directory.
-class FakeServices : public app::MainServices {
+class FakeServices : public services::MainServices {
 public:
     FakeServices();
     ~FakeServices() override;
@@ -29,10 +29,10 @@ public:
     QWidget* MainWindow() override { return main.get(); }
     bool Busy() const override { return busy; }
     void SetBusy(bool b) override { busy = b; }
-    void SetCommandEnabled(app::Command c, bool enabled) override { enabledState[c] = enabled; }
-    bool CommandEnabled(app::Command c) const override;
-    QString Tag(app::Command c) const override;
-    void SetTag(app::Command c, const QString& tag) override { tags[c] = tag; }
+    void SetCommandEnabled(services::Command c, bool enabled) override { enabledState[c] = enabled; }
+    bool CommandEnabled(services::Command c) const override;
+    QString Tag(services::Command c) const override;
+    void SetTag(services::Command c, const QString& tag) override { tags[c] = tag; }
     void ShowChildForm(QWidget* form) override;
     void CloseChildForm() override;
     QWidget* ChildWindow() const override { return child; }
@@ -40,7 +40,7 @@ public:
     void ShowWhereAmI() override { ++whereAmICalls; }
     bool SaveAndReload() override;
     bool SwitchDataDirectory(const QString& dir) override;
-    void RunCommand(app::Command c) override { commandsRun.push_back(c); }
+    void RunCommand(services::Command c) override { commandsRun.push_back(c); }
     void SetMainCaption(const std::string& companyName) override { caption = companyName; }
     void ShowHelp(int context) override { helpShown.push_back(context); }
     void Fatal(const std::string& message) override { fatal.push_back(message); }
@@ -51,14 +51,14 @@ public:
     std::unique_ptr<QWidget> main;
     bool busy = false;
     bool payablesRunning = false;
-    std::map<app::Command, bool> enabledState;
-    std::map<app::Command, QString> tags;
+    std::map<services::Command, bool> enabledState;
+    std::map<services::Command, QString> tags;
     QPointer<QWidget> child;
     int whereAmICalls = 0;
     std::string caption;
     std::vector<int> helpShown;
     std::vector<std::string> fatal;
-    std::vector<app::Command> commandsRun;
+    std::vector<services::Command> commandsRun;
 };
 
 }  // namespace testsupport

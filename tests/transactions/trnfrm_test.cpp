@@ -736,13 +736,13 @@ private slots:
         Key(Qt::Key_Home);
         QCOMPARE(frm_->Engine().CurrentRecord(), 1);
         svc_->CloseChildForm();
-        QCOMPARE(svc_->tags[app::Command::Transactions], QString("1"));
-        QVERIFY(svc_->CommandEnabled(app::Command::Transactions));
+        QCOMPARE(svc_->tags[services::Command::Transactions], QString("1"));
+        QVERIFY(svc_->CommandEnabled(services::Command::Transactions));
         Reopen();
         QCOMPARE(frm_->Engine().CurrentRecord(), 1);
         Key(Qt::Key_End);
         svc_->CloseChildForm();
-        QCOMPARE(svc_->tags[app::Command::Transactions], QString(""));
+        QCOMPARE(svc_->tags[services::Command::Transactions], QString(""));
     }
 
     void YtdMarkLegendAndDateStepping()
