@@ -20,6 +20,18 @@ ledger::Result<ImportRules> LoadRules(const std::filesystem::path& file)
     return ImportRules::Parse(*text, file.filename().string());
 }
 
+ledger::Result<ImportDone> ImportAndRemember(ledger::Ledger& l, const ImportPlan& plan, ImportRules& rules,
+                                             const std::filesystem::path& rulesFile)
+{
+    auto first = ApplyImport(l, plan);
+    if (!first) return std::unexpected(first.error());
+    ImportDone done;
+    done.First = *first;
+    RememberImport(rules, plan);
+    if (auto s = SaveRules(rulesFile, rules); !s) done.RulesNotSaved = s.error();
+    return done;
+}
+
 ledger::Status SaveRules(const std::filesystem::path& file, const ImportRules& rules)
 {
     if (auto s = ledger::fileops::WriteAtomically(file, rules.Encode()); !s) {
@@ -45,7 +57,7 @@ std::string SuggestedPattern(const std::string& description)
 ledger::Result<int> ApplyImport(ledger::Ledger& l, const ImportPlan& plan)
 {
     if (auto problem = plan.Problem(l))
-        return std::unexpected(ledger::FileError::Make(13, *problem, ""));
+        return std::unexpected(ledger::FileError::Make(0, *problem, ""));
     const auto records = plan.Records();
     const int position = l.PeriodLast(plan.Period) + 1;
     ledger::Books books(l);

@@ -16,4 +16,10 @@ bool IsBlank(std::string_view s);
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
 
+// Text that enters the books from outside (a bank's file, the rules file, pasted text):
+// every control character (below 32, and 127) becomes a blank, runs of blanks fold into
+// one and the ends are trimmed, so that no line break or tab reaches a field, the screen
+// text, the CSV export or the journal. Cut to the field's width after this, not before.
+std::string CleanText(std::string_view s);
+
 }  // namespace ledger

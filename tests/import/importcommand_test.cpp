@@ -67,10 +67,11 @@ TEST_F(ImportCommandTest, DryRunListsEveryLineAndWritesNothing)
 {
     EXPECT_EQ(Run({"--import", statement_, "--account", "6999", "--dry-run", dir_.Path().string()}), 0) << err_.str();
     EXPECT_EQ(out_.str(),
-              "= 12/06/26 1040  RENT                         -900.00 6999  duplicate of record 3\n"
+              "= 12/06/26 1040  RENT                         -900.00 6999  duplicate of record 3 (12/06/26 RENT)\n"
               "+ 12/09/26       Office Depot                  -19.99 6040  rule OFFICE DEPOT*\n"
               "+ 12/10/26       INTEREST                        3.12 6999  --account 6999\n"
-              "2 lines to add (4 records) into period 2, total -16.87; 1 already in the books.\n");
+              "2 lines to add (4 records) into period 2, total -16.87; 1 already in the books; dates read as "
+              "month/day/year.\n");
     EXPECT_EQ(Files(dir_.Path()), before_);
 }
 
@@ -78,7 +79,13 @@ TEST_F(ImportCommandTest, LinesWithoutAnAccountStopTheImport)
 {
     EXPECT_EQ(Run({"--import", statement_, dir_.Path().string()}), 1);
     EXPECT_NE(out_.str().find("? 12/10/26       INTEREST"), std::string::npos) << out_.str();
-    EXPECT_EQ(err_.str(), "1 lines have no account: give --account ACCT or add rules. Nothing was written.\n");
+    EXPECT_EQ(err_.str(), "1 line has no account: give --account ACCT or add rules. Nothing was written.\n");
+    EXPECT_EQ(out_.str().find("to add"), std::string::npos) << out_.str();
+    EXPECT_EQ(Files(dir_.Path()), before_);
+
+    // A dry run says it would stop, rather than what it would add.
+    EXPECT_EQ(Run({"--import", statement_, "--dry-run", dir_.Path().string()}), 1);
+    EXPECT_NE(out_.str().find("\nwould stop: 1 line has no account\n"), std::string::npos) << out_.str();
     EXPECT_EQ(Files(dir_.Path()), before_);
 }
 
@@ -86,6 +93,10 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
 {
     ASSERT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
     EXPECT_NE(out_.str().find("Imported 2 lines into period 2.\n"), std::string::npos);
+    // The statement's account and the lines imported are remembered beside the rules.
+    const std::string rules = ReadBytes(dir_ / bankimport::kRulesFile);
+    EXPECT_NE(rules.find("statement \"csv header date|description|amount|check\" = 1010\n"), std::string::npos) << rules;
+    EXPECT_NE(rules.find("seen 1010 2026-12-10 3.12 \"\" \"INTEREST\"\n"), std::string::npos) << rules;
     const auto trn = ReadTransactions(dir_ / "VOZE.TRN");
     ASSERT_EQ(trn.size(), 8u);
     const std::vector<std::pair<std::string, ledger::Money>> want = {
@@ -104,7 +115,7 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
 
     const auto after = Files(dir_.Path());
     EXPECT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0);
-    EXPECT_NE(out_.str().find("0 lines to add (0 records) into period 2, total 0.00; 3 already in the books.\n"),
+    EXPECT_NE(out_.str().find("0 lines to add (0 records) into period 2, total 0.00; 3 already in the books;"),
               std::string::npos) << out_.str();
     EXPECT_EQ(Files(dir_.Path()), after);
 }
