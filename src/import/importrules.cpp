@@ -178,7 +178,7 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             if (t.size() != 6 || !PlainAccount(t[1]) || !IsQuoted(t[4]) || !IsQuoted(t[5])) return bad();
             SeenLine s;
             s.Account = t[1];
-            const auto day = t[2].size() == 10 ? ParseStatementDate(t[2], DateOrder::Iso) : std::nullopt;
+            const auto day = t[2].size() == 10 && t[2][4] == '-' ? ParseStatementDate(t[2], DateOrder::Iso) : std::nullopt;
             const auto amount = ParseStatementAmount(t[3], '.');
             if (!day || !amount) return bad();
             s.Date = *day;
