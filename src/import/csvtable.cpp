@@ -98,7 +98,7 @@ CsvTable ParseCsv(std::string_view bytes, int& unterminatedLine)
     t.Delimiter = GuessDelimiter(text);
     t.Rows = Split(text, t.Delimiter, unterminatedLine);
     for (auto& r : t.Rows)
-        for (auto& f : r.Fields) f = ledger::Trim(f);
+        for (auto& f : r.Fields) f = ledger::CleanText(f);  // a quoted line break becomes a blank
     return t;
 }
 
