@@ -107,7 +107,8 @@ ImportFrm::ImportFrm(app::MainServices& services, std::filesystem::path statemen
 
     totalLbl_ = new QLabel(this);
     totalLbl_->setObjectName("TotalLbl");
-    totalLbl_->setGeometry(TwipsRect(120, 4900, 9200, 500));
+    totalLbl_->setGeometry(TwipsRect(120, 4800, 9200, 760));
+    totalLbl_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     totalLbl_->setWordWrap(true);
 
     auto button = [this](const char* name, const char* text, int left) {

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QDir>
+#include <QSpinBox>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QTimer>
@@ -221,6 +223,61 @@ private slots:
         QVERIFY(rules.find("rule \"SHELL*\" -> 6999 \"Fuel\"\n") != std::string::npos);
         QVERIFY(rules.find("rule \"OFFICE DEPOT*\" -> 6040 \"Office Depot\"\n") != std::string::npos);
         QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), trnBefore_);
+    }
+
+    void aSignColumnAndLinesBeforeTheDataAreSaidInTheColumnWindow()
+    {
+        // One account line above the data, the amount unsigned, "Af"/"Bij" beside it.
+        const std::string statement = "Rekening NL01INGB0001;;;\n02-12-2026;23,45;Af;Albert Heijn\n"
+                                      "03-12-2026;100,00;Bij;Klant BV\n";
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            CsvMapFrm* map = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<CsvMapFrm*>(w); m && m->isVisible()) map = m;
+            QVERIFY(map);
+            asked = true;
+            auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
+            QVERIFY(QTest::qWaitForWindowActive(map));
+            map->grab().save(QDir::temp().filePath("voze-csvmapfrm.png"));
+            auto pick = [&](const char* name, int downs) {
+                auto* box = map->findChild<QComboBox*>(name);
+                box->setFocus();
+                for (int i = 0; i < downs; ++i) QTest::keyClick(box, Qt::Key_Down, Qt::NoModifier);
+            };
+            // The account line is skipped; no line names the columns.
+            auto* header = map->findChild<QCheckBox*>("HeaderChk");
+            header->setFocus();
+            if (header->isChecked()) QTest::keyClick(header, Qt::Key_Space, Qt::NoModifier);
+            QVERIFY(!header->isChecked());
+            auto* skip = map->findChild<QSpinBox*>("SkipSpn");
+            skip->setFocus();
+            QTest::keyClick(skip, Qt::Key_Up, Qt::NoModifier);
+            pick("ColCbo0", 1);  // date: column 1
+            pick("ColCbo1", 4);  // description: column 4
+            pick("ColCbo2", 2);  // amount: column 2
+            pick("ColCbo6", 3);  // sign: column 3
+            QCOMPARE(map->findChild<QComboBox*>("SignCbo")->currentText(), QString("Af/Bij"));
+            pick("DecimalCbo", 1);
+            pick("OrderCbo", 1);  // day/month/year
+            QTest::keyClick(map, Qt::Key_Return, Qt::NoModifier);
+        });
+        const auto file = dir_->Path() / "ing.csv";
+        WriteBytes(file, statement);
+        OpenImport(*services_, file);
+        QVERIFY(asked);
+        QVERIFY(Form());
+        const auto& lines = Form()->Plan().Entries;
+        QCOMPARE(lines.size(), std::size_t(2));
+        QCOMPARE(lines[0].Line.Date, DayFromDate(2026, 12, 2));
+        QCOMPARE(lines[0].Line.Amount, -MoneyFromCents(2345));
+        QCOMPARE(lines[1].Line.Amount, MoneyFromCents(10000));
+        QCOMPARE(QString::fromStdString(lines[1].Line.Description), QString("Klant BV"));
+        QVERIFY(Find<QLabel>("TotalLbl")->text().contains("Dates read as day/month/year."));
+        const std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        QVERIFY2(rules.find(";skip=1;sign=2;signwords=af/bij") != std::string::npos, rules.c_str());
+        QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
+        Form()->grab().save(QDir::temp().filePath("voze-importfrm.png"));
     }
 
     void oneAccountForEveryLineWithoutARuleIsAskedOnce()
