@@ -60,6 +60,10 @@ std::optional<OfxScan> ScanOfx(std::string_view s, std::string& refusal)
                 }
             if (name == "BANKACCTFROM" || name == "CCACCTFROM") {
                 if (!bankId.empty()) current.Id = bankId + "/" + current.Id;
+                if (out.Accounts.size() >= static_cast<std::size_t>(kMaxOfxStatements)) {
+                    refusal = "The file holds more than " + std::to_string(kMaxOfxStatements) + " statements";
+                    return std::nullopt;
+                }
                 out.Accounts.push_back(current);
                 part = static_cast<int>(out.Accounts.size()) - 1;
             }
@@ -78,6 +82,11 @@ std::optional<OfxScan> ScanOfx(std::string_view s, std::string& refusal)
                 if (current.Kind == StatementKind::Card) current.Type = "credit card";
                 bankId.clear();
             } else if (name == "STMTTRN") {
+                if (out.Transactions.size() >= static_cast<std::size_t>(kMaxOfxTransactions)) {
+                    refusal = "The statement holds more than " + std::to_string(kMaxOfxTransactions) +
+                              " transactions, more than the books can take";
+                    return std::nullopt;
+                }
                 out.Transactions.push_back(OfxScannedTransaction{std::max(part, 0), {}, {}});
             }
             continue;

@@ -16,6 +16,11 @@
 namespace bankimport {
 
 inline constexpr int kMaxOfxDepth = 64;
+// libofx's time grows with the square of a file's transactions and of its statements
+// (40,000 transactions take it 20 s): a file is refused past what the books could ever
+// take (two records an entry) and past more statements than any bank sends at once.
+inline constexpr int kMaxOfxTransactions = 16380;
+inline constexpr int kMaxOfxStatements = 64;
 
 struct OfxScannedTransaction {
     int Part = 0;
@@ -29,7 +34,7 @@ struct OfxScan {
 };
 
 // The scan, or the reason the file is refused ("The statement is nested deeper than 64
-// levels", "The statement declares entities").
+// levels", "The statement declares entities", too many transactions or statements).
 std::optional<OfxScan> ScanOfx(std::string_view bytes, std::string& refusal);
 
 // The calendar date of an OFX date-time text (its first eight digits), or nothing.

@@ -74,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "The statement is nested deeper than 64 levels in bank.ofx."},
         HostileCase{"nested_65_levels", [](const auto& p) { return Write(p, Nested(65)); },
                     "The statement is nested deeper than 64 levels in bank.ofx."},
+        HostileCase{"more_transactions_than_the_books_take",
+                    [](const auto& p) {
+                        std::string s = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
+                                        "<STMTRS><BANKACCTFROM><BANKID>1<ACCTID>2</BANKACCTFROM><BANKTRANLIST>";
+                        for (int i = 0; i <= 16380; ++i) s += "<STMTTRN><TRNAMT>-1.00<NAME>X</STMTTRN>";
+                        return Write(p, s + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+                    },
+                    "The statement holds more than 16380 transactions, more than the books can take in bank.ofx."},
+        HostileCase{"many_statements",
+                    [](const auto& p) {
+                        std::string s = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1>";
+                        for (int i = 0; i <= 64; ++i)
+                            s += "<STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>1<ACCTID>" + std::to_string(i) +
+                                 "</BANKACCTFROM></STMTRS></STMTTRNRS>";
+                        return Write(p, s + "</BANKMSGSRSV1></OFX>\r\n");
+                    },
+                    "The file holds more than 64 statements in bank.ofx."},
         HostileCase{"entity_declarations",
                     [](const auto& p) {
                         return Write(p, "<?xml version=\"1.0\"?>\n<!DOCTYPE OFX [<!ENTITY a \"aaaaaaaaaa\">"
