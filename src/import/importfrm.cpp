@@ -171,7 +171,8 @@ void ImportFrm::Fill()
         into += platform::FromAnsi(acct);
         if (k) into += " " + platform::FromAnsi(ledger::Trim(l.Coa[static_cast<std::size_t>(k)].Description()));
         if (s < mapping_.Why.size() && mapping_.Why[s] == "the configured bank account")
-            into += " (the configured bank account, first import)";
+            into += plan_.Statements[s].Id.empty() ? QString(" (the configured bank account)")
+                                                   : QString(" (the configured bank account, first import)");
     }
     headLbl_->setText(QString("%1 into period %2: %3")
                           .arg(QString::fromStdString(file_.filename().string()))

@@ -86,7 +86,8 @@ StatementMapping MapStatements(const Statement& st, const ImportRules& rules, co
     for (const auto& a : st.Accounts) {
         std::string acct, why;
         bool unknown = false;
-        if (auto it = rules.StatementAccounts.find(a.Id); it != rules.StatementAccounts.end()) {
+        if (auto it = a.Id.empty() ? rules.StatementAccounts.end() : rules.StatementAccounts.find(a.Id);
+            it != rules.StatementAccounts.end()) {
             acct = it->second;
             why = "remembered";
         } else if (st.Accounts.size() == 1 && a.Kind == StatementKind::Bank && !configuredBank.empty()) {
@@ -346,7 +347,8 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
 void RememberImport(ImportRules& rules, const ImportPlan& plan)
 {
     for (std::size_t s = 0; s < plan.Statements.size() && s < plan.StatementAccounts.size(); ++s)
-        if (!plan.StatementAccounts[s].empty()) rules.StatementAccounts[plan.Statements[s].Id] = plan.StatementAccounts[s];
+        if (!plan.StatementAccounts[s].empty() && !plan.Statements[s].Id.empty())
+            rules.StatementAccounts[plan.Statements[s].Id] = plan.StatementAccounts[s];
     for (const auto& e : plan.Entries)
         if (e.Included) rules.Seen.push_back(SeenLine{e.BankAccount, e.Line.Date, e.Line.Amount, e.Line.FitId, e.Line.Description});
 }

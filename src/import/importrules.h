@@ -20,8 +20,8 @@
 //   statement "021000021/100100" = 1030
 //   seen 1030 2026-03-26 -3.75 "FITID-1" "COFFEE BAR 123 SPRINGFIELD"
 //
-// A statement line maps one of the bank's accounts (an OFX file's bank and account id, a
-// card's number, "csv" and the layout for a CSV file) to the entry account of the chart
+// A statement line maps one of the bank's accounts (an OFX file's bank and account id, or
+// a card's number) to the entry account of the chart
 // its lines are booked to. A seen line remembers a bank line that was imported: the
 // account it was booked to, its date and amount, the bank's FITID (may be "") and the
 // bank's own text, so that the next statement that repeats it is known as a duplicate.

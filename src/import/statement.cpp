@@ -4,7 +4,7 @@ namespace bankimport {
 
 std::string StatementAccount::Shown() const
 {
-    if (Id.rfind("csv ", 0) == 0) return "CSV statement";
+    if (Id.empty()) return Type.empty() ? "statement" : Type;
     std::string digits;
     for (char c : Id)
         if (c >= '0' && c <= '9') digits += c;

@@ -14,7 +14,7 @@ enum class StatementKind { Bank, Card };
 
 // Which account at the bank a statement is: what the mapping to the chart is kept by.
 struct StatementAccount {
-    std::string Id;    // "021000021/100100" (bank id / account id), a card's number, "" for a CSV file
+    std::string Id;    // "021000021/100100" (bank id / account id), a card's number; "" when the file names none (CSV)
     StatementKind Kind = StatementKind::Bank;
     std::string Type;  // "checking", "savings", "credit card", "" when the file does not say
 

@@ -38,8 +38,10 @@ void ReadWithLayout(OpenedStatement& st, const CsvLayout& layout)
 {
     st.Layout = layout;
     st.St = ReadCsvStatement(st.Table, layout);
-    // A CSV file is one statement, known by its layout.
-    st.St.Accounts = {StatementAccount{"csv " + st.Signature, StatementKind::Bank, ""}};
+    // A CSV file is one statement, and nothing in it names the bank's account: it goes to
+    // the configured bank account (or the one named for the run), never to one remembered
+    // by its layout, which two accounts of one bank share.
+    st.St.Accounts = {StatementAccount{"", StatementKind::Bank, "CSV statement"}};
 }
 
 }  // namespace bankimport

@@ -97,7 +97,7 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
     EXPECT_NE(out_.str().find("Imported 2 lines into period 2.\n"), std::string::npos);
     // The statement's account and the lines imported are remembered beside the rules.
     const std::string rules = ReadBytes(dir_ / bankimport::kRulesFile);
-    EXPECT_NE(rules.find("statement \"csv header date|description|amount|check\" = 1010\n"), std::string::npos) << rules;
+    EXPECT_EQ(rules.find("statement "), std::string::npos) << rules;  // a CSV file names no account
     EXPECT_NE(rules.find("seen 1010 2026-12-10 3.12 \"\" \"INTEREST\"\n"), std::string::npos) << rules;
     const auto trn = ReadTransactions(dir_ / "VOZE.TRN");
     ASSERT_EQ(trn.size(), 8u);
