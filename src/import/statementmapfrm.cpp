@@ -19,6 +19,7 @@ StatementMapFrm::StatementMapFrm(const ledger::Ledger& books, const bankimport::
     setWindowTitle("Statements of the Bank File");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
+    setMinimumWidth(440);
     auto* intro = new QLabel("Which account of the books does each statement go to? "
                              "Leave the account empty to leave a statement out.",
                              this);
@@ -96,6 +97,7 @@ void StatementMapFrm::Check()
         const QString why = Refusal(i);
         if (why.isEmpty()) continue;
         problemLbl_->setText(why);
+        adjustSize();  // room for the refusal
         accounts_[i]->setFocus();
         accounts_[i]->selectAll();
         QApplication::beep();

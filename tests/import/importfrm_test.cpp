@@ -54,6 +54,26 @@ private:
         Find<QTableWidget>("LineLst")->setFocus();
     }
 
+    // The books again, with a savings account and a card's liability account in the chart.
+    void UseChartWithSavingsAndCard()
+    {
+        WriteLedgerFiles(dir_->Path(),
+                         {Account("1010", "Checking"), Account("1020", "Savings"), Account("2100", "Visa", 2),
+                          Account("6040", "Office supplies", 6), Account("6999", "Suspense", 6)},
+                         {Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "1010", -MoneyFromCents(90000)),
+                          Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "6999", MoneyFromCents(90000))},
+                         {2}, 1, services_->ledger.Cfg);
+        services_ = std::make_unique<FakeServices>();
+        services_->LoadFrom(dir_->Path());
+    }
+    // The statements window once it is shown, for a script run from the event loop.
+    static StatementMapFrm* ShownMapFrm()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<StatementMapFrm*>(w); m && m->isVisible()) return m;
+        return nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -316,14 +336,7 @@ private slots:
     void everyStatementOfTheFileIsGivenItsAccountByKeys()
     {
         // Checking and savings in one OFX file; the chart has both accounts.
-        WriteLedgerFiles(dir_->Path(),
-                         {Account("1010", "Checking"), Account("1020", "Savings"), Account("2100", "Visa", 2),
-                          Account("6040", "Office supplies", 6), Account("6999", "Suspense", 6)},
-                         {Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "1010", -MoneyFromCents(90000)),
-                          Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "6999", MoneyFromCents(90000))},
-                         {2}, 1, services_->ledger.Cfg);
-        services_ = std::make_unique<FakeServices>();
-        services_->LoadFrom(dir_->Path());
+        UseChartWithSavingsAndCard();
         const std::string ofx =
             "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1>"
             "<STMTTRNRS><TRNUID>1<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>021000021<ACCTID>100100<ACCTTYPE>CHECKING"
@@ -338,9 +351,7 @@ private slots:
         QString refused;
         auto answer = [&] {
             QTimer::singleShot(0, [&] {
-                StatementMapFrm* map = nullptr;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* m = qobject_cast<StatementMapFrm*>(w); m && m->isVisible()) map = m;
+                StatementMapFrm* map = ShownMapFrm();
                 QVERIFY(map);
                 ++asked;
                 auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
@@ -397,6 +408,41 @@ private slots:
         QVERIFY(Form());
         QCOMPARE(Form()->Plan().IncludedCount(), 0);
         QVERIFY(Form()->Plan().Entries[1].FitIdSeen);
+    }
+
+    void aCardStatementIsAskedAndTakesOnlyALiabilityAccount()
+    {
+        UseChartWithSavingsAndCard();
+        const auto file = dir_->Path() / "visa.qfx";
+        WriteBytes(file, "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS>"
+                         "<TRNUID>1<CCSTMTRS><CURDEF>USD<CCACCTFROM><ACCTID>4111111111114321</CCACCTFROM><BANKTRANLIST>"
+                         "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261210<TRNAMT>-54.20<FITID>C1<NAME>HARDWARE</STMTTRN>"
+                         "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n");
+        QString refused;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            StatementMapFrm* map = ShownMapFrm();
+            QVERIFY(map);
+            asked = true;
+            auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
+            QVERIFY(QTest::qWaitForWindowActive(map));
+            auto* box = map->findChild<QLineEdit*>("AcctTxt0");
+            QVERIFY(box->text().isEmpty());  // a card never takes the bank account unasked
+            QTest::keyClicks(box, "1010");
+            QTest::keyClick(box, Qt::Key_Return);
+            refused = map->findChild<QLabel*>("ProblemLbl")->text();
+            map->grab().save(QDir::temp().filePath("voze-statementmapfrm.png"));
+            QVERIFY(box->hasFocus() && box->selectedText() == "1010");
+            QTest::keyClicks(box, "2100");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        OpenImport(*services_, file);
+        QVERIFY(asked);
+        QCOMPARE(refused, QString("A card statement goes to a liability account; 1010 is not one (credit card ...4321)."));
+        QVERIFY(Form());
+        QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith("credit card ...4321 to 2100 Visa"),
+                 qPrintable(Find<QLabel>("HeadLbl")->text()));
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("2100"));
     }
 };
 
