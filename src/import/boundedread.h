@@ -12,9 +12,11 @@ namespace bankimport {
 
 inline constexpr std::size_t kMaxStatementBytes = 64u << 20;  // 64 MB
 
-// The whole file, or an error naming the file: not a regular file, larger than the
-// bound, or the file system's own error ("53 - File not found").
+// The whole file, or an error naming the file: not a regular file ("The statement is a
+// pipe, not a file"; what names the file's role), larger than the bound, or the file
+// system's own error ("53 - File not found").
 ledger::Result<std::string> ReadStatementBytes(const std::filesystem::path& file,
-                                               std::size_t limit = kMaxStatementBytes);
+                                               std::size_t limit = kMaxStatementBytes,
+                                               const std::string& what = "The statement");
 
 }  // namespace bankimport

@@ -216,6 +216,8 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         if (!e.Readable()) {
             mark = '!';
             ++unreadable;
+            err << "Line " << e.Line.LineNo << " of " << name << " cannot be read (" << e.Line.Unreadable
+                << "): not imported.\n";
         } else if (e.Matched == Match::Duplicate) {
             mark = '=';
             why = e.MatchText();

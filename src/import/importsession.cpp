@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "boundedread.h"
 #include "ledger/books.h"
 #include "ledger/fileops.h"
 #include "ledger/text.h"
@@ -10,13 +11,11 @@ namespace bankimport {
 
 ledger::Result<ImportRules> LoadRules(const std::filesystem::path& file)
 {
-    if (!ledger::fileops::Exists(file)) return ImportRules{};
-    auto text = ledger::fileops::ReadAll(file);
-    if (!text) {
-        auto e = text.error();
-        e.Where = file.filename().string();
-        return std::unexpected(e);
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) return ImportRules{};  // none yet
+    // Outside input like a statement (a --rules FILE may be anything): a regular file, bounded.
+    auto text = ReadStatementBytes(file, kMaxStatementBytes, "The rules file");
+    if (!text) return std::unexpected(text.error());
     return ImportRules::Parse(*text, file.filename().string());
 }
 

@@ -242,7 +242,25 @@ TEST_F(ImportCommandTest, APipeIsRefusedAtOnce)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(Run({"--import", pipe.string(), "--account", "6999", dir_.Path().string()}), 1);
     EXPECT_EQ(err_.str(), "The statement is a pipe, not a file in bank.csv.\n");
+    // A rules file named on the command line is outside input too.
+    EXPECT_EQ(Run({"--import", statement_, "--rules", pipe.string(), "--account", "6999", dir_.Path().string()}), 1);
+    EXPECT_EQ(err_.str(), "The rules file is a pipe, not a file in bank.csv.\n");
     EXPECT_EQ(Files(dir_.Path()), before_);
+}
+
+// A line that cannot be read is listed and told, and the others are imported.
+TEST_F(ImportCommandTest, AnUnreadableLineIsToldAndLeftOut)
+{
+    WriteBytes(statement_, "Date,Description,Amount\n12/09/2026,OFFICE DEPOT #55,-19.99\n12/10/2026,FEE,ten\n"
+                           "12/11/2026,INTEREST,3.12\nClosing balance,,1000.00\n");
+    ASSERT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "Line 3 of december.csv cannot be read (the amount \"ten\" cannot be read): not imported.\n");
+    EXPECT_NE(out_.str().find("! 12/10/26       FEE"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("2 lines to add (4 records) into period 2, total -16.87; 0 already in the books, 1 "
+                              "unreadable, 1 line after the data left out;"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(ReadTransactions(dir_ / "VOZE.TRN").size(), 8u);
 }
 
 }  // namespace
