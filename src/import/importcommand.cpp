@@ -79,7 +79,7 @@ bool IsEntryAccount(const ledger::Ledger& l, const std::string& acct)
 }
 
 // "checking ...0100 (021000021/100100)"
-std::string Named(const StatementAccount& a) { return a.Shown() + " (" + a.Id + ")"; }
+std::string Named(const StatementAccount& a) { return a.Id.empty() ? a.Shown() : a.Shown() + " (" + a.Id + ")"; }
 
 // A statement named by --statement: its whole id, or its account id, or its last digits.
 bool Names(const StatementAccount& a, const std::string& id)

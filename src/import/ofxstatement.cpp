@@ -146,13 +146,14 @@ ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file, st
         libofx_proc_file(ctx, copy.Path().c_str(), OFX);
         libofx_free_context(ctx);
     }
-    if ((!c.SawStatement && c.Lines.empty()) || scan->Accounts.empty())
+    if (!c.SawStatement && c.Lines.empty())
         return std::unexpected(StatementError(0, "The file holds no bank statement", name));
     if (c.Lines.size() != scan->Transactions.size())
         return std::unexpected(StatementError(0, "The transactions cannot be read", name));
 
     Statement st;
-    st.Accounts = scan->Accounts;
+    // A file that names no account is one statement, like a CSV file's.
+    if (!scan->Accounts.empty()) st.Accounts = scan->Accounts;
     for (std::size_t k = 0; k < c.Lines.size(); ++k) {
         auto& line = c.Lines[k];
         const auto& raw = scan->Transactions[k];

@@ -28,8 +28,13 @@ ledger::Result<OpenedStatement> OpenStatementFile(const std::filesystem::path& f
     if (out.Table.Rows.empty() || out.Table.Rows[HeaderRow(out.Table)].Fields.size() < 2)
         return std::unexpected(StatementError(0, "The file is not a bank statement", name));
     out.Signature = LayoutSignature(out.Table);
-    if (auto it = rules.Layouts.find(out.Signature); it != rules.Layouts.end()) out.Layout = it->second;
-    else out.Layout = LayoutFromHeader(out.Table, localeOrder);
+    if (auto it = rules.Layouts.find(out.Signature); it != rules.Layouts.end()) {
+        out.Layout = it->second;
+        // The bank's account lines above the header may be more or fewer this time.
+        if (const auto row = HeaderRow(out.Table); out.Layout->HasHeader && row > 0) out.Layout->Skip = static_cast<int>(row);
+    } else {
+        out.Layout = LayoutFromHeader(out.Table, localeOrder);
+    }
     if (out.Layout) ReadWithLayout(out, *out.Layout);
     return out;
 }

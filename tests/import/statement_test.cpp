@@ -262,6 +262,27 @@ TEST(StatementLayout, UnreadableLinesKeepTheirReason)
     EXPECT_EQ(opened->St.LeftOut, 1);
 }
 
+// A remembered layout finds its header again below however many account lines the bank
+// writes this time.
+TEST(StatementLayout, ARememberedLayoutFindsItsHeaderBelowTheBanksLines)
+{
+    testsupport::TempDir dir;
+    const std::string data = "Buchungstag;Verwendungszweck;Betrag\n02.03.2026;Miete;-850,00\n";
+    testsupport::WriteBytes(dir / "march.csv", "Konto:;DE12;\n\n" + data);
+    auto first = OpenStatementFile(dir / "march.csv", ImportRules{}, DateOrder::Mdy);
+    ASSERT_TRUE(first && first->Layout);
+    EXPECT_EQ(first->Layout->Skip, 1);
+    ImportRules rules;
+    rules.Layouts[first->Signature] = *first->Layout;
+    testsupport::WriteBytes(dir / "april.csv", "Konto:;DE12;\nZeitraum:;April;\nSaldo:;1,00;\n" + data);
+    auto next = OpenStatementFile(dir / "april.csv", rules, DateOrder::Mdy);
+    ASSERT_TRUE(next && next->Layout);
+    EXPECT_EQ(next->Signature, first->Signature);
+    ASSERT_EQ(next->St.Lines.size(), 1u);
+    EXPECT_EQ(next->St.Lines[0].Amount, -MoneyFromCents(85000));
+    EXPECT_EQ(next->St.Lines[0].Date, DayFromDate(2026, 3, 2));
+}
+
 // Each statement of a file is told apart by its account: a checking and a savings
 // account in one OFX file, and a card.
 TEST(StatementAccounts, EveryStatementOfAFileHasItsAccount)
