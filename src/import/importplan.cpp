@@ -151,6 +151,12 @@ void ImportPlan::ApplyRule(const ImportRule& rule)
         e.Account = rule.Account;
         e.Why = "rule " + rule.Pattern;
         e.Description = (rule.Description.empty() ? e.Line.Description : rule.Description).substr(0, kDescriptionWidth);
+        // The record a possible duplicate was paired with may carry the rule's description:
+        // then the line is that record.
+        if (e.Matched == Match::Possible && Upper(e.Description) == Upper(e.DuplicateDescription)) {
+            e.Matched = Match::Duplicate;
+            e.Included = false;
+        }
     }
 }
 

@@ -73,7 +73,8 @@ struct ImportPlan {
     // Sets the offset of a line no rule matched (and of every other unmatched line when all is set).
     void ChooseAccount(std::size_t index, const std::string& account, bool all);
     // A new rule, tried before the others: every line not chosen by hand that it matches
-    // takes its account (and description). Nothing else is worked out again.
+    // takes its account (and description); a possible duplicate whose record has that
+    // description becomes a duplicate. Nothing else is worked out again.
     void ApplyRule(const ImportRule& rule);
     // Why the plan cannot be written as it stands, or nothing: an included line without an
     // offset account, an offset or statement account that is not an entry account (a card

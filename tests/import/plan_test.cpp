@@ -328,6 +328,16 @@ TEST_F(MarchPlanTest, ANewRuleAppliesToTheLinesWithoutReplanning)
     EXPECT_EQ(plan->Entries[1].Account, "6040");
     EXPECT_EQ(plan->Entries[2].Why, "no rule");
     EXPECT_EQ(plan->WithoutRuleCount(), 1);
+
+    // A line paired with a record booked under the rule's description is that record.
+    Statement depot;
+    depot.Lines = {StatementLine{1, DayFromDate(2026, 3, 28), "", "OFFICE DEPOT 0042", -MoneyFromCents(1999)}};
+    plan = PlanImport(l_, depot, rules_, "", "");
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->Entries[0].Matched, Match::Possible);
+    plan->ApplyRule(ImportRule{"OFFICE DEPOT*", std::nullopt, std::nullopt, "6040", "Office Depot"});
+    EXPECT_EQ(plan->Entries[0].Matched, Match::Duplicate);
+    EXPECT_FALSE(plan->Entries[0].Included);
 }
 
 }  // namespace
