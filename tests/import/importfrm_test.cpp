@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QDir>
 #include <QSpinBox>
 #include <QDialog>
 #include <QScopeGuard>
@@ -259,7 +258,6 @@ private slots:
             asked = true;
             auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
             QVERIFY(QTest::qWaitForWindowActive(map));
-            map->grab().save(QDir::temp().filePath("voze-csvmapfrm.png"));
             auto pick = [&](const char* name, int downs) {
                 auto* box = map->findChild<QComboBox*>(name);
                 box->setFocus();
@@ -297,7 +295,6 @@ private slots:
         const std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
         QVERIFY2(rules.find(";skip=1;sign=2;signwords=af/bij") != std::string::npos, rules.c_str());
         QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
-        Form()->grab().save(QDir::temp().filePath("voze-importfrm.png"));
     }
 
     void oneAccountForEveryLineWithoutARuleIsAskedOnce()
@@ -431,7 +428,6 @@ private slots:
             QTest::keyClicks(box, "1010");
             QTest::keyClick(box, Qt::Key_Return);
             refused = map->findChild<QLabel*>("ProblemLbl")->text();
-            map->grab().save(QDir::temp().filePath("voze-statementmapfrm.png"));
             QVERIFY(box->hasFocus() && box->selectedText() == "1010");
             QTest::keyClicks(box, "2100");
             QTest::keyClick(box, Qt::Key_Return);
