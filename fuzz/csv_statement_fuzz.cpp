@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)bankimport::LayoutSignature(table);
     for (auto order : {bankimport::DateOrder::Mdy, bankimport::DateOrder::Dmy}) {
         if (auto layout = bankimport::LayoutFromHeader(table, order)) {
-            (void)bankimport::ReadCsvStatement(table, *layout, "fuzz.csv");
+            (void)bankimport::ReadCsvStatement(table, *layout);
         }
     }
     // A layout the user might give: the first columns in turn.
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     l.DescCol = 1;
     l.AmountCol = 2;
     bankimport::GuessFormats(l, table, bankimport::DateOrder::Mdy);
-    (void)bankimport::ReadCsvStatement(table, l, "fuzz.csv");
+    (void)bankimport::ReadCsvStatement(table, l);
     return 0;
 }

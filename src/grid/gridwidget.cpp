@@ -13,9 +13,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "dialogs/fieldkeys.h"
 #include "grid/gridaccessible.h"
 #include "platform/contrast.h"
+#include "ledger/text.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -108,6 +111,13 @@ GridWidget::GridWidget(QWidget* form, const GridGeometry& geometry) : QWidget(fo
         const int field = c.Field;
         connect(box, &QLineEdit::textChanged, this, [this, field, box] {
             if (painting_ || !engine_) return;
+            // No key types a control character: one in the box came with a paste (or a
+            // drop), and is cleaned as all text from outside the books is.
+            const QString now = box->text();
+            if (std::any_of(now.begin(), now.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; })) {
+                box->setText(platform::FromAnsi(ledger::CleanText(platform::ToAnsi(now))));
+                return;
+            }
             // The box's text as it is now: a filter that took a key back during the change
             // (the date box) has already put the old text back.
             engine_->SetText(field, platform::ToAnsi(box->text()));

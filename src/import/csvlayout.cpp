@@ -18,6 +18,17 @@ bool AllDigits(std::string_view s)
 
 int ToInt(std::string_view s) { return std::atoi(std::string(s).c_str()); }
 
+const char* SignKey(SignWords w)
+{
+    switch (w) {
+    case SignWords::AfBij: return "af/bij";
+    case SignWords::DrCr: return "dr/cr";
+    case SignWords::DebitCredit: return "debit/credit";
+    case SignWords::None: break;
+    }
+    return "none";
+}
+
 const char* OrderName(DateOrder o)
 {
     switch (o) {
@@ -71,7 +82,8 @@ std::string CsvLayout::Encode() const
     return "header=" + std::string(HasHeader ? "1" : "0") + ";date=" + std::to_string(DateCol) +
            ";desc=" + std::to_string(DescCol) + ";amount=" + std::to_string(AmountCol) +
            ";debit=" + std::to_string(DebitCol) + ";credit=" + std::to_string(CreditCol) +
-           ";check=" + std::to_string(CheckCol) + ";order=" + OrderName(Order) + ";decimal=" + Decimal;
+           ";check=" + std::to_string(CheckCol) + ";order=" + OrderName(Order) + ";decimal=" + Decimal +
+           ";skip=" + std::to_string(Skip) + ";sign=" + std::to_string(SignCol) + ";signwords=" + SignKey(Sign);
 }
 
 std::optional<CsvLayout> CsvLayout::Parse(std::string_view text)
@@ -99,6 +111,18 @@ std::optional<CsvLayout> CsvLayout::Parse(std::string_view text)
         else if (key == "debit") ok = col(l.DebitCol);
         else if (key == "credit") ok = col(l.CreditCol);
         else if (key == "check") ok = col(l.CheckCol);
+        else if (key == "sign") ok = col(l.SignCol);
+        else if (key == "skip") {
+            ok = AllDigits(value) && value.size() <= 3;
+            if (ok) l.Skip = ToInt(value);
+        } else if (key == "signwords") {
+            ok = false;
+            for (auto w : {SignWords::None, SignWords::AfBij, SignWords::DrCr, SignWords::DebitCredit})
+                if (value == SignKey(w)) {
+                    l.Sign = w;
+                    ok = true;
+                }
+        }
         else if (key == "order") {
             if (value == "iso") l.Order = DateOrder::Iso;
             else if (value == "dmy") l.Order = DateOrder::Dmy;
@@ -137,6 +161,8 @@ std::optional<ledger::Day> ParseStatementDate(std::string_view text, DateOrder o
     if (parts[0].size() == 4) return MakeDay(ToInt(parts[0]), ToInt(parts[1]), ToInt(parts[2]));
     if (parts[2].size() != 2 && parts[2].size() != 4) return std::nullopt;
     const int a = ToInt(parts[0]), b = ToInt(parts[1]), y = ToInt(parts[2]);
+    // A dotted date is day-first wherever it is written.
+    if (text.find('.') != std::string_view::npos) return MakeDay(y, b, a);
     switch (order) {
     case DateOrder::Dmy: return MakeDay(y, b, a);
     case DateOrder::Ymd: return MakeDay(a, b, y);  // two-digit year first: "26/12/03"
@@ -198,10 +224,21 @@ std::optional<ledger::Money> ParseStatementAmount(std::string_view text, char de
     return negative ? -m : m;
 }
 
-bool LooksLikeHeader(const CsvTable& table)
+const char* SignWordsName(SignWords w)
 {
-    if (table.Rows.empty()) return false;
-    for (const auto& f : table.Rows.front().Fields) {
+    switch (w) {
+    case SignWords::AfBij: return "Af/Bij";
+    case SignWords::DrCr: return "DR/CR";
+    case SignWords::DebitCredit: return "Debit/Credit";
+    case SignWords::None: break;
+    }
+    return "(none)";
+}
+
+bool LooksLikeHeader(const CsvTable& table, std::size_t row)
+{
+    if (row >= table.Rows.size()) return false;
+    for (const auto& f : table.Rows[row].Fields) {
         for (auto order : {DateOrder::Mdy, DateOrder::Dmy}) 
             if (ParseStatementDate(f, order)) return false;
         if (!f.empty() && ParseStatementAmount(f, '.') && f.find_first_of("0123456789") != std::string::npos &&
@@ -214,8 +251,9 @@ bool LooksLikeHeader(const CsvTable& table)
 std::string LayoutSignature(const CsvTable& table)
 {
     if (table.Rows.empty()) return "empty";
-    const auto& first = table.Rows.front().Fields;
-    if (!LooksLikeHeader(table)) return "columns " + std::to_string(first.size());
+    const std::size_t row = HeaderRow(table);
+    const auto& first = table.Rows[row].Fields;
+    if (!LooksLikeHeader(table, row)) return "columns " + std::to_string(first.size());
     std::string sig = "header ";
     for (std::size_t i = 0; i < first.size(); ++i) {
         if (i) sig += '|';
@@ -224,24 +262,68 @@ std::string LayoutSignature(const CsvTable& table)
     return sig;
 }
 
-std::optional<CsvLayout> LayoutFromHeader(const CsvTable& table, DateOrder localeOrder)
+namespace {
+
+// The columns a header row names in the usual bank words; incomplete when it does not say enough.
+CsvLayout NamedColumns(const CsvTable& table, std::size_t row)
 {
-    if (!LooksLikeHeader(table)) return std::nullopt;
     std::vector<std::string> names;
-    for (const auto& f : table.Rows.front().Fields) names.push_back(ledger::ToLower(f));
+    for (const auto& f : table.Rows[row].Fields) names.push_back(ledger::ToLower(f));
     CsvLayout l;
     l.HasHeader = true;
-    l.DateCol = FindColumn(names, {"date", "posted date", "posting date", "transaction date", "booking date", "value date", "posted"});
-    l.DescCol = FindColumn(names, {"description", "payee", "memo", "name", "details", "narrative", "transaction description"});
-    l.AmountCol = FindColumn(names, {"amount", "transaction amount"});
+    l.Skip = static_cast<int>(row);
+    l.DateCol = FindColumn(names, {"date", "posted date", "posting date", "transaction date", "booking date", "value date",
+                                   "posted", "datum", "buchungstag", "buchungsdatum", "boekdatum"});
+    l.DescCol = FindColumn(names, {"description", "payee", "memo", "name", "details", "narrative", "transaction description",
+                                   "naam / omschrijving", "omschrijving", "verwendungszweck", "buchungstext"});
+    l.AmountCol = FindColumn(names, {"amount", "transaction amount", "bedrag", "bedrag (eur)", "betrag", "betrag (eur)"});
     if (l.AmountCol < 0) {
         l.DebitCol = FindColumn(names, {"debit", "debits", "withdrawal", "withdrawals", "paid out", "debit amount"});
         l.CreditCol = FindColumn(names, {"credit", "credits", "deposit", "deposits", "paid in", "credit amount"});
     }
     l.CheckCol = FindColumn(names, {"check", "check number", "check no", "check #", "cheque", "cheque number", "number", "num", "ref", "reference", "ref."});
+    if (l.AmountCol >= 0) l.SignCol = FindColumn(names, {"af bij", "af/bij", "dr/cr", "cr/dr", "debit/credit", "credit/debit"});
+    return l;
+}
+
+constexpr std::size_t kHeaderSearchRows = 30;
+
+}  // namespace
+
+std::size_t HeaderRow(const CsvTable& table)
+{
+    for (std::size_t r = 0; r < std::min(table.Rows.size(), kHeaderSearchRows); ++r)
+        if (LooksLikeHeader(table, r)) {
+            auto l = NamedColumns(table, r);
+            l.Sign = SignWords::DrCr;  // only the columns count here
+            if (l.Complete()) return r;
+        }
+    return 0;
+}
+
+std::optional<CsvLayout> LayoutFromHeader(const CsvTable& table, DateOrder localeOrder)
+{
+    const std::size_t row = HeaderRow(table);
+    if (!LooksLikeHeader(table, row)) return std::nullopt;
+    CsvLayout l = NamedColumns(table, row);
+    if (l.SignCol >= 0) l.Sign = GuessSignWords(table, l, l.SignCol);
     if (!l.Complete()) return std::nullopt;
     GuessFormats(l, table, localeOrder);
     return l;
+}
+
+SignWords GuessSignWords(const CsvTable& table, const CsvLayout& layout, int col)
+{
+    if (col < 0) return SignWords::None;
+    for (std::size_t r = layout.FirstDataRow(); r < table.Rows.size(); ++r) {
+        const auto& f = table.Rows[r].Fields;
+        if (static_cast<std::size_t>(col) >= f.size()) continue;
+        const std::string v = ledger::ToLower(f[static_cast<std::size_t>(col)]);
+        if (v == "af" || v == "bij") return SignWords::AfBij;
+        if (v == "dr" || v == "cr") return SignWords::DrCr;
+        if (v == "debit" || v == "credit") return SignWords::DebitCredit;
+    }
+    return SignWords::None;
 }
 
 void GuessFormats(CsvLayout& layout, const CsvTable& table, DateOrder localeOrder)
@@ -253,16 +335,19 @@ void GuessFormats(CsvLayout& layout, const CsvTable& table, DateOrder localeOrde
         if (n >= 3 && f[n - 3] == ',' && std::isdigit(static_cast<unsigned char>(f[n - 1]))) ++commaDecimals;
         if (n >= 3 && f[n - 3] == '.' && std::isdigit(static_cast<unsigned char>(f[n - 1]))) ++dotDecimals;
     };
-    for (std::size_t r = layout.HasHeader ? 1 : 0; r < table.Rows.size(); ++r) {
+    for (std::size_t r = layout.FirstDataRow(); r < table.Rows.size(); ++r) {
         const auto& f = table.Rows[r].Fields;
         auto at = [&](int c) -> std::string { return c >= 0 && static_cast<std::size_t>(c) < f.size() ? f[static_cast<std::size_t>(c)] : std::string{}; };
         const std::string d = at(layout.DateCol);
-        if (!d.empty()) {
+        const std::string datePart = d.substr(0, d.find_first_of(" T"));
+        const auto parts = DateParts(datePart);
+        // Not a date at all (a closing balance line, left out when read) says nothing.
+        if (!parts.empty() || (d.size() == 8 && AllDigits(d))) {
             anyDate = true;
-            const auto parts = DateParts(d.substr(0, d.find_first_of(" T")));
             const bool iso = (parts.size() == 3 && parts[0].size() == 4) || (d.size() == 8 && AllDigits(d));
-            if (!iso) allIso = false;
-            if (!iso && parts.size() == 3) {
+            const bool dotted = datePart.find('.') != std::string::npos;
+            if (!iso && !dotted) allIso = false;
+            if (!iso && !dotted && parts.size() == 3) {
                 if (ToInt(parts[0]) > 12) firstOver12 = true;
                 if (ToInt(parts[1]) > 12) secondOver12 = true;
             }
@@ -276,47 +361,107 @@ void GuessFormats(CsvLayout& layout, const CsvTable& table, DateOrder localeOrde
     layout.Decimal = commaDecimals > 0 && dotDecimals == 0 ? ',' : '.';
 }
 
-ledger::Result<Statement> ReadCsvStatement(const CsvTable& table, const CsvLayout& layout, const std::string& fileName)
+namespace {
+
+const char* OrderText(DateOrder o)
+{
+    switch (o) {
+    case DateOrder::Dmy: return "day/month/year";
+    case DateOrder::Ymd: return "year/month/day";
+    case DateOrder::Iso:
+    case DateOrder::Mdy: break;
+    }
+    return "month/day/year";
+}
+
+// A date whose order the layout decides: not ISO, not eight digits, not dotted.
+bool ReadByOrder(std::string_view d)
+{
+    const std::string datePart(d.substr(0, d.find_first_of(" T")));
+    const auto parts = DateParts(datePart);
+    return parts.size() == 3 && parts[0].size() != 4 && datePart.find('.') == std::string::npos;
+}
+
+// One data row as a line, or the reason it cannot be read.
+StatementLine ReadRow(const CsvRow& row, const CsvLayout& layout, int need)
+{
+    StatementLine line;
+    line.LineNo = row.LineNo;
+    if (static_cast<int>(row.Fields.size()) < need) {
+        line.Unreadable = std::to_string(row.Fields.size()) + " fields where " + std::to_string(need) + " are needed";
+        return line;
+    }
+    auto at = [&](int c) -> const std::string& {
+        static const std::string none;
+        return c >= 0 ? row.Fields[static_cast<std::size_t>(c)] : none;
+    };
+    line.Description = ledger::CleanText(at(layout.DescCol));
+    line.CheckNo = ledger::CleanText(at(layout.CheckCol));
+    auto date = ParseStatementDate(at(layout.DateCol), layout.Order);
+    if (!date) {
+        line.Unreadable = "the date \"" + ledger::CleanText(at(layout.DateCol)) + "\" cannot be read";
+        return line;
+    }
+    line.Date = *date;
+    auto badAmount = [&](const std::string& text) {
+        line.Unreadable = "the amount \"" + ledger::CleanText(text) + "\" cannot be read";
+        return line;
+    };
+    if (layout.AmountCol >= 0) {
+        auto a = ParseStatementAmount(at(layout.AmountCol), layout.Decimal);
+        if (!a) return badAmount(at(layout.AmountCol));
+        line.Amount = *a;
+        if (layout.SignCol >= 0) {
+            const std::string v = ledger::ToLower(at(layout.SignCol));
+            const std::string words = ledger::ToLower(SignWordsName(layout.Sign));
+            const auto slash = words.find('/');
+            const std::string out = words.substr(0, slash), in = words.substr(slash + 1);
+            const ledger::Money size = line.Amount < 0 ? -line.Amount : line.Amount;
+            if (v == out) line.Amount = -size;
+            else if (v == in) line.Amount = size;
+            else {
+                line.Unreadable = "the sign \"" + ledger::CleanText(at(layout.SignCol)) + "\" is neither " +
+                                  SignWordsName(layout.Sign);
+                return line;
+            }
+        }
+        return line;
+    }
+    ledger::Money amount = 0;
+    bool any = false;
+    for (auto [col, sign] : {std::pair{layout.DebitCol, -1}, std::pair{layout.CreditCol, 1}}) {
+        if (col < 0 || at(col).empty()) continue;
+        auto a = ParseStatementAmount(at(col), layout.Decimal);
+        if (!a) return badAmount(at(col));
+        amount += sign * (*a < 0 ? -*a : *a);
+        any = true;
+    }
+    if (!any) line.Unreadable = "the line has no amount";
+    line.Amount = amount;
+    return line;
+}
+
+}  // namespace
+
+Statement ReadCsvStatement(const CsvTable& table, const CsvLayout& layout)
 {
     Statement st;
     const int need = std::max({layout.DateCol, layout.DescCol, layout.AmountCol, layout.DebitCol, layout.CreditCol,
-                               layout.CheckCol}) + 1;
-    for (std::size_t r = layout.HasHeader ? 1 : 0; r < table.Rows.size(); ++r) {
-        const auto& row = table.Rows[r];
-        if (static_cast<int>(row.Fields.size()) < need)
-            return std::unexpected(StatementError(row.LineNo, "The line has " + std::to_string(row.Fields.size()) +
-                                                                  " fields where " + std::to_string(need) + " are needed",
-                                                  fileName));
-        auto at = [&](int c) -> const std::string& {
-            static const std::string none;
-            return c >= 0 ? row.Fields[static_cast<std::size_t>(c)] : none;
-        };
-        StatementLine line;
-        line.LineNo = row.LineNo;
-        auto date = ParseStatementDate(at(layout.DateCol), layout.Order);
-        if (!date) return std::unexpected(StatementError(row.LineNo, "The date \"" + at(layout.DateCol) + "\" cannot be read", fileName));
-        line.Date = *date;
-        line.Description = at(layout.DescCol);
-        line.CheckNo = at(layout.CheckCol);
-        if (layout.AmountCol >= 0) {
-            auto a = ParseStatementAmount(at(layout.AmountCol), layout.Decimal);
-            if (!a) return std::unexpected(StatementError(row.LineNo, "The amount \"" + at(layout.AmountCol) + "\" cannot be read", fileName));
-            line.Amount = *a;
-        } else {
-            ledger::Money amount = 0;
-            bool any = false;
-            for (auto [col, sign] : {std::pair{layout.DebitCol, -1}, std::pair{layout.CreditCol, 1}}) {
-                if (col < 0 || at(col).empty()) continue;
-                auto a = ParseStatementAmount(at(col), layout.Decimal);
-                if (!a) return std::unexpected(StatementError(row.LineNo, "The amount \"" + at(col) + "\" cannot be read", fileName));
-                amount += sign * (*a < 0 ? -*a : *a);
-                any = true;
-            }
-            if (!any) return std::unexpected(StatementError(row.LineNo, "The line has no amount", fileName));
-            line.Amount = amount;
-        }
-        st.Lines.push_back(std::move(line));
+                               layout.CheckCol, layout.SignCol}) + 1;
+    bool byOrder = false;
+    for (std::size_t r = layout.FirstDataRow(); r < table.Rows.size(); ++r) {
+        st.Lines.push_back(ReadRow(table.Rows[r], layout, need));
+        if (st.Lines.back().Unreadable.empty() && layout.DateCol >= 0 &&
+            static_cast<std::size_t>(layout.DateCol) < table.Rows[r].Fields.size())
+            byOrder = byOrder || ReadByOrder(table.Rows[r].Fields[static_cast<std::size_t>(layout.DateCol)]);
     }
+    // What follows the last transaction and is not one (a closing balance) is left out.
+    const bool anyRead = std::any_of(st.Lines.begin(), st.Lines.end(), [](const StatementLine& l) { return l.Unreadable.empty(); });
+    while (anyRead && !st.Lines.back().Unreadable.empty()) {
+        st.Lines.pop_back();
+        ++st.LeftOut;
+    }
+    if (byOrder) st.DatesReadAs = OrderText(layout.Order);
     return st;
 }
 

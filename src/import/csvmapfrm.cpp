@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kPreviewRows = 6;
 const char* const kRoles[] = {"&Date", "D&escription", "&Amount (signed)", "Money &out (debit)", "Money &in (credit)",
-                              "Check &number"};
+                              "Check &number", "Si&gn of the amount"};
 
 }  // namespace
 
@@ -53,9 +54,17 @@ CsvMapFrm::CsvMapFrm(const bankimport::CsvTable& table, bankimport::CsvLayout pr
     headerChk_->setObjectName("HeaderChk");
     headerChk_->setChecked(proposal.HasHeader);
     form->addRow(headerChk_);
+    skipSpn_ = new QSpinBox(this);
+    skipSpn_->setObjectName("SkipSpn");
+    skipSpn_->setRange(0, std::max(0, static_cast<int>(table.Rows.size()) - 1));
+    skipSpn_->setValue(proposal.Skip);
+    auto* skipLbl = new QLabel("&Lines before the header", this);
+    skipLbl->setBuddy(skipSpn_);
+    form->addRow(skipLbl, skipSpn_);
     const int values[] = {proposal.DateCol, proposal.DescCol, proposal.AmountCol, proposal.DebitCol, proposal.CreditCol,
-                          proposal.CheckCol};
-    const auto& first = table.Rows.empty() ? std::vector<std::string>{} : table.Rows.front().Fields;
+                          proposal.CheckCol, proposal.SignCol};
+    const std::size_t headRow = std::min<std::size_t>(static_cast<std::size_t>(proposal.Skip), table.Rows.empty() ? 0 : table.Rows.size() - 1);
+    const auto& first = table.Rows.empty() ? std::vector<std::string>{} : table.Rows[headRow].Fields;
     for (std::size_t i = 0; i < std::size(kRoles); ++i) {
         auto* box = new QComboBox(this);
         box->setObjectName(QString("ColCbo%1").arg(i));
@@ -71,6 +80,15 @@ CsvMapFrm::CsvMapFrm(const bankimport::CsvTable& table, bankimport::CsvLayout pr
         label->setBuddy(box);
         form->addRow(label, box);
     }
+    signCbo_ = new QComboBox(this);
+    signCbo_->setObjectName("SignCbo");
+    for (auto w : {bankimport::SignWords::AfBij, bankimport::SignWords::DrCr, bankimport::SignWords::DebitCredit})
+        signCbo_->addItem(bankimport::SignWordsName(w), static_cast<int>(w));
+    if (proposal.Sign != bankimport::SignWords::None)
+        signCbo_->setCurrentIndex(signCbo_->findData(static_cast<int>(proposal.Sign)));
+    auto* signLbl = new QLabel("Sign &words (out/in)", this);
+    signLbl->setBuddy(signCbo_);
+    form->addRow(signLbl, signCbo_);
     orderCbo_ = new QComboBox(this);
     orderCbo_->setObjectName("OrderCbo");
     orderCbo_->addItem("Month/Day/Year", static_cast<int>(bankimport::DateOrder::Mdy));
@@ -103,9 +121,12 @@ bankimport::CsvLayout CsvMapFrm::Layout() const
 {
     bankimport::CsvLayout l;
     l.HasHeader = headerChk_->isChecked();
-    int* cols[] = {&l.DateCol, &l.DescCol, &l.AmountCol, &l.DebitCol, &l.CreditCol, &l.CheckCol};
+    l.Skip = skipSpn_->value();
+    int* cols[] = {&l.DateCol, &l.DescCol, &l.AmountCol, &l.DebitCol, &l.CreditCol, &l.CheckCol, &l.SignCol};
     for (std::size_t i = 0; i < columns_.size(); ++i) *cols[i] = columns_[i]->currentData().toInt();
     if (l.AmountCol >= 0) l.DebitCol = l.CreditCol = -1;
+    else l.SignCol = -1;
+    if (l.SignCol >= 0) l.Sign = static_cast<bankimport::SignWords>(signCbo_->currentData().toInt());
     l.Order = static_cast<bankimport::DateOrder>(orderCbo_->currentData().toInt());
     l.Decimal = static_cast<char>(decimalCbo_->currentData().toInt());
     return l;

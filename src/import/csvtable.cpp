@@ -68,11 +68,20 @@ char GuessDelimiter(std::string_view text)
         auto rows = Split(text.substr(0, std::min<std::size_t>(text.size(), 8192)), d, unterminated);
         if (rows.size() > 10) rows.resize(10);
         if (rows.empty()) continue;
-        // The delimiter that gives every row the same number (more than one) of fields wins.
-        const std::size_t n = rows.front().Fields.size();
+        // The delimiter that gives the most rows the same number (more than one) of fields
+        // wins; a bank's account lines above the header may have fewer.
+        std::size_t n = 0, most = 0;
+        for (const auto& r : rows) {
+            const std::size_t count = r.Fields.size();
+            const auto same = static_cast<std::size_t>(
+                std::count_if(rows.begin(), rows.end(), [&](const CsvRow& o) { return o.Fields.size() == count; }));
+            if (count >= 2 && (same > most || (same == most && count > n))) {
+                n = count;
+                most = same;
+            }
+        }
         if (n < 2) continue;
-        const bool even = std::all_of(rows.begin(), rows.end(), [&](const CsvRow& r) { return r.Fields.size() == n; });
-        const std::size_t score = n + (even ? 1000 : 0);
+        const std::size_t score = most * 1000 + n;
         if (score > bestScore) { bestScore = score; best = d; }
     }
     return best;
@@ -89,7 +98,7 @@ CsvTable ParseCsv(std::string_view bytes, int& unterminatedLine)
     t.Delimiter = GuessDelimiter(text);
     t.Rows = Split(text, t.Delimiter, unterminatedLine);
     for (auto& r : t.Rows)
-        for (auto& f : r.Fields) f = ledger::Trim(f);
+        for (auto& f : r.Fields) f = ledger::CleanText(f);  // a quoted line break becomes a blank
     return t;
 }
 

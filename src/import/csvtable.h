@@ -5,7 +5,8 @@
 
 // The rows of a delimited text file as banks export it: comma, semicolon or tab, fields
 // quoted with '"' (a doubled quote inside stands for one), a quoted field may hold the
-// delimiter and line breaks. Text is Windows-1252 after reading (UTF-8 input is converted).
+// delimiter and line breaks. Text is Windows-1252 after reading (UTF-8 input is converted),
+// each field cleaned (ledger::CleanText): no line break or tab stays in a field.
 namespace bankimport {
 
 struct CsvRow {

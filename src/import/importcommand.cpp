@@ -18,6 +18,8 @@ struct Options {
     std::string File;
     std::string Rules;
     std::string Account;
+    std::string Statement;
+    std::string BankAccount;
     bool DryRun = false;
     std::string Dir = ".";
 };
@@ -41,6 +43,10 @@ std::optional<Options> Parse(const std::vector<std::string>& args)
             if (!value(o.Rules)) return std::nullopt;
         } else if (!optionsEnd && a == "--account") {
             if (!value(o.Account) || o.Account.empty() || o.Account.size() > 4) return std::nullopt;
+        } else if (!optionsEnd && a == "--statement") {
+            if (!value(o.Statement) || o.Statement.empty()) return std::nullopt;
+        } else if (!optionsEnd && a == "--bank-account") {
+            if (!value(o.BankAccount) || o.BankAccount.empty() || o.BankAccount.size() > 4) return std::nullopt;
         } else if (!optionsEnd && a == "--dry-run") {
             o.DryRun = true;
         } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
@@ -61,6 +67,73 @@ std::string Pad(std::string s, std::size_t n, bool right = false)
     return right ? std::string(n - s.size(), ' ') + s : s + std::string(n - s.size(), ' ');
 }
 
+// "1 line", "2 lines".
+std::string Lines(int n, const char* one = "line", const char* many = "lines")
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool IsEntryAccount(const ledger::Ledger& l, const std::string& acct)
+{
+    const int i = l.FindAccount(ledger::PadAcct(acct));
+    return i != 0 && l.Coa[static_cast<std::size_t>(i)].IsEntryAccount();
+}
+
+// "checking ...0100 (021000021/100100)"
+std::string Named(const StatementAccount& a) { return a.Id.empty() ? a.Shown() : a.Shown() + " (" + a.Id + ")"; }
+
+// A statement named by --statement: its whole id, or its account id, or its last digits.
+bool Names(const StatementAccount& a, const std::string& id)
+{
+    if (a.Id == id) return true;
+    const auto slash = a.Id.rfind('/');
+    if (slash != std::string::npos && a.Id.substr(slash + 1) == id) return true;
+    return id.size() >= 4 && a.Id.size() >= id.size() && a.Id.compare(a.Id.size() - id.size(), id.size(), id) == 0;
+}
+
+// The statements' accounts for this run, or the message that stops it (exit 1).
+std::optional<std::string> MapForRun(const Statement& st, const Options& o, StatementMapping& map)
+{
+    if (!o.Statement.empty()) {
+        bool found = false;
+        for (std::size_t i = 0; i < st.Accounts.size(); ++i) {
+            if (Names(st.Accounts[i], o.Statement) && !found) {
+                found = true;
+                continue;
+            }
+            map.Accounts[i].clear();
+            map.Unknown[i] = false;
+        }
+        if (!found) {
+            std::string text = "The file holds no statement " + o.Statement + "; it holds:";
+            for (const auto& a : st.Accounts) text += "\n  " + Named(a);
+            return text;
+        }
+    }
+    if (!o.BankAccount.empty()) {
+        std::vector<std::size_t> left;
+        for (std::size_t i = 0; i < st.Accounts.size(); ++i)
+            if (o.Statement.empty() || !map.Accounts[i].empty() || map.Unknown[i]) left.push_back(i);
+        if (left.size() != 1) {
+            std::string text = "--bank-account maps one statement; choose it with --statement ID:";
+            for (const auto& a : st.Accounts) text += "\n  " + Named(a);
+            return text;
+        }
+        map.Accounts[left[0]] = o.BankAccount;
+        map.Why[left[0]] = "--bank-account";
+        map.Unknown[left[0]] = false;
+    }
+    if (!map.NeedsAsking()) return std::nullopt;
+    std::string text = st.Accounts.size() == 1 ? "The statement has no account in the books:"
+                                               : "The file holds " + std::to_string(st.Accounts.size()) +
+                                                     " statements; each needs its account in the books:";
+    for (std::size_t i = 0; i < st.Accounts.size(); ++i)
+        text += "\n  " + Named(st.Accounts[i]) + (map.Unknown[i] ? ": no account" : " = " + map.Accounts[i]);
+    text += "\nImport one with --statement ID --bank-account ACCT (a liability account for a card), or map them once "
+            "with File > Import Bank Statement.";
+    return text;
+}
+
 }  // namespace
 
 bool IsImportCommand(const std::vector<std::string>& args)
@@ -74,7 +147,8 @@ bool IsImportCommand(const std::vector<std::string>& args)
 
 std::string ImportUsageText()
 {
-    return "Usage: VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n";
+    return "Usage: VOZE --import FILE [--rules FILE] [--account ACCT] [--statement ID] [--bank-account ACCT] "
+           "[--dry-run] [DATA_DIR]\n";
 }
 
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -108,16 +182,23 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     for (const auto& n : loaded->Notices) err << n << "\n";
 
+    // The accounts named on the command line must be entry accounts of the chart.
+    for (const std::string* acct : {&opt->Account, &opt->BankAccount})
+        if (!acct->empty() && !IsEntryAccount(l, *acct)) {
+            err << "Account " << *acct << " is not an entry account of the chart.\n" << ImportUsageText();
+            return 2;
+        }
+
     const std::filesystem::path rulesFile = opt->Rules.empty() ? l.File(kRulesFile) : std::filesystem::path(opt->Rules);
     auto rules = LoadRules(rulesFile);
     if (!rules) {
-        err << ledger::ErrorText(rules.error()) << "\n";
+        err << ImportErrorText(rules.error()) << "\n";
         return 1;
     }
     const auto order = DateOrderOfPattern(ledger::regional().DatePattern);
     auto opened = OpenStatementFile(opt->File, *rules, order);
     if (!opened) {
-        err << ledger::ErrorText(opened.error()) << "\n";
+        err << ImportErrorText(opened.error()) << "\n";
         return 1;
     }
     const std::string name = std::filesystem::path(opt->File).filename().string();
@@ -126,20 +207,34 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             << " are not known: import it once with File > Import Bank Statement to say which column is what.\n";
         return 1;
     }
-    auto plan = PlanImport(l, opened->St, *rules, opt->Account, "--account " + opt->Account);
+    auto map = MapStatements(opened->St, *rules, l.Cfg.BankAccount());
+    if (const auto stop = MapForRun(opened->St, *opt, map)) {
+        err << *stop << "\nNothing was written.\n";
+        return 1;
+    }
+    auto plan = PlanImport(l, opened->St, *rules, opt->Account, "--account " + opt->Account, &map);
     if (!plan) {
-        err << ledger::ErrorText(plan.error()) << "\n";
+        err << ImportErrorText(plan.error()) << "\n";
         return 1;
     }
 
-    int duplicates = 0, unmatched = 0;
+    int duplicates = 0, possible = 0, unmatched = 0, unreadable = 0;
     for (const auto& e : plan->Entries) {
-        char mark = '+';
+        char mark = e.Included ? '+' : '-';
         std::string why = e.Why;
-        if (e.DuplicateOf) {
+        if (!e.Readable()) {
+            mark = '!';
+            ++unreadable;
+            err << "Line " << e.Line.LineNo << " of " << name << " cannot be read (" << e.Line.Unreadable
+                << "): not imported.\n";
+        } else if (e.Matched == Match::Duplicate) {
             mark = '=';
-            why = "duplicate of record " + std::to_string(e.DuplicateOf);
+            why = e.MatchText();
             ++duplicates;
+        } else if (e.Matched == Match::Possible) {
+            mark = '~';
+            why += ", " + e.MatchText();
+            ++possible;
         } else if (e.Account.empty()) {
             mark = '?';
             ++unmatched;
@@ -149,24 +244,38 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             << Pad(e.Description, 21) << ' ' << Pad(ledger::TrimLeft(ledger::FormatAmount(e.Line.Amount)), 14, true) << ' '
             << Pad(e.Account, 4) << "  " << why << "\n";
     }
-    out << plan->IncludedCount() << " lines to add (" << 2 * plan->IncludedCount() << " records) into period "
-        << plan->Period << ", total " << ledger::TrimLeft(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates
-        << " already in the books.\n";
-    if (unmatched > 0) {
-        err << unmatched << " lines have no account: give --account ACCT or add rules. Nothing was written.\n";
+    std::string notes;
+    if (possible) notes += ", " + std::to_string(possible) + (possible == 1 ? " possible duplicate" : " possible duplicates");
+    if (unreadable) notes += ", " + std::to_string(unreadable) + " unreadable";
+    if (opened->St.LeftOut) notes += ", " + Lines(opened->St.LeftOut) + " after the data left out";
+    if (!opened->St.DatesReadAs.empty()) notes += "; dates read as " + opened->St.DatesReadAs;
+    const auto problem = unmatched > 0 ? std::nullopt : plan->Problem(l);
+    if (unmatched > 0 || problem) {
+        if (opt->DryRun)
+            out << "would stop: "
+                << (unmatched > 0 ? Lines(unmatched) + (unmatched == 1 ? " has no account" : " have no account") : *problem)
+                << "\n";
+        if (unmatched > 0)
+            err << Lines(unmatched) << (unmatched == 1 ? " has" : " have")
+                << " no account: give --account ACCT or add rules. Nothing was written.\n";
+        else
+            err << *problem << " Nothing was written.\n";
         return 1;
     }
-    if (const auto problem = plan->Problem(l)) {
-        err << *problem << " Nothing was written.\n";
+    const int n = plan->IncludedCount();
+    out << Lines(n) << " to add (" << Lines(2 * n, "record", "records") << ") into period " << plan->Period << ", total "
+        << ledger::TrimLeft(ledger::FormatAmount(plan->IncludedTotal())) << "; " << duplicates << " already in the books"
+        << notes << ".\n";
+    if (opt->DryRun || n == 0) return 0;
+    auto done = ImportAndRemember(l, *plan, *rules, rulesFile);
+    if (!done) {
+        err << ImportErrorText(done.error()) << " Nothing was written.\n";
         return 1;
     }
-    if (opt->DryRun || plan->IncludedCount() == 0) return 0;
-    auto first = ApplyImport(l, *plan);
-    if (!first) {
-        err << ledger::ErrorText(first.error()) << " Nothing was written.\n";
-        return 1;
-    }
-    out << "Imported " << plan->IncludedCount() << " lines into period " << plan->Period << ".\n";
+    if (done->RulesNotSaved)
+        err << ImportErrorText(*done->RulesNotSaved) << " The lines were imported, but " << rulesFile.filename().string()
+            << " could not keep them.\n";
+    out << "Imported " << Lines(n) << " into period " << plan->Period << ".\n";
     return 0;
 }
 

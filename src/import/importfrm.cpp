@@ -14,6 +14,7 @@
 #include "import/csvmapfrm.h"
 #include "import/importsession.h"
 #include "import/statementfile.h"
+#include "import/statementmapfrm.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
 #include "ledger/text.h"
@@ -36,9 +37,9 @@ std::filesystem::path RulesPath(services::MainServices& s) { return s.Data().Fil
 }  // namespace
 
 ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
-                     bankimport::ImportRules rules, QWidget* parent)
+                     bankimport::ImportRules rules, bankimport::StatementMapping mapping, QWidget* parent)
     : QWidget(parent), services_(services), file_(std::move(statementFile)), statement_(std::move(statement)),
-      rules_(std::move(rules))
+      rules_(std::move(rules)), mapping_(std::move(mapping))
 {
     using platform::TwipsRect;
     setObjectName("ImportFrm");
@@ -88,7 +89,7 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
     acctLbl_->setGeometry(TwipsRect(2300, 4040, 3000, 285));
     allChk_ = new QCheckBox("For every line &without a rule", this);
     allChk_->setObjectName("AllChk");
-    allChk_->setChecked(true);
+    allChk_->setChecked(false);
     allChk_->setGeometry(TwipsRect(5400, 4020, 3900, 285));
 
     patternTxt_ = new QLineEdit(this);
@@ -107,7 +108,8 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
 
     totalLbl_ = new QLabel(this);
     totalLbl_->setObjectName("TotalLbl");
-    totalLbl_->setGeometry(TwipsRect(120, 4900, 9200, 500));
+    totalLbl_->setGeometry(TwipsRect(120, 4800, 9200, 760));
+    totalLbl_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     totalLbl_->setWordWrap(true);
 
     auto button = [this](const char* name, const char* text, int left) {
@@ -138,25 +140,19 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
         w->installEventFilter(this);
     setFocusProxy(table_);
 
-    Replan();
+    PlanLines();
     if (table_->rowCount() > 0) table_->setCurrentCell(0, ColDesc);
 }
 
-void ImportFrm::Replan()
+// The plan is worked out once; later choices and rules change its lines in place.
+void ImportFrm::PlanLines()
 {
-    // Choices made by hand survive a new rule: they are kept by line.
-    std::vector<std::pair<bool, std::string>> kept;
-    for (const auto& e : plan_.Entries) kept.emplace_back(e.Included, e.Why == "chosen" ? e.Account : std::string{});
-    auto plan = bankimport::PlanImport(services_.Data(), statement_, rules_, "", "");
+    auto plan = bankimport::PlanImport(services_.Data(), statement_, rules_, "", "", &mapping_);
     if (!plan) {
-        services_.Prompt().MsgFn(ledger::ErrorText(plan.error()), false, 2);
+        services_.Prompt().MsgFn(bankimport::ImportErrorText(plan.error()), false, 2);
         return;
     }
     plan_ = std::move(*plan);
-    for (std::size_t i = 0; i < kept.size() && i < plan_.Entries.size(); ++i) {
-        plan_.Entries[i].Included = kept[i].first;
-        if (!kept[i].second.empty() && plan_.Entries[i].Why == "no rule") plan_.ChooseAccount(i, kept[i].second, false);
-    }
     Fill();
 }
 
@@ -164,17 +160,31 @@ void ImportFrm::Fill()
 {
     const int row = std::max(0, table_->currentRow());
     const auto& l = services_.Data();
-    const int bank = l.FindAccount(ledger::PadAcct(plan_.BankAccount));
-    headLbl_->setText(QString("%1 into period %2, bank account %3 %4")
+    // One statement: its account in the books (and why, the first time); several: each.
+    QString into;
+    for (std::size_t s = 0; s < plan_.Statements.size() && s < plan_.StatementAccounts.size(); ++s) {
+        const auto& acct = plan_.StatementAccounts[s];
+        if (acct.empty()) continue;
+        const int k = l.FindAccount(ledger::PadAcct(acct));
+        if (!into.isEmpty()) into += "; ";
+        if (plan_.Statements.size() > 1 || plan_.Statements[s].Kind == bankimport::StatementKind::Card)
+            into += platform::FromAnsi(plan_.Statements[s].Shown()) + " to ";
+        into += platform::FromAnsi(acct);
+        if (k) into += " " + platform::FromAnsi(ledger::Trim(l.Coa[static_cast<std::size_t>(k)].Description()));
+        if (s < mapping_.Why.size() && mapping_.Why[s] == "the configured bank account")
+            into += plan_.Statements[s].Id.empty() ? QString(" (the configured bank account)")
+                                                   : QString(" (the configured bank account, first import)");
+    }
+    headLbl_->setText(QString("%1 into period %2: %3")
                           .arg(QString::fromStdString(file_.filename().string()))
                           .arg(plan_.Period)
-                          .arg(platform::FromAnsi(plan_.BankAccount))
-                          .arg(bank ? platform::FromAnsi(l.Coa[static_cast<std::size_t>(bank)].Description()) : QString()));
+                          .arg(into.isEmpty() ? QString("no statement") : into));
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
         QString why = platform::FromAnsi(e.Why);
-        if (e.DuplicateOf) why = QString("duplicate of record %1").arg(e.DuplicateOf);
+        if (e.Matched == bankimport::Match::Duplicate) why = platform::FromAnsi(e.MatchText());
+        else if (e.Matched == bankimport::Match::Possible) why += ", " + platform::FromAnsi(e.MatchText());
         if (e.OutsidePeriod) why += ", outside the period";
         const QString cells[] = {e.Included ? QString::fromUtf8("\u2713") : QString(),
                                  platform::FromAnsi(ledger::DateText(e.Line.Date)),
@@ -189,6 +199,7 @@ void ImportFrm::Fill()
             if (c == ColWhy || c == ColDesc) item->setToolTip(cells[c]);
             if (!e.Included) item->setForeground(QColor(110, 110, 110));
             if (c == ColAcct && e.Account.empty() && e.Included) item->setBackground(QColor(255, 230, 160));
+            if (!e.Readable()) item->setBackground(QColor(240, 200, 200));
             table_->setItem(r, c, item);
         }
     }
@@ -206,6 +217,12 @@ void ImportFrm::ShowTotals()
                        .arg(2 * plan_.IncludedCount())
                        .arg(Amount(plan_.IncludedTotal()))
                        .arg(Amount(plan_.PostingTotalAfter()));
+    const int unreadable = static_cast<int>(std::count_if(plan_.Entries.begin(), plan_.Entries.end(),
+                                                          [](const bankimport::PlannedEntry& e) { return !e.Readable(); }));
+    if (unreadable) text += QString(" %1 unreadable.").arg(unreadable);
+    if (statement_.LeftOut)
+        text += QString(" %1 after the data left out.").arg(statement_.LeftOut == 1 ? QString("1 line") : QString("%1 lines").arg(statement_.LeftOut));
+    if (!statement_.DatesReadAs.empty()) text += " Dates read as " + platform::FromAnsi(statement_.DatesReadAs) + ".";
     if (problem) text += "\n" + platform::FromAnsi(*problem);
     totalLbl_->setText(text);
     cmdImport_->setEnabled(!problem && plan_.IncludedCount() > 0);
@@ -234,6 +251,10 @@ void ImportFrm::ToggleCurrent()
     const int r = CurrentLine();
     if (r < 0) return;
     auto& e = plan_.Entries[static_cast<std::size_t>(r)];
+    if (!e.Readable()) {
+        services_.Prompt().Beep();
+        return;
+    }
     e.Included = !e.Included;
     Fill();
 }
@@ -249,7 +270,13 @@ void ImportFrm::TakeAccount()
         acctTxt_->selectAll();
         return;
     }
-    const bool all = allChk_->isChecked() && plan_.Entries[static_cast<std::size_t>(r)].Why == "no rule";
+    bool all = allChk_->isChecked() && plan_.Entries[static_cast<std::size_t>(r)].Why == "no rule";
+    if (all) {
+        const int n = plan_.WithoutRuleCount();
+        all = n > 1 && services_.Prompt().MsgFn("Give account " + acct + " to the " + std::to_string(n) +
+                                                    " lines without a rule?",
+                                                true, 0);
+    }
     plan_.ChooseAccount(static_cast<std::size_t>(r), acct, all);
     Fill();
     table_->setFocus();
@@ -267,16 +294,17 @@ void ImportFrm::MakeRule()
         (pattern.empty() ? patternTxt_ : acctTxt_)->setFocus();
         return;
     }
+    const bankimport::ImportRule rule{ledger::CleanText(pattern), std::nullopt, std::nullopt, acct,
+                                      ledger::CleanText(platform::ToAnsi(ruleDescTxt_->text()))};
     bankimport::ImportRules updated = rules_;
-    updated.Rules.insert(updated.Rules.begin(),
-                         bankimport::ImportRule{pattern, std::nullopt, std::nullopt, acct,
-                                                platform::ToAnsi(ruleDescTxt_->text().trimmed())});
+    updated.Rules.insert(updated.Rules.begin(), rule);
     if (auto s = bankimport::SaveRules(RulesPath(services_), updated); !s) {
-        services_.Prompt().MsgFn(ledger::ErrorText(s.error()), false, 2);
+        services_.Prompt().MsgFn(bankimport::ImportErrorText(s.error()), false, 2);
         return;
     }
     rules_ = std::move(updated);
-    Replan();
+    plan_.ApplyRule(rule);
+    Fill();
     table_->setFocus();
 }
 
@@ -286,11 +314,15 @@ void ImportFrm::Import()
         services_.Prompt().MsgFn(*problem, false, 0);
         return;
     }
-    auto first = bankimport::ApplyImport(services_.Data(), plan_);
-    if (!first) {
-        services_.Prompt().MsgFn(ledger::ErrorText(first.error()) + " Nothing was imported.", false, 2);
+    auto done = bankimport::ImportAndRemember(services_.Data(), plan_, rules_, RulesPath(services_));
+    if (!done) {
+        services_.Prompt().MsgFn(bankimport::ImportErrorText(done.error()) + " Nothing was imported.", false, 2);
         return;
     }
+    if (done->RulesNotSaved)
+        services_.Prompt().MsgFn(bankimport::ImportErrorText(*done->RulesNotSaved) +
+                                     " The lines were imported, but the next import will not know them by their bank ids.",
+                                 false, 2);
     imported_ = true;
     services_.CloseChildForm();
     services_.RunCommand(services::Command::Transactions);
@@ -344,13 +376,13 @@ void OpenImport(services::MainServices& services, const std::filesystem::path& f
     auto& prompt = services.Prompt();
     auto rules = bankimport::LoadRules(RulesPath(services));
     if (!rules) {
-        prompt.MsgFn(ledger::ErrorText(rules.error()), false, 2);
+        prompt.MsgFn(bankimport::ImportErrorText(rules.error()), false, 2);
         return;
     }
     const auto order = bankimport::DateOrderOfPattern(ledger::regional().DatePattern);
     auto opened = bankimport::OpenStatementFile(file, *rules, order);
     if (!opened) {
-        prompt.MsgFn(ledger::ErrorText(opened.error()), false, 2);
+        prompt.MsgFn(bankimport::ImportErrorText(opened.error()), false, 2);
         return;
     }
     if (opened->IsCsv && !opened->Layout) {
@@ -361,18 +393,21 @@ void OpenImport(services::MainServices& services, const std::filesystem::path& f
             CsvMapFrm map(opened->Table, proposal, services.MainWindow());
             if (map.exec() != QDialog::Accepted) return;
             proposal = map.Layout();
-            if (auto s = bankimport::ReadWithLayout(*opened, proposal, file.filename().string()); !s) {
-                prompt.MsgFn(ledger::ErrorText(s.error()), false, 2);
-                continue;
-            }
+            bankimport::ReadWithLayout(*opened, proposal);
             break;
         }
         rules->Layouts[opened->Signature] = proposal;
         if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s)
-            prompt.MsgFn(ledger::ErrorText(s.error()), false, 2);
+            prompt.MsgFn(bankimport::ImportErrorText(s.error()), false, 2);
+    }
+    auto mapping = bankimport::MapStatements(opened->St, *rules, services.Data().Cfg.BankAccount());
+    if (mapping.NeedsAsking()) {
+        StatementMapFrm ask(services.Data(), opened->St, mapping, services.MainWindow());
+        if (ask.exec() != QDialog::Accepted) return;
+        mapping = ask.Mapping();
     }
     services.SetCommandEnabled(services::Command::ImportStatement, false);
-    services.ShowChildForm(new ImportFrm(services, file, std::move(opened->St), std::move(*rules)));
+    services.ShowChildForm(new ImportFrm(services, file, std::move(opened->St), std::move(*rules), std::move(mapping)));
 }
 
 void ImportStatementCommand(services::MainServices& services)

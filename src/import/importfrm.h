@@ -13,15 +13,18 @@ class QPushButton;
 class QTableWidget;
 
 // "Import Bank Statement": every line of the statement with the account it will go to and
-// why, duplicates of what is already in the books left out unless ticked, and what the
-// import adds. Space ticks the highlighted line; Enter goes to the account box, whose Enter
-// gives the line (or every line without a rule) that account and comes back. Import writes
-// all the entries at once; Cancel writes nothing.
+// why, duplicates of what is already in the books left out unless ticked (a possible
+// duplicate, which differs only in its description, ticked), unreadable lines with their
+// reason, and what the import adds. Space ticks the highlighted line; Enter goes to the
+// account box, whose Enter gives the line that account (or, with "For every line without
+// a rule" ticked and after asking once, every line without a rule) and comes back. "Make
+// Rule" applies the new rule to the lines at once. Import writes all the entries at once
+// and remembers the statements' accounts and the lines imported; Cancel writes nothing.
 class ImportFrm : public QWidget {
     Q_OBJECT
 public:
     ImportFrm(services::MainServices& services, std::filesystem::path statementFile, bankimport::Statement statement,
-              bankimport::ImportRules rules, QWidget* parent = nullptr);
+              bankimport::ImportRules rules, bankimport::StatementMapping mapping, QWidget* parent = nullptr);
 
     const bankimport::ImportPlan& Plan() const { return plan_; }
 
@@ -30,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Replan();
+    void PlanLines();
     void Fill();
     void ShowTotals();
     void ShowCurrent();
@@ -44,6 +47,7 @@ private:
     std::filesystem::path file_;
     bankimport::Statement statement_;
     bankimport::ImportRules rules_;
+    bankimport::StatementMapping mapping_;
     bankimport::ImportPlan plan_;
     QTableWidget* table_ = nullptr;
     QLabel* headLbl_ = nullptr;

@@ -1,8 +1,11 @@
 #include "importrules.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "ledger/ansitext.h"
+#include "ledger/day.h"
+#include "ledger/text.h"
 #include <cstdint>
 #include "statement.h"
 
@@ -29,6 +32,14 @@ std::string MoneyText(ledger::Money m)
     std::string frac = std::to_string(cents % 100);
     if (frac.size() < 2) frac.insert(0, "0");
     return (neg ? "-" : "") + std::to_string(cents / 100) + "." + frac;
+}
+
+std::string IsoDate(ledger::Day d)
+{
+    const auto ymd = ledger::DateOfDay(d);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", ymd.Year, ymd.Month, ymd.DayOfMonth);
+    return buf;
 }
 
 // Splits a line into quoted strings (with \" and \\) and bare words.
@@ -58,6 +69,7 @@ std::optional<std::vector<std::string>> Tokens(std::string_view line)
 }
 
 bool IsQuoted(const std::string& t) { return !t.empty() && t[0] == '\x01'; }
+bool PlainAccount(const std::string& t) { return !t.empty() && t[0] != '\x01' && t.size() <= 4; }
 std::string Unquoted(const std::string& t) { return IsQuoted(t) ? t.substr(1) : t; }
 
 }  // namespace
@@ -102,6 +114,11 @@ std::string ImportRules::Encode() const
         out += " -> " + r.Account + " " + Quote(r.Description) + "\n";
     }
     for (const auto& [sig, layout] : Layouts) out += "layout " + Quote(sig) + " " + layout.Encode() + "\n";
+    for (const auto& [id, acct] : StatementAccounts) out += "statement " + Quote(id) + " = " + acct + "\n";
+    if (!Seen.empty()) out += "# Bank lines imported: account, date, amount, the bank's FITID and text.\n";
+    for (const auto& s : Seen)
+        out += "seen " + s.Account + " " + IsoDate(s.Date) + " " + MoneyText(s.Amount) + " " + Quote(s.FitId) +
+               " " + Quote(s.BankText) + "\n";
     return out;
 }
 
@@ -127,7 +144,7 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             ImportRule r;
             std::size_t i = 1;
             if (i >= t.size() || !IsQuoted(t[i])) return bad();
-            r.Pattern = ledger::Utf8ToAnsi(Unquoted(t[i++]));
+            r.Pattern = ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[i++])));
             if (i < t.size() && t[i] == "amount") {
                 if (i + 3 >= t.size() || t[i + 2] != "..") return bad();
                 auto bound = [&](const std::string& s, std::optional<ledger::Money>& out) {
@@ -138,6 +155,7 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
                     return true;
                 };
                 if (!bound(t[i + 1], r.Min) || !bound(t[i + 3], r.Max)) return bad();
+                if (r.Min && r.Max && *r.Min > *r.Max) return bad();  // a range written backwards
                 i += 4;
             }
             if (i + 1 >= t.size() || t[i] != "->" || IsQuoted(t[i + 1]) || t[i + 1].size() > 4) return bad();
@@ -145,7 +163,7 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             i += 2;
             if (i < t.size()) {
                 if (!IsQuoted(t[i]) || i + 1 != t.size()) return bad();
-                r.Description = ledger::Utf8ToAnsi(Unquoted(t[i]));
+                r.Description = ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[i])));
             }
             rules.Rules.push_back(std::move(r));
         } else if (t[0] == "layout") {
@@ -153,6 +171,21 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             auto layout = CsvLayout::Parse(t[2]);
             if (!layout) return bad();
             rules.Layouts[ledger::Utf8ToAnsi(Unquoted(t[1]))] = *layout;
+        } else if (t[0] == "statement") {
+            if (t.size() != 4 || !IsQuoted(t[1]) || t[2] != "=" || !PlainAccount(t[3])) return bad();
+            rules.StatementAccounts[ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[1])))] = t[3];
+        } else if (t[0] == "seen") {
+            if (t.size() != 6 || !PlainAccount(t[1]) || !IsQuoted(t[4]) || !IsQuoted(t[5])) return bad();
+            SeenLine s;
+            s.Account = t[1];
+            const auto day = t[2].size() == 10 && t[2][4] == '-' ? ParseStatementDate(t[2], DateOrder::Iso) : std::nullopt;
+            const auto amount = ParseStatementAmount(t[3], '.');
+            if (!day || !amount) return bad();
+            s.Date = *day;
+            s.Amount = *amount;
+            s.FitId = ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[4])));
+            s.BankText = ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[5])));
+            rules.Seen.push_back(std::move(s));
         } else return bad();
     }
     return rules;

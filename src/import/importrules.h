@@ -17,6 +17,14 @@
 //   rule "OFFICE DEPOT*" -> 6040 "Office Depot"
 //   rule "TRANSFER*" amount -500.00 .. 0.00 -> 1010 "Transfer"
 //   layout "header date|description|amount" header=1;date=0;desc=1;amount=2;...
+//   statement "021000021/100100" = 1030
+//   seen 1030 2026-03-26 -3.75 "FITID-1" "COFFEE BAR 123 SPRINGFIELD"
+//
+// A statement line maps one of the bank's accounts (an OFX file's bank and account id, or
+// a card's number) to the entry account of the chart
+// its lines are booked to. A seen line remembers a bank line that was imported: the
+// account it was booked to, its date and amount, the bank's FITID (may be "") and the
+// bank's own text, so that the next statement that repeats it is known as a duplicate.
 //
 // A pattern matches the whole bank description, ignoring case; "*" stands for any text
 // and "?" for one character. Rules are tried in order; the first that matches wins.
@@ -37,9 +45,21 @@ struct ImportRule {
 
 bool GlobMatches(std::string_view pattern, std::string_view text);
 
+// A bank line that was imported.
+struct SeenLine {
+    std::string Account;  // the statement's account in the chart
+    ledger::Day Date = 0;
+    ledger::Money Amount = 0;
+    std::string FitId;     // may be empty
+    std::string BankText;  // the bank's description, Windows-1252
+    bool operator==(const SeenLine&) const = default;
+};
+
 struct ImportRules {
     std::vector<ImportRule> Rules;
     std::map<std::string, CsvLayout> Layouts;  // by LayoutSignature
+    std::map<std::string, std::string> StatementAccounts;  // the bank's account id -> chart account
+    std::vector<SeenLine> Seen;
 
     // The first rule that matches, or null.
     const ImportRule* Find(std::string_view description, ledger::Money amount) const;

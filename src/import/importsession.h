@@ -25,4 +25,14 @@ std::string SuggestedPattern(const std::string& description);
 // returns the record number of the first one written.
 ledger::Result<int> ApplyImport(ledger::Ledger& l, const ImportPlan& plan);
 
+// ApplyImport, then the statements' accounts and the lines imported remembered in the
+// rules file (after the books: a rules file that could not be written loses only the
+// memory, and the next import still finds the lines in the books by their descriptions).
+struct ImportDone {
+    int First = 0;
+    std::optional<ledger::FileError> RulesNotSaved;
+};
+ledger::Result<ImportDone> ImportAndRemember(ledger::Ledger& l, const ImportPlan& plan, ImportRules& rules,
+                                             const std::filesystem::path& rulesFile);
+
 }  // namespace bankimport

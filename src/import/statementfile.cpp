@@ -1,6 +1,6 @@
 #include "statementfile.h"
 
-#include "ledger/fileops.h"
+#include "boundedread.h"
 #include "ofxstatement.h"
 
 namespace bankimport {
@@ -9,12 +9,8 @@ ledger::Result<OpenedStatement> OpenStatementFile(const std::filesystem::path& f
                                                   DateOrder localeOrder)
 {
     const std::string name = file.filename().string();
-    auto bytes = ledger::fileops::ReadAll(file);
-    if (!bytes) {
-        auto e = bytes.error();
-        e.Where = name;
-        return std::unexpected(e);
-    }
+    auto bytes = ReadStatementBytes(file);
+    if (!bytes) return std::unexpected(bytes.error());
     OpenedStatement out;
     if (LooksLikeOfx(*bytes)) {
         auto st = ReadOfxStatement(file, *bytes);
@@ -29,24 +25,28 @@ ledger::Result<OpenedStatement> OpenStatementFile(const std::filesystem::path& f
     out.Table = ParseCsv(*bytes, unterminated);
     if (unterminated > 0)
         return std::unexpected(StatementError(unterminated, "A quoted field is not closed", name));
-    if (out.Table.Rows.empty() || out.Table.Rows.front().Fields.size() < 2)
+    if (out.Table.Rows.empty() || out.Table.Rows[HeaderRow(out.Table)].Fields.size() < 2)
         return std::unexpected(StatementError(0, "The file is not a bank statement", name));
     out.Signature = LayoutSignature(out.Table);
-    if (auto it = rules.Layouts.find(out.Signature); it != rules.Layouts.end()) out.Layout = it->second;
-    else out.Layout = LayoutFromHeader(out.Table, localeOrder);
-    if (out.Layout) {
-        if (auto s = ReadWithLayout(out, *out.Layout, name); !s) return std::unexpected(s.error());
+    if (auto it = rules.Layouts.find(out.Signature); it != rules.Layouts.end()) {
+        out.Layout = it->second;
+        // The bank's account lines above the header may be more or fewer this time.
+        if (const auto row = HeaderRow(out.Table); out.Layout->HasHeader && row > 0) out.Layout->Skip = static_cast<int>(row);
+    } else {
+        out.Layout = LayoutFromHeader(out.Table, localeOrder);
     }
+    if (out.Layout) ReadWithLayout(out, *out.Layout);
     return out;
 }
 
-ledger::Status ReadWithLayout(OpenedStatement& st, const CsvLayout& layout, const std::string& fileName)
+void ReadWithLayout(OpenedStatement& st, const CsvLayout& layout)
 {
-    auto read = ReadCsvStatement(st.Table, layout, fileName);
-    if (!read) return std::unexpected(read.error());
     st.Layout = layout;
-    st.St = std::move(*read);
-    return {};
+    st.St = ReadCsvStatement(st.Table, layout);
+    // A CSV file is one statement, and nothing in it names the bank's account: it goes to
+    // the configured bank account (or the one named for the run), never to one remembered
+    // by its layout, which two accounts of one bank share.
+    st.St.Accounts = {StatementAccount{"", StatementKind::Bank, "CSV statement"}};
 }
 
 }  // namespace bankimport

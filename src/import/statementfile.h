@@ -9,7 +9,7 @@
 #include "ledger/fileerror.h"
 #include "statement.h"
 
-// Opening a bank's file: OFX/QFX, or CSV read with the layout remembered for it, or with
+// Opening a bank's file (a regular file, read with a bound: boundedread.h): OFX/QFX, or CSV read with the layout remembered for it, or with
 // the one its header names in the usual bank words.
 namespace bankimport {
 
@@ -23,7 +23,8 @@ struct OpenedStatement {
 
 ledger::Result<OpenedStatement> OpenStatementFile(const std::filesystem::path& file, const ImportRules& rules,
                                                   DateOrder localeOrder);
-// Reads the CSV rows with a layout the user gave.
-ledger::Status ReadWithLayout(OpenedStatement& st, const CsvLayout& layout, const std::string& fileName);
+// Reads the CSV rows with a layout (remembered, or one the user gave): lines that cannot
+// be read are kept with their reason.
+void ReadWithLayout(OpenedStatement& st, const CsvLayout& layout);
 
 }  // namespace bankimport

@@ -19,4 +19,10 @@ std::string ToLower(std::string_view s);
 constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Text that enters the books from outside (a bank's file, the rules file, pasted text):
+// every control character (below 32, and 127) becomes a blank, runs of blanks fold into
+// one and the ends are trimmed, so that no line break or tab reaches a field, the screen
+// text, the CSV export or the journal. Cut to the field's width after this, not before.
+std::string CleanText(std::string_view s);
+
 }  // namespace ledger

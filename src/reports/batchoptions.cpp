@@ -80,7 +80,8 @@ std::string BatchUsage()
            "The other runs without a window (man VOZE tells more):\n"
            "       VOZE --export KIND [--periods F[-L]] [--account ACCT] [--force] --to FILE [DATA_DIR]\n"
            "       VOZE --check [--strict] [DATA_DIR]\n"
-           "       VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n"
+           "       VOZE --import FILE [--rules FILE] [--account ACCT] [--statement ID] [--bank-account ACCT]\n"
+           "                    [--dry-run] [DATA_DIR]\n"
            "       VOZE --make-demo DIR        (writes the demo company into DIR)\n";
 }
 

@@ -2,6 +2,8 @@
 // failed import leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <sstream>
 
@@ -69,10 +71,11 @@ TEST_F(ImportCommandTest, DryRunListsEveryLineAndWritesNothing)
 {
     EXPECT_EQ(Run({"--import", statement_, "--account", "6999", "--dry-run", dir_.Path().string()}), 0) << err_.str();
     EXPECT_EQ(out_.str(),
-              "= 12/06/26 1040  RENT                         -900.00 6999  duplicate of record 3\n"
+              "= 12/06/26 1040  RENT                         -900.00 6999  duplicate of record 3 (12/06/26 RENT)\n"
               "+ 12/09/26       Office Depot                  -19.99 6040  rule OFFICE DEPOT*\n"
               "+ 12/10/26       INTEREST                        3.12 6999  --account 6999\n"
-              "2 lines to add (4 records) into period 2, total -16.87; 1 already in the books.\n");
+              "2 lines to add (4 records) into period 2, total -16.87; 1 already in the books; dates read as "
+              "month/day/year.\n");
     EXPECT_EQ(Files(dir_.Path()), before_);
 }
 
@@ -80,7 +83,13 @@ TEST_F(ImportCommandTest, LinesWithoutAnAccountStopTheImport)
 {
     EXPECT_EQ(Run({"--import", statement_, dir_.Path().string()}), 1);
     EXPECT_NE(out_.str().find("? 12/10/26       INTEREST"), std::string::npos) << out_.str();
-    EXPECT_EQ(err_.str(), "1 lines have no account: give --account ACCT or add rules. Nothing was written.\n");
+    EXPECT_EQ(err_.str(), "1 line has no account: give --account ACCT or add rules. Nothing was written.\n");
+    EXPECT_EQ(out_.str().find("to add"), std::string::npos) << out_.str();
+    EXPECT_EQ(Files(dir_.Path()), before_);
+
+    // A dry run says it would stop, rather than what it would add.
+    EXPECT_EQ(Run({"--import", statement_, "--dry-run", dir_.Path().string()}), 1);
+    EXPECT_NE(out_.str().find("\nwould stop: 1 line has no account\n"), std::string::npos) << out_.str();
     EXPECT_EQ(Files(dir_.Path()), before_);
 }
 
@@ -88,6 +97,10 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
 {
     ASSERT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
     EXPECT_NE(out_.str().find("Imported 2 lines into period 2.\n"), std::string::npos);
+    // The statement's account and the lines imported are remembered beside the rules.
+    const std::string rules = ReadBytes(dir_ / bankimport::kRulesFile);
+    EXPECT_EQ(rules.find("statement "), std::string::npos) << rules;  // a CSV file names no account
+    EXPECT_NE(rules.find("seen 1010 2026-12-10 3.12 \"\" \"INTEREST\"\n"), std::string::npos) << rules;
     const auto trn = ReadTransactions(dir_ / "VOZE.TRN");
     ASSERT_EQ(trn.size(), 8u);
     const std::vector<std::pair<std::string, ledger::Money>> want = {
@@ -106,7 +119,7 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
 
     const auto after = Files(dir_.Path());
     EXPECT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0);
-    EXPECT_NE(out_.str().find("0 lines to add (0 records) into period 2, total 0.00; 3 already in the books.\n"),
+    EXPECT_NE(out_.str().find("0 lines to add (0 records) into period 2, total 0.00; 3 already in the books;"),
               std::string::npos) << out_.str();
     EXPECT_EQ(Files(dir_.Path()), after);
 }
@@ -141,6 +154,10 @@ TEST_F(ImportCommandTest, UsageErrorsAndUnreadableStatements)
         {{"--import"}, 2},
         {{"--import", statement_, "--account"}, 2},
         {{"--import", statement_, "--account", "60401", d}, 2},
+        // an account that is not an entry account of the chart is a usage error
+        {{"--import", statement_, "--account", "5555", d}, 2},
+        {{"--import", statement_, "--bank-account", "5555", d}, 2},
+        {{"--import", statement_, "--statement"}, 2},
         {{"--import", statement_, "--bogus", d}, 2},
         {{"--import", statement_, d, d}, 2},
         {{"--import", (stmtDir_ / "missing.csv").string(), "--account", "6999", d}, 1},
@@ -156,6 +173,96 @@ TEST_F(ImportCommandTest, UsageErrorsAndUnreadableStatements)
     std::filesystem::remove(dir_ / "odd.csv");
     EXPECT_EQ(Files(dir_.Path()), before_);
     EXPECT_FALSE(std::filesystem::exists(stmtDir_ / "nobooks" / "VOZE.CFG"));
+}
+
+// Two statements in one file (checking and savings) and a card: each needs its account,
+// and the command line says which statements there are.
+TEST_F(ImportCommandTest, StatementsWithoutAnAccountStopTheRunNamingEach)
+{
+    const std::string ofx =
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><BANKMSGSRSV1>"
+        "<STMTTRNRS><TRNUID>1<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>021000021<ACCTID>100100<ACCTTYPE>CHECKING"
+        "</BANKACCTFROM><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261210<TRNAMT>-5.00<FITID>K1<NAME>FEE"
+        "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS>"
+        "<STMTTRNRS><TRNUID>2<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>021000021<ACCTID>200200<ACCTTYPE>SAVINGS"
+        "</BANKACCTFROM><BANKTRANLIST><STMTTRN><TRNTYPE>INT<DTPOSTED>20261211<TRNAMT>1.25<FITID>S1<NAME>INTEREST"
+        "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    const std::string file = (stmtDir_ / "both.ofx").string();
+    WriteBytes(file, ofx);
+    const std::string d = dir_.Path().string();
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", d}), 1);
+    EXPECT_EQ(err_.str(),
+              "The file holds 2 statements; each needs its account in the books:\n"
+              "  checking ...0100 (021000021/100100): no account\n"
+              "  savings ...0200 (021000021/200200): no account\n"
+              "Import one with --statement ID --bank-account ACCT (a liability account for a card), or map them once "
+              "with File > Import Bank Statement.\nNothing was written.\n");
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", "--bank-account", "1010", d}), 1);
+    EXPECT_NE(err_.str().find("--bank-account maps one statement"), std::string::npos) << err_.str();
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", "--statement", "300300", d}), 1);
+    EXPECT_NE(err_.str().find("The file holds no statement 300300; it holds:"), std::string::npos) << err_.str();
+    EXPECT_EQ(Files(dir_.Path()), before_);
+
+    // One statement, mapped for this run: only its line is booked, to that account.
+    ASSERT_EQ(Run({"--import", file, "--account", "6999", "--statement", "100100", "--bank-account", "1010", d}), 0)
+        << err_.str();
+    EXPECT_NE(out_.str().find("1 line to add (2 records)"), std::string::npos) << out_.str();
+    const auto trn = ReadTransactions(dir_ / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 6u);
+    EXPECT_EQ(trn[4].AcctNo(), "1010");
+    EXPECT_EQ(trn[4].Amount(), -MoneyFromCents(500));
+    // Remembered: the checking statement needs no --bank-account the next time, and its
+    // line is known by its FITID.
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", "--statement", "100100", "--dry-run", d}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("imported before (FITID K1)"), std::string::npos) << out_.str();
+}
+
+TEST_F(ImportCommandTest, ACardStatementIsNeverTakenForTheBankAccount)
+{
+    const std::string ofx =
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1"
+        "<CCSTMTRS><CURDEF>USD<CCACCTFROM><ACCTID>4111111111114321</CCACCTFROM><BANKTRANLIST>"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261210<TRNAMT>-54.20<FITID>C1<NAME>HARDWARE</STMTTRN>"
+        "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\r\n";
+    const std::string file = (stmtDir_ / "card.ofx").string();
+    WriteBytes(file, ofx);
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", dir_.Path().string()}), 1);
+    EXPECT_NE(err_.str().find("  credit card ...4321 (4111111111114321): no account\n"), std::string::npos) << err_.str();
+    // The bank account is not a liability account: refused, nothing written.
+    EXPECT_EQ(Run({"--import", file, "--account", "6999", "--bank-account", "1010", dir_.Path().string()}), 1);
+    EXPECT_NE(err_.str().find("Account 1010 of the credit card ...4321 statement is not a liability account."),
+              std::string::npos) << err_.str();
+    EXPECT_EQ(Files(dir_.Path()), before_);
+}
+
+// A statement that is not a regular file is refused before it is opened: no hang, exit 1,
+// nothing written.
+TEST_F(ImportCommandTest, APipeIsRefusedAtOnce)
+{
+    const auto pipe = stmtDir_ / "bank.csv";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Run({"--import", pipe.string(), "--account", "6999", dir_.Path().string()}), 1);
+    EXPECT_EQ(err_.str(), "The statement is a pipe, not a file in bank.csv.\n");
+    // A rules file named on the command line is outside input too.
+    EXPECT_EQ(Run({"--import", statement_, "--rules", pipe.string(), "--account", "6999", dir_.Path().string()}), 1);
+    EXPECT_EQ(err_.str(), "The rules file is a pipe, not a file in bank.csv.\n");
+    EXPECT_EQ(Files(dir_.Path()), before_);
+}
+
+// A line that cannot be read is listed and told, and the others are imported.
+TEST_F(ImportCommandTest, AnUnreadableLineIsToldAndLeftOut)
+{
+    WriteBytes(statement_, "Date,Description,Amount\n12/09/2026,OFFICE DEPOT #55,-19.99\n12/10/2026,FEE,ten\n"
+                           "12/11/2026,INTEREST,3.12\nClosing balance,,1000.00\n");
+    ASSERT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "Line 3 of december.csv cannot be read (the amount \"ten\" cannot be read): not imported.\n");
+    EXPECT_NE(out_.str().find("! 12/10/26       FEE"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("2 lines to add (4 records) into period 2, total -16.87; 0 already in the books, 1 "
+                              "unreadable, 1 line after the data left out;"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(ReadTransactions(dir_ / "VOZE.TRN").size(), 8u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ledger/day.h"
+
 #include "import/importrules.h"
 
 using namespace bankimport;
@@ -46,6 +48,16 @@ TEST(ImportRules, TextRoundTripsAndStaysReadable)
     l.Order = DateOrder::Dmy;
     l.Decimal = ',';
     rules.Layouts["header datum|x|naam|af|bij"] = l;
+    CsvLayout sign;
+    sign.DateCol = 0;
+    sign.DescCol = 1;
+    sign.AmountCol = 6;
+    sign.SignCol = 5;
+    sign.Sign = SignWords::AfBij;
+    sign.Skip = 3;
+    rules.Layouts["header datum|naam / omschrijving|af bij|bedrag (eur)"] = sign;
+    rules.StatementAccounts["021000021/100100"] = "1030";
+    rules.Seen.push_back({"1030", ledger::DayFromDate(2026, 3, 26), -MoneyFromCents(375), "FIT \"9\"", "COFFEE BAR 12"});
 
     const std::string text = rules.Encode();
     EXPECT_NE(text.find("rule \"OFFICE DEPOT*\" -> 6040 \"Office Depot\"\n"), std::string::npos) << text;
@@ -55,6 +67,20 @@ TEST(ImportRules, TextRoundTripsAndStaysReadable)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Rules, rules.Rules);
     EXPECT_EQ(back->Layouts, rules.Layouts);
+    EXPECT_NE(text.find("statement \"021000021/100100\" = 1030\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("seen 1030 2026-03-26 -3.75 \"FIT \\\"9\\\"\" \"COFFEE BAR 12\"\n"), std::string::npos) << text;
+    EXPECT_EQ(back->StatementAccounts, rules.StatementAccounts);
+    EXPECT_EQ(back->Seen, rules.Seen);
+}
+
+// A rules file is outside text too: control characters in a pattern or description
+// become blanks, as a bank's do.
+TEST(ImportRules, TextFromTheFileIsCleaned)
+{
+    auto r = ImportRules::Parse("rule \"COFFEE\tBAR*\" -> 6040 \"Coffee\x1B[2J  bar\"\n", "VOZEBANK.RUL");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Rules[0].Pattern, "COFFEE BAR*");
+    EXPECT_EQ(r->Rules[0].Description, "Coffee [2J bar");
 }
 
 TEST(ImportRules, ALineThatCannotBeReadNamesItsNumber)
@@ -62,7 +88,11 @@ TEST(ImportRules, ALineThatCannotBeReadNamesItsNumber)
     const char* bad[] = {"rule OFFICE -> 6040", "rule \"X\" -> 60401 \"too long\"", "rule \"X\" amount 1 .. -> 6040",
                          "layout \"x\" date=0", "frobnicate", "rule \"unclosed -> 6040",
                          // a column number that does not fit: it must not wrap into a negative one
-                         "layout \"x\" header=1;date=0;desc=1;amount=2;check=51000000000"};
+                         "layout \"x\" header=1;date=0;desc=1;amount=2;check=51000000000",
+                         // an amount range written backwards
+                         "rule \"X\" amount 10.00 .. -10.00 -> 6040",
+                         "statement \"1\" 1030", "statement \"1\" = 10300", "seen 1030 03/26/2026 -3.75 \"\" \"X\"",
+                         "seen 1030 2026-03-26 -3.75 \"X\""};
     for (const char* line : bad) {
         auto r = ImportRules::Parse(std::string("# rules\n\n") + line + "\n", "VOZEBANK.RUL");
         ASSERT_FALSE(r) << line;

@@ -203,6 +203,27 @@ TEST(TextTest, TrimTakesBlanksOffTheEnds)
     EXPECT_EQ(TrimLeft("--x-", "-"), "x-");
 }
 
+// Text from outside the books loses its control characters before a field holds it: a
+// line break inside a bank's quoted field must not reach the screen text or the exports.
+TEST(TextTest, CleanTextTurnsControlsIntoSingleBlanks)
+{
+    struct Case {
+        std::string In, Want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"COFFEE BAR", "COFFEE BAR"},
+        {"COFFEE\nBAR", "COFFEE BAR"},
+        {"COFFEE\r\n\tBAR", "COFFEE BAR"},
+        {"  A   B  ", "A B"},
+        {"\x7F" "DEL\x1B[2J", "DEL [2J"},
+        {std::string("a\0b", 3), "a b"},
+        {"\n\n", ""},
+        {"Caf\xE9 \xA3 \x80", "Caf\xE9 \xA3 \x80"},  // Windows-1252 letters and signs stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanText(c.In), c.Want) << "[" << c.In << "]";
+}
+
 // The amount boxes and the calculator show cents this way: no trailing zero, no point on a
 // whole number, a minus sign before a fraction of a unit.
 TEST(TextTest, ShortestCentsText)

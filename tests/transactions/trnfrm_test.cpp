@@ -1,6 +1,7 @@
 // The transaction editor driven like a bookkeeper drives it: real key presses and mouse
 // clicks on the window, then the bytes of "VOZE.TRN" and "VOZE.CFG" compared.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,6 +181,19 @@ private slots:
         QCOMPARE(Box(3)->text(), QString("03/05/26"));
         QCOMPARE(Box(4)->text(), QString("401"));
         QCOMPARE(Box(6)->text(), QString(""));
+    }
+
+    // Pasted text loses its line breaks and tabs before the record holds it.
+    void PastedDescriptionIsCleaned()
+    {
+        Open({}, {}, 1);
+        QCOMPARE(Focus(), Box(1));
+        QApplication::clipboard()->setText("Rent\r\nMarch\t\tdue");
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Box(1)->text(), QString("Rent March due"));
+        Key(Qt::Key_Return);
+        Enter("", "1001", "03/01/26", "601", "1500");
+        QCOMPARE(Stored().at(0).Description(), std::string("Rent March due"));
     }
 
     void InsertIntoPeriod2MovesLaterPeriods()
