@@ -172,32 +172,50 @@ const PrinterDevice::FontEntry& PrinterDevice::Current() const
     return *current_;
 }
 
-int PrinterDevice::Width(const FontEntry& f, const QString& text) const
+int PrinterDevice::Width(const FontEntry& f, const std::string& text) const
 {
     auto& widths = const_cast<FontEntry&>(f).widths;
-    if (auto it = widths.constFind(text); it != widths.cend()) return *it;
-    // Amounts and dates rarely repeat; the cache only keeps the most recent ones.
-    if (widths.size() > 20000) widths.clear();
-    const int w = qRound(f.metrics.horizontalAdvance(text) / DevPerTwipX());
-    widths.insert(text, w);
-    return w;
+    if (const int* known = widths.Find(text)) return *known;
+    return widths.Insert(text, qRound(f.metrics.horizontalAdvance(FromAnsi(text)) / DevPerTwipX()));
 }
 
-const QList<QGlyphRun>& PrinterDevice::Shaped(const QString& text) const
+namespace {
+
+// Laid out the way QPainter::drawText lays out a line: the same font on the same device,
+// so the glyphs and their positions are the same.
+QList<QGlyphRun> LaidOut(const QString& text, const QFont& deviceFont)
 {
-    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
-    if (auto it = shaped.constFind(text); it != shaped.cend()) return *it;
-    if (shaped.size() > 20000) shaped.clear();
-    // Laid out the way QPainter::drawText lays out a line: the same font on the same
-    // device, so the glyphs and their positions are the same.
-    QTextLayout layout(text, Current().font, Device());
+    QTextLayout layout(text, deviceFont);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setNumColumns(text.size() + 1);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return *shaped.insert(text, layout.glyphRuns());
+    return layout.glyphRuns();
+}
+
+}  // namespace
+
+const QList<QGlyphRun>& PrinterDevice::Shaped(const std::string& text) const
+{
+    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
+    if (const auto* known = shaped.Find(text)) return *known;
+    return shaped.Insert(text, LaidOut(FromAnsi(text), Current().deviceFont));
+}
+
+const PrinterDevice::ShapedText& PrinterDevice::ShapedForPdf(const std::string& text) const
+{
+    auto& shaped = const_cast<FontEntry&>(Current()).shapedForPdf;
+    if (const auto* known = shaped.Find(text)) return *known;
+    ShapedText out;
+    for (const QGlyphRun& run : LaidOut(FromAnsi(text), Current().deviceFont)) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) out.glyphs.push_back({glyphs[i], positions[i]});
+        out.runs.emplace_back(run.rawFont(), static_cast<std::size_t>(glyphs.size()));
+    }
+    return shaped.Insert(text, std::move(out));
 }
 
 void PrinterDevice::AdvancePending() const
@@ -222,7 +240,7 @@ QFont PrinterDevice::DeviceFont() const
     return f;
 }
 
-int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), FromAnsi(text)); }
+int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), text); }
 
 int PrinterDevice::TextHeight(const std::string&) const { return qRound(Current().metrics.height() / DevPerTwipY()); }
 
@@ -304,18 +322,21 @@ void PrinterDevice::DrawText(const std::string& text)
 {
     AdvancePending();
     if (!EnsureStarted()) return;
-    const QString s = FromAnsi(text);
     const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
     if (pages_) {
         // The PDF writer joins the text of a line itself.
-        for (const QGlyphRun& run : Shaped(s)) {
-            if (!pages_->DrawGlyphs(run, at, Current().font)) pagesFailed_ = true;
+        const ShapedText& shaped = ShapedForPdf(text);
+        const std::span<const PdfGlyph> glyphs(shaped.glyphs);
+        std::size_t from = 0;
+        for (const auto& [raw, count] : shaped.runs) {
+            if (!pages_->DrawGlyphs(raw, glyphs.subspan(from, count), at, Current().font)) pagesFailed_ = true;
+            from += count;
         }
-        pendingAdvance_ = s;
+        pendingAdvance_ = text;
         pendingFont_ = &Current();
         return;
     }
-    for (const QGlyphRun& run : Shaped(s)) {
+    for (const QGlyphRun& run : Shaped(text)) {
         if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
             Flush();
             unflushed_ = run;
@@ -323,7 +344,7 @@ void PrinterDevice::DrawText(const std::string& text)
         unflushedGlyphs_ += run.glyphIndexes();
         for (const QPointF& p : run.positions()) unflushedPositions_.append(p + at);
     }
-    pendingAdvance_ = s;
+    pendingAdvance_ = text;
     pendingFont_ = &Current();
 }
 

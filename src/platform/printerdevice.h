@@ -12,6 +12,8 @@
 #include <tuple>
 
 #include "ledger/pagedevice.h"
+#include "platform/pdfpages.h"
+#include "platform/recentcache.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -85,19 +87,28 @@ public:
     int ResolutionX() const override;
 
 private:
+    // Text laid out for the PDF writer: its glyphs in order, and the font of each run of them.
+    struct ShapedText {
+        std::vector<PdfGlyph> glyphs;
+        std::vector<std::pair<QRawFont, std::size_t>> runs;  // a font and how many glyphs it draws
+    };
     // One font at one size and style on this printer, built once and kept for the job:
     // reports draw the same few fonts thousands of times. Widths and the shaped text of
-    // strings drawn again (headings, column titles, rules, "Page") are kept with it.
+    // strings drawn again (headings, column titles, rules, "Page") are kept with it, by
+    // their text in the ledger's character set.
     struct FontEntry {
         QFont font;
+        QFont deviceFont;  // the font resolved for the device once, for every layout
         QFontMetricsF metrics;
-        QHash<QString, int> widths;               // twips
-        QHash<QString, QList<QGlyphRun>> shaped;  // laid out from the top of the line
-        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+        RecentCache<int> widths{20000};                  // twips
+        RecentCache<QList<QGlyphRun>> shaped{20000};     // laid out from the top of the line
+        RecentCache<ShapedText> shapedForPdf{20000};     // the same, for the PDF writer
+        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), deviceFont(f, device), metrics(f, device) {}
     };
     const FontEntry& Current() const;
-    const QList<QGlyphRun>& Shaped(const QString& text) const;
-    int Width(const FontEntry& f, const QString& text) const;
+    const QList<QGlyphRun>& Shaped(const std::string& text) const;
+    const ShapedText& ShapedForPdf(const std::string& text) const;
+    int Width(const FontEntry& f, const std::string& text) const;
     void ForgetFonts();
     void KeepResolution();
     QPagedPaintDevice* Device() const;
@@ -133,7 +144,7 @@ private:
     double devPerTwipX_ = 0, devPerTwipY_ = 0;
     // The text drawn last, whose width CurrentX still has to add: most drawn text is
     // followed by a new position or line, so it is measured only when asked for.
-    mutable QString pendingAdvance_;
+    mutable std::string pendingAdvance_;
     mutable const FontEntry* pendingFont_ = nullptr;
     // Glyphs drawn in one font and not yet handed to the painter: the PDF writer costs
     // the same for each piece of text it is given, however short, so the text of a page
