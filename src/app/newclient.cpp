@@ -6,6 +6,7 @@
 #include "app/clientcore.h"
 #include "config/cfgfrm.h"
 #include "platform/desktopentry.h"
+#include "platform/programfile.h"
 
 namespace app {
 
@@ -34,7 +35,7 @@ void NewClientCommand(MainServices& services)
     // path), so a failure here is not reported.
     (void)platform::WriteDesktopEntry(
         QString::fromStdString(clients::DesktopEntryFileName(name)),
-        clients::DesktopEntryText(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), name,
+        clients::DesktopEntryText(QFile::encodeName(platform::ProgramFile()).toStdString(), name,
                                   dir));
     if (!services.SwitchDataDirectory(QFile::decodeName(dir.c_str()))) {
         prompt.Hourglass(false);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/helpbook.h"
+#include "platform/programfile.h"
 #include "platform/screenfit.h"
 
 namespace platform {
@@ -154,7 +155,7 @@ void HelpViewer::ShowTopic(int context)
         // No book installed: say where it was looked for rather than open an empty window.
         current_ = 0;
         browser_->setPlainText("The help book is not installed (share/voze/help beside the program's folder, " +
-                               QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/voze/help") + ").");
+                               QDir(ProgramFolder()).absoluteFilePath("../share/voze/help") + ").");
         setWindowTitle("VOZE Help");
         show();
         return;

@@ -12,6 +12,7 @@
 
 #include "dialogs/calcfrm.h"
 #include "dialogs/windowkeys.h"
+#include "platform/programfile.h"
 #include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -54,7 +55,7 @@ ViewFrm::ViewFrm(app::MainServices& services, const std::filesystem::path& file,
     : QWidget(parent, Qt::Window), services_(services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    const QString program = QFileInfo(platform::ProgramFile()).baseName();
     setWindowTitle((program.isEmpty() ? QString("VOZE") : program) + " Print to Screen");
     pic_ = new ViewPic(this);
     vscroll_ = new QScrollBar(Qt::Vertical, this);

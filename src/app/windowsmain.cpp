@@ -1,0 +1,82 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <QGuiApplication>
+
+#include "app/commandline.h"
+#include "app/openfrm.h"
+#include "dialogs/msgfrm.h"
+#include "platform/appicon.h"
+#include "platform/instancelock.h"
+#include "reports/batchprint.h"
+
+// The window program, which VOZE (main.cpp) starts in its own place for everything that
+// needs Qt's desktop libraries: the print run (fonts and pages) and the windows.
+
+namespace {
+
+// A print run tells the user only its own messages: Qt's notices about the desktop (no
+// runtime directory, a font substituted) mean nothing for a report on standard output.
+void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    std::fprintf(stderr, "VOZE: %s\n", text.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::_Exit(1);
+}
+
+// The windows: when the display cannot be reached after all, one line and exit status 1
+// instead of Qt's abort.
+QtMessageHandler qtMessages = nullptr;
+void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg && text.contains("platform plugin")) {
+        std::fprintf(stderr, "VOZE: the windows cannot reach the display (%s). To print reports without one: "
+                             "VOZE --print REPORTS --screen - [DATA_DIR] (VOZE --help tells more).\n",
+                     qgetenv("DISPLAY").constData());
+        std::_Exit(1);
+    }
+    if (qtMessages) qtMessages(type, context, text);
+    else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A write past the file-size limit then fails with its error instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const QStringList args = [&] {
+        QStringList a;
+        for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
+        return a;
+    }();
+    if (reports::IsBatchPrint(args)) {
+        // The print run tells the user only its own messages.
+        qInstallMessageHandler(BatchMessages);
+        // A print run without windows: no display and no widgets, only fonts and pages.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication batch(argc, argv);
+        return reports::RunBatchPrint(args);
+    }
+
+    if (const auto noDisplay = app::NoDisplayText()) {
+        std::fprintf(stderr, "%s\n", noDisplay->toLocal8Bit().constData());
+        return 1;
+    }
+    qtMessages = qInstallMessageHandler(WindowMessages);
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("VOZE");
+    QApplication::setWindowIcon(platform::AppIcon());
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
+    platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);
+    if (!lock.TryLock()) {
+        dialogs::MsgFn(nullptr, (program.isEmpty() ? "VOZE" : program) + " already open.", false, 0);
+        return 1;
+    }
+    OpenFrm main;
+    app::EnterDataDirectory(args);
+    if (!main.StartUp()) return 1;
+    return QApplication::exec();
+}
