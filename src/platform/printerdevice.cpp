@@ -160,6 +160,8 @@ void PrinterDevice::ForgetFonts()
 {
     AdvancePending();
     current_ = nullptr;
+    last_ = nullptr;
+    lastFont_ = nullptr;
     fonts_.clear();
 }
 
@@ -172,11 +174,24 @@ const PrinterDevice::FontEntry& PrinterDevice::Current() const
     return *current_;
 }
 
+PrinterDevice::FontEntry::KnownText& PrinterDevice::Known(const FontEntry& f, const std::string& text) const
+{
+    auto& texts = const_cast<FontEntry&>(f).texts;
+    if (last_ && lastFont_ == &f && texts.Generation() <= lastGeneration_ + 1 && text == lastText_) return *last_;
+    auto* known = texts.Find(text);
+    if (!known) known = &texts.Insert(text, {});
+    lastFont_ = &f;
+    lastText_ = text;
+    last_ = known;
+    lastGeneration_ = texts.Generation();
+    return *known;
+}
+
 int PrinterDevice::Width(const FontEntry& f, const std::string& text) const
 {
-    auto& widths = const_cast<FontEntry&>(f).widths;
-    if (const int* known = widths.Find(text)) return *known;
-    return widths.Insert(text, qRound(f.metrics.horizontalAdvance(FromAnsi(text)) / DevPerTwipX()));
+    auto& known = Known(f, text);
+    if (known.width < 0) known.width = qRound(f.metrics.horizontalAdvance(FromAnsi(text)) / DevPerTwipX());
+    return known.width;
 }
 
 namespace {
@@ -199,23 +214,27 @@ QList<QGlyphRun> LaidOut(const QString& text, const QFont& deviceFont)
 
 const QList<QGlyphRun>& PrinterDevice::Shaped(const std::string& text) const
 {
-    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
-    if (const auto* known = shaped.Find(text)) return *known;
-    return shaped.Insert(text, LaidOut(FromAnsi(text), Current().deviceFont));
+    auto& known = Known(Current(), text);
+    if (!known.shaped) {
+        known.runs = LaidOut(FromAnsi(text), Current().deviceFont);
+        known.shaped = true;
+    }
+    return known.runs;
 }
 
 const PrinterDevice::ShapedText& PrinterDevice::ShapedForPdf(const std::string& text) const
 {
-    auto& shaped = const_cast<FontEntry&>(Current()).shapedForPdf;
-    if (const auto* known = shaped.Find(text)) return *known;
-    ShapedText out;
+    auto& known = Known(Current(), text);
+    if (known.shapedForPdf) return known.pdf;
+    ShapedText& out = known.pdf;
     for (const QGlyphRun& run : LaidOut(FromAnsi(text), Current().deviceFont)) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) out.glyphs.push_back({glyphs[i], positions[i]});
         out.runs.emplace_back(run.rawFont(), static_cast<std::size_t>(glyphs.size()));
     }
-    return shaped.Insert(text, std::move(out));
+    known.shapedForPdf = true;
+    return out;
 }
 
 void PrinterDevice::AdvancePending() const

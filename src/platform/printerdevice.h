@@ -100,12 +100,19 @@ private:
         QFont font;
         QFont deviceFont;  // the font resolved for the device once, for every layout
         QFontMetricsF metrics;
-        RecentCache<int> widths{20000};                  // twips
-        RecentCache<QList<QGlyphRun>> shaped{20000};     // laid out from the top of the line
-        RecentCache<ShapedText> shapedForPdf{20000};     // the same, for the PDF writer
+        // What is known of a text: an amount is measured (to align it) and then drawn.
+        struct KnownText {
+            int width = -1;  // twips; -1 until measured
+            bool shaped = false;
+            QList<QGlyphRun> runs;  // laid out from the top of the line, once shaped
+            bool shapedForPdf = false;
+            ShapedText pdf;  // the same, for the PDF writer
+        };
+        RecentCache<KnownText> texts{65536};
         explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), deviceFont(f, device), metrics(f, device) {}
     };
     const FontEntry& Current() const;
+    FontEntry::KnownText& Known(const FontEntry& f, const std::string& text) const;
     const QList<QGlyphRun>& Shaped(const std::string& text) const;
     const ShapedText& ShapedForPdf(const std::string& text) const;
     int Width(const FontEntry& f, const std::string& text) const;
@@ -145,6 +152,11 @@ private:
     // The text drawn last, whose width CurrentX still has to add: most drawn text is
     // followed by a new position or line, so it is measured only when asked for.
     mutable std::string pendingAdvance_;
+    // The text looked up last: an amount is measured, drawn, and its width added.
+    mutable const FontEntry* lastFont_ = nullptr;
+    mutable std::string lastText_;
+    mutable FontEntry::KnownText* last_ = nullptr;
+    mutable std::size_t lastGeneration_ = 0;
     mutable const FontEntry* pendingFont_ = nullptr;
     // Glyphs drawn in one font and not yet handed to the painter: the PDF writer costs
     // the same for each piece of text it is given, however short, so the text of a page

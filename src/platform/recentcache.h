@@ -34,6 +34,9 @@ public:
     }
 
     std::size_t Size() const { return current_.size() + previous_.size(); }
+    // Counts the halves that went: an entry found before stays where it is while this is
+    // at most one more than it was then.
+    std::size_t Generation() const { return generation_; }
 
 private:
     void MakeRoom()
@@ -41,9 +44,11 @@ private:
         if (current_.size() < half_) return;
         previous_ = std::move(current_);
         current_.clear();
+        ++generation_;
     }
 
     std::size_t half_;
+    std::size_t generation_ = 0;
     std::unordered_map<std::string, Value> current_, previous_;
 };
 
