@@ -1,25 +1,28 @@
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <QGuiApplication>
 
 #include "app/checkcommand.h"
-#include "app/exportcommand.h"
+#include "app/commandline.h"
 #include "app/importrun.h"
-#include "app/windowprogram.h"
-#include "reports/batchoptions.h"
+#include "app/exportcommand.h"
+#include "app/openfrm.h"
+#include "dialogs/msgfrm.h"
+#include "platform/appicon.h"
+#include "platform/instancelock.h"
+#include "reports/batchprint.h"
 
-// VOZE itself: the commands that need neither fonts nor windows run here, in a program
-// that loads Qt's core library and nothing of the desktop, so that they start like any
-// command-line tool. Everything else (the windows, and --print, which measures with the
-// printer's fonts) is the window program, started in this one's place.
+// The window program, voze-gui: VOZE (commandmain.cpp) runs the commands that need no
+// fonts itself and starts this program in its place for the rest, the print run and the
+// windows above all. Started directly, it runs every command as before.
 
 namespace {
 
-// A batch command tells the user only its own messages: Qt's notices about the desktop
-// (no runtime directory) mean nothing for a report on standard output.
+// A print run tells the user only its own messages: Qt's notices about the desktop (no
+// runtime directory, a font substituted) mean nothing for a report on standard output.
 void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type != QtCriticalMsg && type != QtFatalMsg) return;
@@ -27,40 +30,20 @@ void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
     if (type == QtFatalMsg) std::_Exit(1);
 }
 
-std::vector<std::string> Words(const QStringList& args)
+// The windows: when the display cannot be reached after all, one line and exit status 1
+// instead of Qt's abort.
+QtMessageHandler qtMessages = nullptr;
+void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    std::vector<std::string> words;
-    for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
+    if (type == QtFatalMsg && text.contains("platform plugin")) {
+        std::fprintf(stderr, "VOZE: the windows cannot reach the display (%s). To print reports without one: "
+                             "VOZE --print REPORTS --screen - [DATA_DIR] (VOZE --help tells more).\n",
+                     qgetenv("DISPLAY").constData());
+        std::_Exit(1);
+    }
+    if (qtMessages) qtMessages(type, context, text);
+    else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
-
-// VOZE --help (or --print ... --help): the print run's usage, which needs no fonts.
-bool IsPrintHelp(const QStringList& args)
-{
-    const auto words = Words(args);
-    if (!reports::HasBatchOptions(words)) return false;
-    const auto parsed = reports::ParseBatchOptions(words);
-    return parsed && parsed->Help;
-}
-
-int PrintHelp(const QStringList&)
-{
-    std::fputs(reports::BatchUsage().c_str(), stdout);
-    return 0;
-}
-
-// The batch commands, looked at in order; the first that knows the command line runs it.
-struct Command {
-    bool (*Is)(const QStringList& args);
-    int (*Run)(const QStringList& args);  // the exit status
-    bool quiet;                           // Qt's own notices are not shown
-};
-constexpr Command kCommands[] = {
-    {app::IsCheckCommand, app::RunCheckCommand, false},
-    {app::IsImportRun, app::RunImport, true},
-    {app::IsExportCommand, app::RunExportCommand, true},
-    {IsPrintHelp, PrintHelp, true},
-};
 
 }  // namespace
 
@@ -73,11 +56,45 @@ int main(int argc, char* argv[])
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
         return a;
     }();
-    for (const Command& command : kCommands) {
-        if (!command.Is(args)) continue;
-        if (command.quiet) qInstallMessageHandler(BatchMessages);
-        QCoreApplication core(argc, argv);
-        return command.Run(args);
+    if (app::IsCheckCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunCheckCommand(args);
     }
-    return app::StartWindowProgram(argv);
+    // The commands without windows tell the user only their own messages.
+    const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
+                         reports::IsBatchPrint(args);
+    if (command) qInstallMessageHandler(BatchMessages);
+    if (app::IsImportRun(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunImport(args);
+    }
+    if (app::IsExportCommand(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunExportCommand(args);
+    }
+    if (reports::IsBatchPrint(args)) {
+        // A print run without windows: no display and no widgets, only fonts and pages.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication batch(argc, argv);
+        return reports::RunBatchPrint(args);
+    }
+
+    if (const auto noDisplay = app::NoDisplayText()) {
+        std::fprintf(stderr, "%s\n", noDisplay->toLocal8Bit().constData());
+        return 1;
+    }
+    qtMessages = qInstallMessageHandler(WindowMessages);
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("VOZE");
+    QApplication::setWindowIcon(platform::AppIcon());
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
+    platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);
+    if (!lock.TryLock()) {
+        dialogs::MsgFn(nullptr, (program.isEmpty() ? "VOZE" : program) + " already open.", false, 0);
+        return 1;
+    }
+    OpenFrm main;
+    app::EnterDataDirectory(args);
+    if (!main.StartUp()) return 1;
+    return QApplication::exec();
 }
