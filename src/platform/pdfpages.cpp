@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <system_error>
 
 namespace platform {
 
@@ -367,7 +368,26 @@ void PdfPages::EndPage()
         queue_.push_back(std::move(job));
     }
     changed_.notify_all();
-    if (!writer_.joinable()) writer_ = std::thread(&PdfPages::WritePages, this);
+    if (writer_.joinable() || writerRefused_) {
+        if (writerRefused_) WriteQueued();
+        return;
+    }
+    try {
+        writer_ = std::thread(&PdfPages::WritePages, this);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the pages are written here, one by one.
+        writerRefused_ = true;
+        WriteQueued();
+    }
+}
+
+void PdfPages::WriteQueued()
+{
+    while (!queue_.empty()) {
+        PageJob job = std::move(queue_.front());
+        queue_.pop_front();
+        WritePage(job);
+    }
 }
 
 void PdfPages::WritePages()

@@ -69,6 +69,7 @@ private:
     void WritePages();
     void WritePage(PageJob& job);
     void StopWriter();
+    void WriteQueued();  // without a writer thread
     void CloseArray();
     void CloseText();
     void Write(const std::string& bytes);
@@ -106,6 +107,7 @@ private:
     std::condition_variable changed_;
     std::deque<PageJob> queue_;
     bool stopping_ = false;
+    bool writerRefused_ = false;
     std::vector<std::pair<int, long>> written_;
 };
 

@@ -108,6 +108,8 @@ private:
             bool shapedForPdf = false;
             ShapedText pdf;  // the same, for the PDF writer
         };
+        // A year's listings draw tens of thousands of different texts per font, many again
+        // much later (dates, names): a smaller cache lays the same texts out over and over.
         RecentCache<KnownText> texts{65536};
         explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), deviceFont(f, device), metrics(f, device) {}
     };
