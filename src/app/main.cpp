@@ -18,6 +18,10 @@
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
 
+// The window program, voze-gui: VOZE (commandmain.cpp) runs the commands that need no
+// fonts itself and starts this program in its place for the rest, the print run and the
+// windows above all. Started directly, it runs every command as before.
+
 namespace {
 
 // A print run tells the user only its own messages: Qt's notices about the desktop (no

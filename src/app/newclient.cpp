@@ -6,6 +6,7 @@
 #include "app/clientcore.h"
 #include "config/cfgfrm.h"
 #include "platform/desktopentry.h"
+#include "platform/programfile.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ std::filesystem::path MakeNewClientFolder(ledger::Prompter& prompt, const ledger
     // path), so a failure here is not reported.
     (void)platform::WriteDesktopEntry(
         QString::fromStdString(clients::DesktopEntryFileName(name)),
-        clients::DesktopEntryText(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), name,
+        clients::DesktopEntryText(QFile::encodeName(platform::ProgramFile()).toStdString(), name,
                                   dir));
     prompt.Hourglass(false);
     return dir;

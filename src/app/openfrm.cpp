@@ -54,7 +54,6 @@ OpenFrm::OpenFrm()
     mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
     prompter_ = std::make_unique<dialogs::QtPrompter>(this, [this] { return Tag(Command::Reports); });
-    help_ = std::make_unique<platform::HelpViewer>();
     BuildMenu();
     // The window opens at the top-left corner of the screen, 9600 x 7200 twips.
     move(0, 0);
@@ -300,7 +299,21 @@ void OpenFrm::SetMainCaption(const std::string& companyName)
     setWindowTitle(FromAnsi(ledger::MainCaptionText(companyName)) + (readOnly_ ? " (read-only)" : ""));
 }
 
-void OpenFrm::ShowHelp(int context) { help_->ShowTopic(context); }
+// The system's printers are looked for, and the help book read, when they are first
+// needed: the main window is on the screen first.
+platform::PrinterDevice& OpenFrm::PrinterDeviceObject()
+{
+    if (!printer_) printer_ = std::make_unique<platform::PrinterDevice>();
+    return *printer_;
+}
+
+platform::HelpViewer& OpenFrm::Help()
+{
+    if (!help_) help_ = std::make_unique<platform::HelpViewer>();
+    return *help_;
+}
+
+void OpenFrm::ShowHelp(int context) { Help().ShowTopic(context); }
 
 void OpenFrm::Fatal(const std::string& message)
 {
@@ -326,12 +339,12 @@ bool OpenFrm::LoadLedger()
             return false;
         }
         notices = std::move(loaded->Notices);
-        if (auto s = ledger::SetupPrinterFont(ledger_, printer_, &notices); !s) {
+        if (auto s = ledger::SetupPrinterFont(ledger_, PrinterDeviceObject(), &notices); !s) {
             Fatal(ledger::ReadDataErrorText(s.error()));
             return false;
         }
     } else {
-        auto loaded = ledger::ReadData(ledger_, &printer_);
+        auto loaded = ledger::ReadData(ledger_, &PrinterDeviceObject());
         if (!loaded) {
             Fatal(ledger::ReadDataErrorText(loaded.error()));
             return false;
@@ -445,6 +458,8 @@ bool OpenFrm::StartUp()
     busy_ = true;
     show();
     ShowSplash();
+    // The window and its splash are painted before the books are read.
+    QCoreApplication::processEvents();
     busy_ = true;
     platform::UseSystemRegionalSettings();
     const bool ok = LoadLedger();
@@ -528,11 +543,11 @@ void OpenFrm::Run(Command c)
     case Command::Reports:
     case Command::BankRec:
     case Command::Configure: OpenWindowCommand(c); break;
-    case Command::Contents: help_->ShowContents(); break;
-    case Command::Index: help_->ShowTopic(1018); break;
-    case Command::Search: help_->ShowSearch(); break;
-    case Command::Description: help_->ShowTopic(1030); break;
-    case Command::Started: help_->ShowTopic(1015); break;
+    case Command::Contents: Help().ShowContents(); break;
+    case Command::Index: Help().ShowTopic(1018); break;
+    case Command::Search: Help().ShowSearch(); break;
+    case Command::Description: Help().ShowTopic(1030); break;
+    case Command::Started: Help().ShowTopic(1015); break;
     case Command::Version: ShowSplash(); break;
     case Command::CheckBooks: {
         // The files as they lie on disk; the check reads them and writes nothing.
@@ -562,7 +577,7 @@ void OpenFrm::closeEvent(QCloseEvent* event)
         QApplication::restoreOverrideCursor();
         prompter_->MsgFn(ledger::SaveAllErrorText(s.error()), false, 2);
     }
-    help_->close();
+    if (help_) help_->close();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
     QApplication::restoreOverrideCursor();

@@ -33,7 +33,7 @@ public:
     // MainServices
     ledger::Ledger& Data() override { return ledger_; }
     ledger::Prompter& Prompt() override { return *prompter_; }
-    ledger::PageDevice& Printer() override { return printer_; }
+    ledger::PageDevice& Printer() override { return PrinterDeviceObject(); }
     QWidget* MainWindow() override { return this; }
     bool Busy() const override { return busy_; }
     void SetBusy(bool busy) override { busy_ = busy; }
@@ -56,8 +56,8 @@ public:
     QAction* Action(services::Command c) const { return actions_.at(c); }
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* HelpMenu() const { return helpMenu_; }
-    platform::PrinterDevice& PrinterDeviceObject() { return printer_; }
-    platform::HelpViewer& Help() { return *help_; }
+    platform::PrinterDevice& PrinterDeviceObject();
+    platform::HelpViewer& Help();
     // Runs a command as the menu would.
     void Run(services::Command c);
     // The text "Where am I?" shows.
@@ -87,7 +87,7 @@ private:
     void ReadAgain();
 
     ledger::Ledger ledger_;
-    platform::PrinterDevice printer_;
+    std::unique_ptr<platform::PrinterDevice> printer_;  // looked for when first needed
     std::unique_ptr<dialogs::QtPrompter> prompter_;
     std::unique_ptr<platform::HelpViewer> help_;
     QMdiArea* mdi_ = nullptr;

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-QIcon AppIcon()
+namespace {
+
+QIcon DrawnIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128}) {
@@ -32,6 +34,15 @@ QIcon AppIcon()
         p.end();
         icon.addPixmap(pm);
     }
+    return icon;
+}
+
+}  // namespace
+
+// Drawn once: every window of the program carries it.
+QIcon AppIcon()
+{
+    static const QIcon icon = DrawnIcon();
     return icon;
 }
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/helpbook.h"
+#include "platform/programfile.h"
 #include "platform/screenfit.h"
 
 namespace platform {
@@ -161,7 +162,7 @@ void HelpViewer::ShowTopic(int context)
         // No book installed: say where it was looked for rather than open an empty window.
         current_ = 0;
         browser_->setPlainText("The help book is not installed (share/voze/help beside the program's folder, " +
-                               QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/voze/help") + ").");
+                               QDir(ProgramFolder()).absoluteFilePath("../share/voze/help") + ").");
         setWindowTitle("VOZE Help");
         show();
         return;

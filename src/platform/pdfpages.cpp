@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <system_error>
 
 namespace platform {
 
@@ -170,6 +171,7 @@ PdfPages::PdfPages(const QString& file, QSizeF paper, QMarginsF margins, int res
 
 PdfPages::~PdfPages()
 {
+    StopWriter();
     if (file_) std::fclose(file_);
 }
 
@@ -246,12 +248,12 @@ PdfPages::Font* PdfPages::FontFor(const QRawFont& raw, const QFont& requested)
     return fonts_.back().get();
 }
 
-bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& requested)
+bool PdfPages::DrawGlyphs(const QRawFont& raw, std::span<const PdfGlyph> glyphs, QPointF at, const QFont& requested)
 {
     if (!Ok()) return false;
-    Font* font = FontFor(run.rawFont(), requested);
+    Font* font = FontFor(raw, requested);
     if (!font) return false;
-    const double size = run.rawFont().pixelSize();
+    const double size = raw.pixelSize();
     std::string& c = content_;
     if (!inText_) {
         c += "BT\n";
@@ -277,12 +279,10 @@ bool PdfPages::DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& request
     // One TJ a line: the positions Qt gave the glyphs are kept by moving the pen where
     // the font's widths would not put it. The codes are two bytes each, written as they are.
     const double toShift = 1e6 / size, fromShift = size / 1e6, fromWidth = size / 1000.0;
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const unsigned g = glyphs[i] < font->advances.size() ? glyphs[i] : 0;
+    for (const PdfGlyph& glyph : glyphs) {
+        const unsigned g = glyph.index < font->advances.size() ? glyph.index : 0;
         // Qt places glyphs on a grid of 1/64 pixel, cutting off (QFixed::fromReal) the rest.
-        const QPointF exact = positions[i] + at;
+        const QPointF exact = glyph.at + at;
         const QPointF p(std::trunc(exact.x() * 64) / 64, std::trunc(exact.y() * 64) / 64);
         if (!inArray_ || p.y() != lineY_) {
             CloseArray();
@@ -355,25 +355,88 @@ void PdfPages::EndPage()
 {
     CloseText();
     content_ += "Q\n";
-    const std::string packed = Deflate(content_);
-    if (packed.empty() && !content_.empty()) failed_ = true;
+    PageJob job{std::move(content_), 0, 0};
+    content_.reserve(1 << 17);
     content_ = header_;
-    const int contents = NewObject();
-    offsets_[static_cast<size_t>(contents - 1)] = offset_;
-    std::string o = std::to_string(contents) + " 0 obj\n<< /Length " + std::to_string(packed.size()) +
+    job.contents = NewObject();
+    job.page = NewObject();
+    pages_.push_back(job.page);
+    {
+        // A few pages ahead at most: the pages drawn wait in memory only that long.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queue_.size() < 8; });
+        queue_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+    if (writer_.joinable() || writerRefused_) {
+        if (writerRefused_) WriteQueued();
+        return;
+    }
+    try {
+        writer_ = std::thread(&PdfPages::WritePages, this);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the pages are written here, one by one.
+        writerRefused_ = true;
+        WriteQueued();
+    }
+}
+
+void PdfPages::WriteQueued()
+{
+    while (!queue_.empty()) {
+        PageJob job = std::move(queue_.front());
+        queue_.pop_front();
+        WritePage(job);
+    }
+}
+
+void PdfPages::WritePages()
+{
+    for (;;) {
+        PageJob job;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        WritePage(job);
+    }
+}
+
+void PdfPages::WritePage(PageJob& job)
+{
+    const std::string packed = Deflate(job.content);
+    if (packed.empty() && !job.content.empty()) failed_ = true;
+    written_.emplace_back(job.contents, offset_);
+    std::string o = std::to_string(job.contents) + " 0 obj\n<< /Length " + std::to_string(packed.size()) +
                     " /Filter /FlateDecode >>\nstream\n";
     o += packed;
     o += "\nendstream\nendobj\n";
     Write(o);
-    const int page = NewObject();
-    offsets_[static_cast<size_t>(page - 1)] = offset_;
-    o = std::to_string(page) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(pagesTree_) + " 0 R /MediaBox [0 0 ";
+    written_.emplace_back(job.page, offset_);
+    o = std::to_string(job.page) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(pagesTree_) + " 0 R /MediaBox [0 0 ";
     Num(o, width_);
     o += ' ';
     Num(o, height_);
-    o += "] /Resources " + std::to_string(resources_) + " 0 R /Contents " + std::to_string(contents) + " 0 R >>\nendobj\n";
+    o += "] /Resources " + std::to_string(resources_) + " 0 R /Contents " + std::to_string(job.contents) + " 0 R >>\nendobj\n";
     Write(o);
-    pages_.push_back(page);
+}
+
+void PdfPages::StopWriter()
+{
+    if (writer_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
+    for (const auto& [object, at] : written_) offsets_[static_cast<size_t>(object - 1)] = at;
+    written_.clear();
 }
 
 void PdfPages::NewPage()
@@ -507,6 +570,7 @@ bool PdfPages::Finish()
     if (!file_) return false;
     finished_ = true;
     EndPage();
+    StopWriter();
     for (auto& font : fonts_) WriteFont(*font);
 
     auto begin = [&](int object) {

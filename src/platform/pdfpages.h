@@ -5,12 +5,25 @@
 #include <QRawFont>
 #include <QSizeF>
 #include <QString>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// A glyph of shaped text: its number in the font and its place, in device pixels.
+struct PdfGlyph {
+    quint32 index;
+    QPointF at;
+};
 
 // A PDF file of text and thin lines, written for batch runs. Qt's PDF writer gives every
 // glyph a text command of its own and costs more than all the rest of a year's reports;
@@ -18,7 +31,8 @@ namespace platform {
 // indexes and positions of a QGlyphRun, in device pixels) and is written in the font file
 // Qt shaped it with, as a subset that keeps the glyph numbers, with the widths, metrics
 // and Unicode map rounded as Qt's writer rounds them: the pages look the same and a
-// reader extracts the same text.
+// reader extracts the same text. Finished pages are compressed and written by a thread of
+// their own while the next ones are drawn.
 class PdfPages {
 public:
     // A document of pages of `paper` (points) whose drawing origin lies `margins` in from
@@ -29,12 +43,12 @@ public:
     PdfPages& operator=(const PdfPages&) = delete;
 
     // False once the file cannot be written.
-    bool Ok() const { return file_ && !failed_; }
-    // Glyphs of one font, positioned on the page. `requested` is the font the text was
-    // asked in: a style its family lacks is made up (slanted, or outlined to embolden).
-    // False when the font's file cannot be found.
+    bool Ok() const { return file_ && !failed_.load(std::memory_order_relaxed); }
+    // Glyphs of one font (`raw`, at its pixel size), placed `at` on the page. `requested`
+    // is the font the text was asked in: a style its family lacks is made up (slanted, or
+    // outlined to embolden). False when the font's file cannot be found.
     // Text drawn in a row in one font and on one baseline becomes one text command.
-    bool DrawGlyphs(const QGlyphRun& run, QPointF at, const QFont& requested);
+    bool DrawGlyphs(const QRawFont& raw, std::span<const PdfGlyph> glyphs, QPointF at, const QFont& requested);
     // A thin line, as QPainter's default pen draws it in Qt's PDF.
     void DrawLine(QPointF from, QPointF to);
     void NewPage();
@@ -47,6 +61,15 @@ private:
     struct Font;
     Font* FontFor(const QRawFont& raw, const QFont& requested);
     void EndPage();
+    // The page writer: compresses each finished page and writes its objects, in order.
+    struct PageJob {
+        std::string content;
+        int contents, page;
+    };
+    void WritePages();
+    void WritePage(PageJob& job);
+    void StopWriter();
+    void WriteQueued();  // without a writer thread
     void CloseArray();
     void CloseText();
     void Write(const std::string& bytes);
@@ -55,7 +78,7 @@ private:
     void WriteFont(Font& font);
 
     std::FILE* file_ = nullptr;
-    bool failed_ = false;
+    std::atomic<bool> failed_ = false;
     int writeError_ = 0;
     bool finished_ = false;
     long offset_ = 0;
@@ -77,6 +100,15 @@ private:
         Font* font;
     };
     std::vector<Known> known_;
+    // Pages waiting for the writer; the places of the objects it wrote, kept for the
+    // cross-reference table until the writer has stopped.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<PageJob> queue_;
+    bool stopping_ = false;
+    bool writerRefused_ = false;
+    std::vector<std::pair<int, long>> written_;
 };
 
 }  // namespace platform

@@ -205,6 +205,8 @@ void PrinterDevice::ForgetFonts()
 {
     AdvancePending();
     current_ = nullptr;
+    last_ = nullptr;
+    lastFont_ = nullptr;
     fonts_.clear();
 }
 
@@ -217,32 +219,67 @@ const PrinterDevice::FontEntry& PrinterDevice::Current() const
     return *current_;
 }
 
-int PrinterDevice::Width(const FontEntry& f, const QString& text) const
+PrinterDevice::FontEntry::KnownText& PrinterDevice::Known(const FontEntry& f, const std::string& text) const
 {
-    auto& widths = const_cast<FontEntry&>(f).widths;
-    if (auto it = widths.constFind(text); it != widths.cend()) return *it;
-    // Amounts and dates rarely repeat; the cache only keeps the most recent ones.
-    if (widths.size() > 20000) widths.clear();
-    const int w = qRound(f.metrics.horizontalAdvance(text) / DevPerTwipX());
-    widths.insert(text, w);
-    return w;
+    auto& texts = const_cast<FontEntry&>(f).texts;
+    if (last_ && lastFont_ == &f && texts.Generation() <= lastGeneration_ + 1 && text == lastText_) return *last_;
+    auto* known = texts.Find(text);
+    if (!known) known = &texts.Insert(text, {});
+    lastFont_ = &f;
+    lastText_ = text;
+    last_ = known;
+    lastGeneration_ = texts.Generation();
+    return *known;
 }
 
-const QList<QGlyphRun>& PrinterDevice::Shaped(const QString& text) const
+int PrinterDevice::Width(const FontEntry& f, const std::string& text) const
 {
-    auto& shaped = const_cast<FontEntry&>(Current()).shaped;
-    if (auto it = shaped.constFind(text); it != shaped.cend()) return *it;
-    if (shaped.size() > 20000) shaped.clear();
-    // Laid out the way QPainter::drawText lays out a line: the same font on the same
-    // device, so the glyphs and their positions are the same.
-    QTextLayout layout(text, Current().font, Device());
+    auto& known = Known(f, text);
+    if (known.width < 0) known.width = qRound(f.metrics.horizontalAdvance(FromAnsi(text)) / DevPerTwipX());
+    return known.width;
+}
+
+namespace {
+
+// Laid out the way QPainter::drawText lays out a line: the same font on the same device,
+// so the glyphs and their positions are the same.
+QList<QGlyphRun> LaidOut(const QString& text, const QFont& deviceFont)
+{
+    QTextLayout layout(text, deviceFont);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setNumColumns(text.size() + 1);
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return *shaped.insert(text, layout.glyphRuns());
+    return layout.glyphRuns();
+}
+
+}  // namespace
+
+const QList<QGlyphRun>& PrinterDevice::Shaped(const std::string& text) const
+{
+    auto& known = Known(Current(), text);
+    if (!known.shaped) {
+        known.runs = LaidOut(FromAnsi(text), Current().deviceFont);
+        known.shaped = true;
+    }
+    return known.runs;
+}
+
+const PrinterDevice::ShapedText& PrinterDevice::ShapedForPdf(const std::string& text) const
+{
+    auto& known = Known(Current(), text);
+    if (known.shapedForPdf) return known.pdf;
+    ShapedText& out = known.pdf;
+    for (const QGlyphRun& run : LaidOut(FromAnsi(text), Current().deviceFont)) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) out.glyphs.push_back({glyphs[i], positions[i]});
+        out.runs.emplace_back(run.rawFont(), static_cast<std::size_t>(glyphs.size()));
+    }
+    known.shapedForPdf = true;
+    return out;
 }
 
 void PrinterDevice::AdvancePending() const
@@ -267,7 +304,7 @@ QFont PrinterDevice::DeviceFont() const
     return f;
 }
 
-int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), FromAnsi(text)); }
+int PrinterDevice::TextWidth(const std::string& text) const { return Width(Current(), text); }
 
 int PrinterDevice::TextHeight(const std::string&) const { return qRound(Current().metrics.height() / DevPerTwipY()); }
 
@@ -395,18 +432,21 @@ void PrinterDevice::DrawText(const std::string& text)
 {
     AdvancePending();
     if (!EnsureStarted()) return;
-    const QString s = FromAnsi(text);
     const QPointF at(x_ * DevPerTwipX(), y_ * DevPerTwipY());
     if (pages_) {
         // The PDF writer joins the text of a line itself.
-        for (const QGlyphRun& run : Shaped(s)) {
-            if (!pages_->DrawGlyphs(run, at, Current().font)) pagesFailed_ = true;
+        const ShapedText& shaped = ShapedForPdf(text);
+        const std::span<const PdfGlyph> glyphs(shaped.glyphs);
+        std::size_t from = 0;
+        for (const auto& [raw, count] : shaped.runs) {
+            if (!pages_->DrawGlyphs(raw, glyphs.subspan(from, count), at, Current().font)) pagesFailed_ = true;
+            from += count;
         }
-        pendingAdvance_ = s;
+        pendingAdvance_ = text;
         pendingFont_ = &Current();
         return;
     }
-    for (const QGlyphRun& run : Shaped(s)) {
+    for (const QGlyphRun& run : Shaped(text)) {
         if (unflushedGlyphs_.isEmpty() || unflushed_.rawFont() != run.rawFont()) {
             Flush();
             unflushed_ = run;
@@ -414,7 +454,7 @@ void PrinterDevice::DrawText(const std::string& text)
         unflushedGlyphs_ += run.glyphIndexes();
         for (const QPointF& p : run.positions()) unflushedPositions_.append(p + at);
     }
-    pendingAdvance_ = s;
+    pendingAdvance_ = text;
     pendingFont_ = &Current();
 }
 

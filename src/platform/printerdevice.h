@@ -13,6 +13,8 @@
 
 #include "ledger/pagedevice.h"
 #include "platform/printerchoice.h"
+#include "platform/pdfpages.h"
+#include "platform/recentcache.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -110,19 +112,37 @@ public:
     int ResolutionX() const override;
 
 private:
+    // Text laid out for the PDF writer: its glyphs in order, and the font of each run of them.
+    struct ShapedText {
+        std::vector<PdfGlyph> glyphs;
+        std::vector<std::pair<QRawFont, std::size_t>> runs;  // a font and how many glyphs it draws
+    };
     // One font at one size and style on this printer, built once and kept for the job:
     // reports draw the same few fonts thousands of times. Widths and the shaped text of
-    // strings drawn again (headings, column titles, rules, "Page") are kept with it.
+    // strings drawn again (headings, column titles, rules, "Page") are kept with it, by
+    // their text in the ledger's character set.
     struct FontEntry {
         QFont font;
+        QFont deviceFont;  // the font resolved for the device once, for every layout
         QFontMetricsF metrics;
-        QHash<QString, int> widths;               // twips
-        QHash<QString, QList<QGlyphRun>> shaped;  // laid out from the top of the line
-        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+        // What is known of a text: an amount is measured (to align it) and then drawn.
+        struct KnownText {
+            int width = -1;  // twips; -1 until measured
+            bool shaped = false;
+            QList<QGlyphRun> runs;  // laid out from the top of the line, once shaped
+            bool shapedForPdf = false;
+            ShapedText pdf;  // the same, for the PDF writer
+        };
+        // A year's listings draw tens of thousands of different texts per font, many again
+        // much later (dates, names): a smaller cache lays the same texts out over and over.
+        RecentCache<KnownText> texts{65536};
+        explicit FontEntry(const QFont& f, QPaintDevice* device) : font(f), deviceFont(f, device), metrics(f, device) {}
     };
     const FontEntry& Current() const;
-    const QList<QGlyphRun>& Shaped(const QString& text) const;
-    int Width(const FontEntry& f, const QString& text) const;
+    FontEntry::KnownText& Known(const FontEntry& f, const std::string& text) const;
+    const QList<QGlyphRun>& Shaped(const std::string& text) const;
+    const ShapedText& ShapedForPdf(const std::string& text) const;
+    int Width(const FontEntry& f, const std::string& text) const;
     void ForgetFonts();
     void KeepResolution();
     QPagedPaintDevice* Device() const;
@@ -168,7 +188,12 @@ private:
     double devPerTwipX_ = 0, devPerTwipY_ = 0;
     // The text drawn last, whose width CurrentX still has to add: most drawn text is
     // followed by a new position or line, so it is measured only when asked for.
-    mutable QString pendingAdvance_;
+    mutable std::string pendingAdvance_;
+    // The text looked up last: an amount is measured, drawn, and its width added.
+    mutable const FontEntry* lastFont_ = nullptr;
+    mutable std::string lastText_;
+    mutable FontEntry::KnownText* last_ = nullptr;
+    mutable std::size_t lastGeneration_ = 0;
     mutable const FontEntry* pendingFont_ = nullptr;
     // Glyphs drawn in one font and not yet handed to the painter: the PDF writer costs
     // the same for each piece of text it is given, however short, so the text of a page

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
+#include <QTimer>
 
 #include "dialogs/windowkeys.h"
 #include "ledger/fileops.h"
@@ -139,6 +141,7 @@ ReportFrm::ReportFrm(services::MainServices& services, QWidget* parent) : QWidge
     cmdCPnl_ = button("Printer &Setup", 2880);
     cmdHelp_ = button("&Help", 4200);
     connect(cmdPrint_, &QPushButton::clicked, this, &ReportFrm::StartPrinting);
+    cmdPrint_->installEventFilter(this);
     connect(cmdCancel_, &QPushButton::clicked, this, &ReportFrm::CancelClicked);
     connect(cmdCPnl_, &QPushButton::clicked, this, &ReportFrm::PrinterSetup);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpTopic); });
@@ -246,9 +249,27 @@ void ReportFrm::StartPrinting()
 
     reports::PrintRun run(services_.Data(), services_.Printer(), services_.Prompt());
     run_ = &run;
-    run.ShowProgress = [this](const std::string& t) {
-        msgLbl_->setText(platform::FromAnsi(t));
+    // The progress line is painted at most every 50 ms: a text that comes sooner waits
+    // for the next turn of the events (below), so the run is not held up by painting.
+    QString progress;
+    QElapsedTimer sinceShown;
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    showLater.setTimerType(Qt::PreciseTimer);
+    auto showProgress = [&] {
+        msgLbl_->setText(progress);
         msgLbl_->repaint();
+        sinceShown.start();
+    };
+    connect(&showLater, &QTimer::timeout, this, showProgress);
+    run.ShowProgress = [&](const std::string& t) {
+        progress = platform::FromAnsi(t);
+        if (!sinceShown.isValid() || sinceShown.elapsed() >= 50) {
+            showLater.stop();
+            showProgress();
+        } else if (!showLater.isActive()) {
+            showLater.start(static_cast<int>(50 - sinceShown.elapsed()));
+        }
     };
     // Events run at most every 30 ms, so that a run of thousands of lines stays fast and
     // an Abort click still arrives at once.
@@ -262,6 +283,7 @@ void ReportFrm::StartPrinting()
     if (!request.ToScreen) platform::PrepareForPrintRun(services_.Printer(), services_.Data());
     const reports::RunOutcome out = run.Run(request);
     run_ = nullptr;
+    showLater.stop();
     // Without a printer the jobs went to PDF files, and a refused job was kept as one:
     // the user is told once where.
     const QString notice = platform::TakePrintNotice(services_.Printer());
@@ -285,6 +307,19 @@ void ReportFrm::StartPrinting()
         view->show();
         view->activateWindow();
     }
+}
+
+bool ReportFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+P starts the run at once: a button's own shortcut first shows an animated click
+    // for a tenth of a second.
+    if (watched == cmdPrint_ && event->type() == QEvent::Shortcut) {
+        if (!static_cast<QShortcutEvent*>(event)->isAmbiguous() && cmdPrint_->isEnabled()) {
+            cmdPrint_->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportFrm::ExportClicked()

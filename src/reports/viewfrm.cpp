@@ -12,6 +12,7 @@
 
 #include "dialogs/calcfrm.h"
 #include "dialogs/windowkeys.h"
+#include "platform/programfile.h"
 #include "platform/screenfit.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -57,7 +58,7 @@ ViewFrm::ViewFrm(services::MainServices& services, const std::filesystem::path& 
     : QWidget(parent, Qt::Window), services_(services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    const QString program = QFileInfo(platform::ProgramFile()).baseName();
     setWindowTitle((program.isEmpty() ? QString("VOZE") : program) + " Print to Screen");
     pic_ = new ViewPic(this);
     ClaimPicture(pic_);

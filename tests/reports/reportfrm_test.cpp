@@ -11,6 +11,7 @@
 #include "ledger/day.h"
 #include "ledger/format.h"
 #include "ledger/regional.h"
+#include "ledgerbuilder.h"
 #include "reports/batchprint.h"
 #include "reports/periodselection.h"
 #include "reports/reportfrm.h"
@@ -218,6 +219,45 @@ private slots:
         QTest::mouseClick(form->Check(3), Qt::LeftButton);
         QTest::mouseClick(form->CmdPrint(), Qt::LeftButton);
         QCOMPARE(services.printer.jobsEnded, 1);
+    }
+
+    // Alt+P runs the reports at once (no animated click first), and the progress line is
+    // painted at most every 50 ms however many records go by.
+    void altPRunsAtOnceAndProgressPaintsAreSpaced()
+    {
+        testsupport::TempDir dir;
+        QVERIFY(ledgerbuilder::MakeSized(dir.Path(), 8000, 7, 12, 2026).has_value());
+        testsupport::FakeServices services;
+        services.LoadFrom(dir.Path());
+        auto* form = new ReportFrm(services);
+        services.ShowChildForm(form);
+        services.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(services.main.get()));
+        form->PeriodLst()->setCurrentRow(0);
+        for (int i = 0; i < form->PeriodLst()->count(); ++i) form->PeriodLst()->item(i)->setSelected(true);
+        for (int k : {0, 6}) QTest::mouseClick(form->Check(k), Qt::LeftButton);
+        struct Paints : QObject {
+            std::vector<qint64> at;
+            QElapsedTimer clock;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) at.push_back(clock.elapsed());
+                return false;
+            }
+        } paints;
+        paints.clock.start();
+        form->MsgLbl()->installEventFilter(&paints);
+        QTest::keyClick(form, Qt::Key_P, Qt::AltModifier);
+        form->MsgLbl()->removeEventFilter(&paints);
+        QPointer<reports::ViewFrm> view = form->Preview();
+        QVERIFY(view);  // already there when the key event returns
+        QVERIFY(view->Shown()[0].contains("Benchmark Company"));
+        QVERIFY(!paints.at.empty());
+        // The last paint is the cleared line at the end of the run.
+        for (std::size_t i = 1; i + 1 < paints.at.size(); ++i)
+            QVERIFY2(paints.at[i] - paints.at[i - 1] >= 48, qPrintable(QString::number(paints.at[i] - paints.at[i - 1])));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_VERIFY(view.isNull());
     }
 
     void printToScreenOpensPreviewAndRemembersSort()

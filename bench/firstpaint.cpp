@@ -1,0 +1,43 @@
+// Loaded into a program with LD_PRELOAD by bench/window-start: ends the program as soon as
+// a widget of the window named in VOZE_FIRST_PAINT_OF (a class name) has been painted,
+// so that the whole process's time is the time until its window is first on the screen.
+// Qt's core library only: VOZE itself, which starts the window program, loads no more.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QByteArray windowClass) : windowClass_(std::move(windowClass)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() || done_) return false;
+        QObject* top = watched;
+        while (top->parent()) top = top->parent();
+        if (!top->inherits(windowClass_.constData())) return false;
+        done_ = true;
+        // Once this paint is through and on its way to the screen.
+        QTimer::singleShot(0, [] { ::_exit(0); });
+        return false;
+    }
+
+private:
+    QByteArray windowClass_;
+    bool done_ = false;
+};
+
+void Install()
+{
+    const QByteArray windowClass = qgetenv("VOZE_FIRST_PAINT_OF");
+    if (windowClass.isEmpty()) return;
+    QCoreApplication::instance()->installEventFilter(new FirstPaint(windowClass));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Install)

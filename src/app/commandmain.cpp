@@ -1,0 +1,83 @@
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/checkcommand.h"
+#include "app/exportcommand.h"
+#include "app/importrun.h"
+#include "app/windowprogram.h"
+#include "reports/batchoptions.h"
+
+// VOZE itself: the commands that need neither fonts nor windows run here, in a program
+// that loads Qt's core library and nothing of the desktop, so that they start like any
+// command-line tool. Everything else (the windows, and --print, which measures with the
+// printer's fonts) is the window program (main.cpp), started in this one's place.
+
+namespace {
+
+// A batch command tells the user only its own messages: Qt's notices about the desktop
+// (no runtime directory) mean nothing for a report on standard output.
+void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    std::fprintf(stderr, "VOZE: %s\n", text.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::_Exit(1);
+}
+
+std::vector<std::string> Words(const QStringList& args)
+{
+    std::vector<std::string> words;
+    for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
+    return words;
+}
+
+// VOZE --help (or --print ... --help): the print run's usage, which needs no fonts.
+bool IsPrintHelp(const QStringList& args)
+{
+    const auto words = Words(args);
+    if (!reports::HasBatchOptions(words)) return false;
+    const auto parsed = reports::ParseBatchOptions(words);
+    return parsed && parsed->Help;
+}
+
+int PrintHelp(const QStringList&)
+{
+    std::fputs(reports::BatchUsage().c_str(), stdout);
+    return 0;
+}
+
+// The batch commands, looked at in order; the first that knows the command line runs it.
+struct Command {
+    bool (*Is)(const QStringList& args);
+    int (*Run)(const QStringList& args);  // the exit status
+    bool quiet;                           // Qt's own notices are not shown
+};
+constexpr Command kCommands[] = {
+    {app::IsCheckCommand, app::RunCheckCommand, false},
+    {app::IsImportRun, app::RunImport, true},
+    {app::IsExportCommand, app::RunExportCommand, true},
+    {IsPrintHelp, PrintHelp, true},
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // A write past the file-size limit then fails with its error instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const QStringList args = [&] {
+        QStringList a;
+        for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
+        return a;
+    }();
+    for (const Command& command : kCommands) {
+        if (!command.Is(args)) continue;
+        if (command.quiet) qInstallMessageHandler(BatchMessages);
+        QCoreApplication core(argc, argv);
+        return command.Run(args);
+    }
+    return app::StartWindowProgram(argv);
+}
