@@ -16,6 +16,7 @@
 
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/formlook.h"
 #include "platform/focusframe.h"
 #include "platform/twips.h"
 
@@ -43,10 +44,7 @@ ChangeD::ChangeD(services::MainServices& services, QWidget* parent) : QWidget(pa
     using platform::TwipsRect;
     setWindowTitle("Change Data Path");
     setObjectName("ChangeD");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    platform::SetGreyFace(this);
     setFixedSize(platform::Px(4200), platform::Px(4815));
     move(0, 0);
     services.SetCommandEnabled(services::Command::ChangePath, false);

@@ -17,6 +17,7 @@
 #include "dialogs/fieldkeys.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/formlook.h"
 #include "platform/contrast.h"
 #include "platform/focusframe.h"
 #include "platform/printerdevice.h"
@@ -129,10 +130,7 @@ BankRecFrm::BankRecFrm(services::MainServices& services, QWidget* parent)
     setWindowTitle("Bank Reconciliation");
     setObjectName("BankRecFrm");
     setFont(FormFont());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    platform::SetGreyFace(this);
     setFixedSize(Px(kFormWidth) - 8, Px(kFormHeight) - 30);  // the inner area of the window
     const int mainWidth = services.MainWindow() ? platform::Twips(services.MainWindow()->width()) : kFormWidth;
     move(std::max(0, Px((mainWidth - kFormWidth) / 2 - 60)), 0);

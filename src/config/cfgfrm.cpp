@@ -13,6 +13,7 @@
 #include "config/cfgcore.h"
 #include "dialogs/windowkeys.h"
 #include "ledger/persistence.h"
+#include "platform/formlook.h"
 #include "platform/contrast.h"
 #include "platform/focusframe.h"
 #include "platform/text1252.h"
@@ -117,10 +118,7 @@ CfgFrm::CfgFrm(services::MainServices& services, QWidget* parent) : QWidget(pare
 
     setWindowTitle("General Ledger Configuration");
     setObjectName("CfgFrm");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    platform::SetGreyFace(this);
     setFixedSize(Px(kFormWidth), Px(kFormHeight));
     const int mainWidth = services.MainWindow() ? platform::Twips(services.MainWindow()->width()) : kFormWidth;
     move(std::max(0, Px((mainWidth - kFormWidth) / 2 - 60)), 0);

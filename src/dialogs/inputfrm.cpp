@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "dialogs/textfit.h"
+#include "platform/formlook.h"
 #include "platform/twips.h"
 
 using platform::Px;
@@ -23,10 +24,7 @@ InputFrm::InputFrm(QWidget* mainWindow, const QString& prompt, const QString& de
     setObjectName("InputFrm");
     setWindowTitle("VOZE");
     setWindowFlags(dialogs::FixedWindowFlags());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    platform::SetGreyFace(this);
     setFixedSize(Px(3960), Px(2700));
 
     inputLbl_ = new QLabel(prompt, this);

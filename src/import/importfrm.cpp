@@ -18,6 +18,7 @@
 #include "ledger/format.h"
 #include "ledger/regional.h"
 #include "ledger/text.h"
+#include "platform/formlook.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
 
@@ -44,10 +45,7 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
     using platform::TwipsRect;
     setObjectName("ImportFrm");
     setWindowTitle("Import Bank Statement");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
+    platform::SetGreyFace(this);
     setFixedSize(platform::Px(kFormWidth), platform::Px(kFormHeight));
 
     headLbl_ = new QLabel(this);

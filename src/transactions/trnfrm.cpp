@@ -18,6 +18,7 @@
 #include "ledger/persistence.h"
 #include "ledger/text.h"
 #include "dialogs/fieldinput.h"
+#include "platform/formlook.h"
 #include "platform/focusframe.h"
 #include "platform/text1252.h"
 #include "platform/twips.h"
@@ -142,10 +143,7 @@ TrnFrm::TrnFrm(services::MainServices& services, QWidget* parent)
     frame1_ = new QFrame(this);
     frame1_->setGeometry(TwipsRect(4920, 4605, 3375, 855));
     frame1_->setFrameShape(QFrame::Box);
-    frame1_->setAutoFillBackground(true);
-    QPalette grey = frame1_->palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    frame1_->setPalette(grey);
+    platform::SetGreyFace(frame1_);
     QFont labelFont("Liberation Sans");
     labelFont.setPointSizeF(9.75);
     auto label = [&](const char* text, int left, int top, int width) {
