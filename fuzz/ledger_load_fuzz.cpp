@@ -25,6 +25,7 @@
 #include "reports/exportrun.h"
 #include "reports/printrun.h"
 #include "support/fixedpagedevice.h"
+#include "support/ledgerstate.h"
 #include "support/scriptedprompter.h"
 
 namespace {
@@ -88,7 +89,7 @@ void PrintEverything(ledger::Ledger& l, const Input& in, int first, int last, st
         q.LastSelIdx = last;
         q.ReportDate = "01/31/2026";
         q.TwelvePoint = (first + last) % 2 == 0;
-        q.SummaryAccount = l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string("1030");
+        q.SummaryAccount = l.AcctCount() > 0 ? l.Coa()[1].AcctNo() : std::string("1030");
         (void)run.Run(q);
     }
 }
@@ -100,15 +101,15 @@ void Export(const ledger::Ledger& l, const Input& in, int first, int last)
     if (in.Export == 7) {
         std::array<bool, reports::kReportCount> all{};
         all.fill(true);
-        (void)reports::ReportExports(l, all, first, last, l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string());
+        (void)reports::ReportExports(l, all, first, last, l.AcctCount() > 0 ? l.Coa()[1].AcctNo() : std::string());
         return;
     }
     reports::ExportOptions o;
     o.Kind = static_cast<ExportKind>(in.Export);
     o.FirstPeriod = first;
     o.LastPeriod = last;
-    if (l.AcctCount > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
-        o.Account = l.Coa[static_cast<std::size_t>(l.AcctCount)].AcctNo();
+    if (l.AcctCount() > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
+        o.Account = l.Coa()[static_cast<std::size_t>(l.AcctCount())].AcctNo();
     (void)reports::ExportText(l, o, 2026);
 }
 
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in = Split({reinterpret_cast<const char*>(data), size});
     auto loaded = ledger::LoadLedgerBytes(l, std::move(in.Files));
     if (!loaded) return 0;
-    l.Cfg.SetFontName("Arial");
+    testsupport::LedgerState::Cfg(l).SetFontName("Arial");
     // The periods as the window offers them: opened ones, the first not after the last.
     const int periods = l.PeriodCount();
     const int last = std::min(in.LastPeriod, periods - 1);

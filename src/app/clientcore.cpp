@@ -108,14 +108,14 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     // One change unit: the folder gets both files or neither.
     ledger::ChangeUnit unit(dir);
     if (!fo::Exists(dir / ledger::kCoaFile)) {
-        std::vector<ledger::AccountRecord> chart(current.Coa.begin(), current.Coa.begin() + 1 + current.AcctCount);
-        for (int i = 1; i <= current.AcctCount; ++i) {
+        std::vector<ledger::AccountRecord> chart(current.Coa().begin(), current.Coa().begin() + 1 + current.AcctCount());
+        for (int i = 1; i <= current.AcctCount(); ++i) {
             chart[static_cast<std::size_t>(i)].SetBeginBalance(0);
             chart[static_cast<std::size_t>(i)].SetPriorPctSales(0);
         }
-        unit.Replace(ledger::kCoaFile, ledger::ChartImage(chart, current.AcctCount));
+        unit.Replace(ledger::kCoaFile, ledger::ChartImage(chart, current.AcctCount()));
     }
-    ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg);
+    ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg());
     cfg.SetCompanyName(name);
     unit.Replace(ledger::kCfgFile, ledger::ConfigImage(cfg));
     return unit.Commit();

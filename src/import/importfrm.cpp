@@ -168,7 +168,7 @@ void ImportFrm::Fill()
                           .arg(QString::fromStdString(file_.filename().string()))
                           .arg(plan_.Period)
                           .arg(platform::FromAnsi(plan_.BankAccount))
-                          .arg(bank ? platform::FromAnsi(l.Coa[static_cast<std::size_t>(bank)].Description()) : QString()));
+                          .arg(bank ? platform::FromAnsi(l.Coa()[static_cast<std::size_t>(bank)].Description()) : QString()));
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
@@ -223,7 +223,7 @@ void ImportFrm::ShowCurrent()
     const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
     acctTxt_->setText(platform::FromAnsi(e.Account));
     const int i = e.Account.empty() ? 0 : services_.Data().FindAccount(ledger::PadAcct(e.Account));
-    acctLbl_->setText(i ? platform::FromAnsi(services_.Data().Coa[static_cast<std::size_t>(i)].Description()) : QString());
+    acctLbl_->setText(i ? platform::FromAnsi(services_.Data().Coa()[static_cast<std::size_t>(i)].Description()) : QString());
     patternTxt_->setText(platform::FromAnsi(bankimport::SuggestedPattern(e.Line.Description)));
     ruleDescTxt_->setText(platform::FromAnsi(e.Description));
 }
@@ -243,7 +243,7 @@ void ImportFrm::TakeAccount()
     const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
     const auto& l = services_.Data();
     const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
-    if (r < 0 || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+    if (r < 0 || i == 0 || !l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount()) {
         services_.Prompt().Beep();
         acctTxt_->selectAll();
         return;
@@ -261,7 +261,7 @@ void ImportFrm::MakeRule()
     const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
     const auto& l = services_.Data();
     const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
-    if (pattern.empty() || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+    if (pattern.empty() || i == 0 || !l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount()) {
         services_.Prompt().Beep();
         (pattern.empty() ? patternTxt_ : acctTxt_)->setFocus();
         return;

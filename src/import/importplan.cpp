@@ -53,14 +53,14 @@ void ImportPlan::ChooseAccount(std::size_t index, const std::string& account, bo
 std::optional<std::string> ImportPlan::Problem(const ledger::Ledger& l) const
 {
     const int bank = l.FindAccount(ledger::PadAcct(BankAccount));
-    if (BankAccount.empty() || bank == 0 || !l.Coa[static_cast<std::size_t>(bank)].IsEntryAccount())
+    if (BankAccount.empty() || bank == 0 || !l.Coa()[static_cast<std::size_t>(bank)].IsEntryAccount())
         return "The bank account in the configuration is not an entry account. Set it with Configure first.";
     for (const auto& e : Entries) {
         if (!e.Included) continue;
         if (e.Account.empty())
             return "No account for line " + std::to_string(e.Line.LineNo) + " (" + e.Line.Description + ").";
         const int i = l.FindAccount(ledger::PadAcct(e.Account));
-        if (i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount())
+        if (i == 0 || !l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount())
             return "Account " + e.Account + " of line " + std::to_string(e.Line.LineNo) + " is not an entry account.";
         if (ledger::PadAcct(e.Account) == ledger::PadAcct(BankAccount))
             return "Line " + std::to_string(e.Line.LineNo) + " is posted to the bank account itself.";
@@ -91,18 +91,18 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
                                       const std::string& fallback, const std::string& fallbackWhy)
 {
     ImportPlan plan;
-    plan.BankAccount = l.Cfg.BankAccount();
+    plan.BankAccount = l.Cfg().BankAccount();
     plan.Period = l.CurrentPeriod();
-    plan.TrnCount = l.TrnCount;
+    plan.TrnCount = l.TrnCount();
     const std::string bankPadded = ledger::PadAcct(plan.BankAccount);
 
     // The books up to the end of the current period, read in one block.
-    const int last = std::min(l.PeriodLast(plan.Period), l.TrnCount);
+    const int last = std::min(l.PeriodLast(plan.Period), l.TrnCount());
     const int first = l.PeriodFirst(plan.Period);
     std::vector<ledger::TransactionRecord> books;
     if (last > 0) {
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(last) * ledger::TransactionRecord::kSize);
-        if (auto s = l.TrnFile.ReadRecords(1, last, buf.data()); !s) return std::unexpected(s.error());
+        if (auto s = l.TrnFile().ReadRecords(1, last, buf.data()); !s) return std::unexpected(s.error());
         books.reserve(static_cast<std::size_t>(last));
         for (int i = 0; i < last; ++i)
             books.push_back(ledger::TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * ledger::TransactionRecord::kSize]));

@@ -7,10 +7,10 @@ namespace ledger {
 int Ledger::FindAccount(std::string_view acctNo) const
 {
     const std::string key = PadAcct(acctNo);
-    int lo = 1, hi = AcctCount;
+    int lo = 1, hi = acctCount_;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const int c = Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key);
+        const int c = coa_[static_cast<std::size_t>(mid)].CompareAcctNo(key);
         if (c == 0) return mid;
         if (c < 0) lo = mid + 1;
         else hi = mid - 1;
@@ -21,8 +21,16 @@ int Ledger::FindAccount(std::string_view acctNo) const
 int Ledger::PeriodCount() const
 {
     int n = 0;
-    while (n + 1 <= kMaxPeriods && Cfg.PeriodBreak(n + 1) > 0) ++n;
+    while (n + 1 <= kMaxPeriods && cfg_.PeriodBreak(n + 1) > 0) ++n;
     return n == 0 ? 1 : n;
+}
+
+void Ledger::SetSettings(const ConfigRecord& settings)
+{
+    ConfigRecord next = settings;
+    next.SetCurrentPeriod(cfg_.CurrentPeriod());
+    for (int i = 0; i < ConfigRecord::kPeriodEntries; ++i) next.SetPeriodBreak(i, cfg_.PeriodBreak(i));
+    cfg_ = next;
 }
 
 }  // namespace ledger

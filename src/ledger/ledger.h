@@ -9,7 +9,16 @@
 #include "recordfile.h"
 #include "records.h"
 
+namespace testsupport {
+struct LedgerState;
+}
+
 namespace ledger {
+
+class Books;
+class Chart;
+struct DecodedLedger;
+struct YearCloseImages;
 
 // The open ledger of one client: the configuration record, the chart of accounts and the
 // transaction file. There is exactly one for the run; it is passed by reference, never copied.
@@ -23,16 +32,27 @@ public:
     std::filesystem::path Dir = ".";
     std::filesystem::path File(std::string_view name) const { return Dir / std::string(name); }
 
-    ConfigRecord Cfg;
-    // Coa[1] .. Coa[AcctCount] in ascending order of the padded account number; Coa[0] is
-    // unused so that indices match the record numbers of "VOZE.COA". Coa.size() is
-    // CoaCapacity + 1.
-    std::vector<AccountRecord> Coa;
-    int AcctCount = 0;
-    int CoaCapacity = 0;
+    // ---- The state, read only. Its writers are the core's operations, each of which changes
+    // memory and the files together (the files through one change unit): the books'
+    // (Books) and the chart's (Chart) operations, the load (InstallLedger), the save
+    // (SaveAll, which closes the transaction file) and the year close (CommitYearClose).
+    // The settings of the configuration record are the features' to change, by SetSettings.
 
-    RecordFile TrnFile;  // "VOZE.TRN", open from ReadData to SaveAll
-    int TrnCount = 0;    // last transaction record in use
+    const ConfigRecord& Cfg() const { return cfg_; }
+    // Coa()[1] .. Coa()[AcctCount()] in ascending order of the padded account number;
+    // Coa()[0] is unused so that indices match the record numbers of "VOZE.COA".
+    // Coa().size() is CoaCapacity() + 1.
+    const std::vector<AccountRecord>& Coa() const { return coa_; }
+    int AcctCount() const { return acctCount_; }
+    int CoaCapacity() const { return coaCapacity_; }
+    const RecordFile& TrnFile() const { return trnFile_; }  // "VOZE.TRN", open from ReadData to SaveAll
+    int TrnCount() const { return trnCount_; }              // last transaction record in use
+
+    // The settings of the configuration record (the company name, the headings and
+    // footers, the flags, the bank account, the printer font and size) become those of
+    // settings; the period table (the current period and the breaks) stays the ledger's,
+    // which only the period operations change. In memory: SaveCfg or SaveAll writes them.
+    void SetSettings(const ConfigRecord& settings);
 
     int PrinterOffsetX = 0;  // twips
     int PrinterOffsetY = 0;
@@ -42,17 +62,32 @@ public:
     std::string RememberedFirstFont;
 
     // Transaction record n (1-based) of the open file.
-    Result<TransactionRecord> ReadTrn(int n) const { return TrnFile.Read<TransactionRecord>(n); }
-    Status WriteTrn(int n, const TransactionRecord& r) { return TrnFile.Write(n, r); }
+    Result<TransactionRecord> ReadTrn(int n) const { return trnFile_.Read<TransactionRecord>(n); }
 
     // Index 1..AcctCount of the account, or 0. Binary search on the padded number.
     int FindAccount(std::string_view acctNo) const;
     // First and last record of period p (p 1..15); empty when first > last.
-    int PeriodFirst(int p) const { return Cfg.PeriodBreak(p - 1) + 1; }  // as periodtable.h's
-    int PeriodLast(int p) const { return Cfg.PeriodBreak(p); }
-    int CurrentPeriod() const { return Cfg.CurrentPeriod(); }
+    int PeriodFirst(int p) const { return cfg_.PeriodBreak(p - 1) + 1; }  // as periodtable.h's
+    int PeriodLast(int p) const { return cfg_.PeriodBreak(p); }
+    int CurrentPeriod() const { return cfg_.CurrentPeriod(); }
     // Number of opened periods: p = 1, 2, ... while PeriodBreak(p) > 0; at least 1.
     int PeriodCount() const;
+
+private:
+    friend class Books;
+    friend class Chart;
+    friend void InstallLedger(Ledger& l, DecodedLedger decoded, RecordFile trn);
+    friend Status SaveAll(Ledger& l);
+    friend Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext);
+    // The tests' fixtures, which set up states no operation makes (tests/support/ledgerstate.h).
+    friend struct ::testsupport::LedgerState;
+
+    ConfigRecord cfg_;
+    std::vector<AccountRecord> coa_;
+    int acctCount_ = 0;
+    int coaCapacity_ = 0;
+    RecordFile trnFile_;
+    int trnCount_ = 0;
 };
 
 inline constexpr int kMaxTransactions = 32760;

@@ -112,12 +112,14 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     InstallLedger(l, std::move(*decoded), std::move(*trn));
 
     if (printer) {
-        if (l.Cfg.LegacyFontIndex() > -1) {
+        if (l.Cfg().LegacyFontIndex() > -1) {
             auto fonts = printer->FontList();
             if (!fonts) return std::unexpected(InReadData(fonts.error()));
-            const auto idx = static_cast<std::size_t>(l.Cfg.LegacyFontIndex());
-            if (idx < fonts->size()) l.Cfg.SetFontName((*fonts)[idx]);
-            l.Cfg.SetLegacyFontIndex(-1);
+            ConfigRecord cfg = l.Cfg();
+            const auto idx = static_cast<std::size_t>(cfg.LegacyFontIndex());
+            if (idx < fonts->size()) cfg.SetFontName((*fonts)[idx]);
+            cfg.SetLegacyFontIndex(-1);
+            l.SetSettings(cfg);
         }
         if (auto s = SetupPrinterFont(l, *printer, &out.Notices); !s) return std::unexpected(s.error());
     }
@@ -131,7 +133,7 @@ namespace {
 // that a save cut off leaves the old record and a save reported done is on the disk.
 void StageCfg(const Ledger& l, ChangeUnit& unit)
 {
-    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg));
+    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg()));
 }
 }  // namespace
 
@@ -182,12 +184,12 @@ Status SaveAll(Ledger& l)
     }
     // Bytes after the record (none in a file the program wrote) stay as they are.
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
-    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg));
+    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg()));
     unit.Replace(kCfgFile, std::move(cfg));
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
-    if (l.TrnFile.IsOpen()) {
-        if (auto s = l.TrnFile.Sync(); !s) return s;
-        if (auto s = l.TrnFile.Close(); !s) return s;
+    if (l.TrnFile().IsOpen()) {
+        if (auto s = l.trnFile_.Sync(); !s) return s;
+        if (auto s = l.trnFile_.Close(); !s) return s;
     }
     return {};
 }
@@ -202,10 +204,12 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
 {
     auto fonts = printer.FontList();
     if (!fonts) return std::unexpected(fonts.error());
-    const std::string wanted = Trim(l.Cfg.FontName());
+    const std::string wanted = Trim(l.Cfg().FontName());
     if (wanted.empty() || !printer.SetFontName(wanted)) {
         if (!printer.SetFontName("Arial") && !fonts->empty()) printer.SetFontName(fonts->front());
-        l.Cfg.SetFontName(printer.FontName());
+        ConfigRecord cfg = l.Cfg();
+        cfg.SetFontName(printer.FontName());
+        l.SetSettings(cfg);
         // The name stays in Cfg and goes with the next save when this one fails.
         if (auto s = SaveCfg(l); !s && notices) notices->push_back(SaveCfgErrorText(s.error(), "SetupPrinterFont"));
     }
@@ -213,7 +217,7 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
     if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {
         l.RememberedFirstFont = first;
         GetPrinterOffsets(l, printer);
-        printer.SetFontName(Trim(l.Cfg.FontName()));
+        printer.SetFontName(Trim(l.Cfg().FontName()));
     }
     printer.SetBold(false);
     printer.SetItalic(false);

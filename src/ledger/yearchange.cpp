@@ -1,5 +1,6 @@
 #include "yearchange.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "changeunit.h"
@@ -7,18 +8,6 @@
 #include "persistence.h"
 
 namespace ledger {
-namespace {
-
-Status ReopenTransactions(Ledger& l)
-{
-    auto f = RecordFile::Open(l.File(kTrnFile), TransactionRecord::kSize, false);
-    if (!f) return std::unexpected(f.error());
-    l.TrnFile = std::move(*f);
-    return {};
-}
-
-}  // namespace
-
 Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext)
 {
     // The prior-year set first, in the order the journal lists it.
@@ -31,10 +20,23 @@ Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext)
     unit.Replace(kCfgFile, images.Cfg);
     if (dropNext)
         for (const char* name : {kNextTrnFile, kNextCoaFile, kNextCfgFile}) unit.Remove(name);
-    (void)l.TrnFile.Close();
+    (void)l.trnFile_.Close();
     const Status done = unit.Commit();
-    if (auto s = ReopenTransactions(l); !s && done) return s;
-    return done;
+    auto reopened = RecordFile::Open(l.File(kTrnFile), TransactionRecord::kSize, false);
+    if (reopened) l.trnFile_ = std::move(*reopened);
+    if (!done) return done;
+    if (!reopened) return std::unexpected(reopened.error());
+    // The new year in memory: the chart keeps its room, the accounts their places.
+    const std::size_t accounts = images.NewChart.size();
+    if (accounts + 1 > l.coa_.size()) {
+        l.coaCapacity_ = static_cast<int>(accounts) + 50;
+        l.coa_.resize(static_cast<std::size_t>(l.coaCapacity_) + 1);
+    }
+    std::copy(images.NewChart.begin(), images.NewChart.end(), l.coa_.begin() + 1);
+    l.acctCount_ = static_cast<int>(accounts);
+    l.cfg_ = images.NewCfg;
+    l.trnCount_ = images.NewTrnCount;
+    return {};
 }
 
 namespace {

@@ -30,7 +30,7 @@ public:
 
     void SetScroll(int minimum, int maximum, int value) override
     {
-        const int last = std::max(minimum, l_.TrnCount);
+        const int last = std::max(minimum, l_.TrnCount());
         GridWidget::SetScroll(minimum, std::min(maximum, last), std::min(value, last));
     }
 
@@ -111,7 +111,7 @@ PChange::PChange(app::MainServices& services, QWidget* parent)
         ShowPeriodStatus();
     };
     breaks_.Open();
-    engine_->Open(services_.Data().TrnCount);
+    engine_->Open(services_.Data().TrnCount());
     ShowPeriodStatus();
 }
 
@@ -200,7 +200,7 @@ void PChange::AutoReset()
     }
     if (result == periods::BreakEditor::Reset::Done) {
         // TrnCount may have shrunk (moved records dropped): the last record on the anchor row.
-        engine_->PaintRows(services_.Data().TrnCount);
+        engine_->PaintRows(services_.Data().TrnCount());
         ShowPeriodStatus();
     }
 }

@@ -71,10 +71,10 @@ Money PercentOf(const ledger::MoneySum& x, const ledger::MoneySum& base)
 std::string DefaultProfitAccount(const ledger::Ledger& l)
 {
     int last = 0;
-    for (int j = 1; j <= l.AcctCount; ++j)
-        if (l.Coa[static_cast<std::size_t>(j)].AcctType() == 2) last = j;
+    for (int j = 1; j <= l.AcctCount(); ++j)
+        if (l.Coa()[static_cast<std::size_t>(j)].AcctType() == 2) last = j;
     for (int j = last; j >= 1; --j) {
-        const auto& a = l.Coa[static_cast<std::size_t>(j)];
+        const auto& a = l.Coa()[static_cast<std::size_t>(j)];
         if (a.AcctType() != 2) continue;
         std::string d = ledger::TrimLeft(a.Description());
         std::transform(d.begin(), d.end(), d.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
@@ -143,8 +143,8 @@ private:
     // The index of the entry account with this padded number, or 0.
     int EntryAccount(const std::string& padded) const
     {
-        for (int j = 1; j <= l_.AcctCount; ++j) {
-            const auto& a = l_.Coa[static_cast<std::size_t>(j)];
+        for (int j = 1; j <= l_.AcctCount(); ++j) {
+            const auto& a = l_.Coa()[static_cast<std::size_t>(j)];
             if (a.AcctNoPadded() == padded) return a.IsEntryAccount() ? j : 0;
         }
         return 0;
@@ -165,9 +165,9 @@ private:
         // Later periods (reached by going back) keep their place behind it.
         // A damaged table is refused before anything changes: a gap would leave the
         // periods after it out of the new year.
-        if (auto ok = ledger::ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+        if (auto ok = ledger::ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
             return ok.error() + " Use Change Period Breaks to repair it. The year was not closed.";
-        cfg1_ = l_.Cfg;
+        cfg1_ = l_.Cfg();
         c_ = l_.CurrentPeriod();
         dropEmpty_ = c_ > 1 && Break(c_) == Break(c_ - 1);
         if (dropEmpty_) {
@@ -202,7 +202,7 @@ private:
                        "was not closed.";
             }
         }
-        auto records = l_.TrnFile.Records();
+        auto records = l_.TrnFile().Records();
         if (!records) return ledger::ErrorText(records.error(), kOperation, records.error().Where);
         fileRecords_ = static_cast<int>(*records);
         if (Break(n_) > fileRecords_) {
@@ -215,7 +215,7 @@ private:
     // The six new files and the chart's temporary copy of the next save.
     std::string CheckFreeSpace() const
     {
-        const std::uintmax_t chart = static_cast<std::uintmax_t>(l_.AcctCount) * AccountRecord::kSize;
+        const std::uintmax_t chart = static_cast<std::uintmax_t>(l_.AcctCount()) * AccountRecord::kSize;
         const std::uintmax_t needed =
             static_cast<std::uintmax_t>(fileRecords_) * TransactionRecord::kSize +
             static_cast<std::uintmax_t>(movedRecords_ + next_.Records + kMaxRecurring) * TransactionRecord::kSize +
@@ -270,7 +270,7 @@ private:
         // The year's transactions, in one read.
         std::vector<std::uint8_t> trn(static_cast<std::size_t>(fileRecords_) * TransactionRecord::kSize);
         if (fileRecords_ > 0) {
-            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s)
+            if (auto s = l_.TrnFile().ReadRecords(1, fileRecords_, trn.data()); !s)
                 return ledger::ErrorText(s.error(), kOperation, s.error().Where);
         }
         auto record = [&](int i) {
@@ -320,9 +320,9 @@ private:
     std::string RollChart(int profit, const std::vector<std::uint8_t>& trn)
     {
         std::unordered_map<std::string, int> index;
-        for (int j = l_.AcctCount; j >= 1; --j) index[l_.Coa[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
-        std::vector<ledger::MoneySum> a(static_cast<std::size_t>(l_.AcctCount) + 1);
-        for (int j = 1; j <= l_.AcctCount; ++j) a[static_cast<std::size_t>(j)] = l_.Coa[static_cast<std::size_t>(j)].BeginBalance();
+        for (int j = l_.AcctCount(); j >= 1; --j) index[l_.Coa()[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
+        std::vector<ledger::MoneySum> a(static_cast<std::size_t>(l_.AcctCount()) + 1);
+        for (int j = 1; j <= l_.AcctCount(); ++j) a[static_cast<std::size_t>(j)] = l_.Coa()[static_cast<std::size_t>(j)].BeginBalance();
         for (int i = 1; i <= Break(c_); ++i) {
             const auto r = TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
             if (auto it = index.find(r.AcctNoPadded()); it != index.end()) a[static_cast<std::size_t>(it->second)] += r.Amount();
@@ -331,17 +331,17 @@ private:
         // One percent of the year's sales: the income accounts right after the last
         // liabilities-and-equity account (credits, so the sum is negated).
         int lastEquity = 0;
-        for (int j = 1; j <= l_.AcctCount; ++j)
-            if (l_.Coa[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
+        for (int j = 1; j <= l_.AcctCount(); ++j)
+            if (l_.Coa()[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
         ledger::MoneySum sales;
-        for (int j = lastEquity + 1; j <= l_.AcctCount && l_.Coa[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
+        for (int j = lastEquity + 1; j <= l_.AcctCount() && l_.Coa()[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
             sales -= a[static_cast<std::size_t>(j)];
         sales = ledger::MoneySum::FromExact(DivideRounded(sales.Exact(), 100));
 
         // The income-statement accounts by the statements' level rule
         // (ledger/leveltotals.h): what is left in T(9) at the end is the net the profit
         // account takes, the retained earnings of the year.
-        chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
+        chart_.assign(l_.Coa().begin() + 1, l_.Coa().begin() + 1 + l_.AcctCount());
         ledger::LevelTotals t;
         for (std::size_t j = 1; j <= chart_.size(); ++j) {
             auto& acct = chart_[j - 1];
@@ -379,15 +379,15 @@ private:
 
     // Puts the six files in place and removes the parked later year, now part of the new
     // year, as one change of the books (ledger/yearchange.h): any failure puts every file
-    // back. Then the ledger in memory becomes the new year.
+    // back; with them the ledger in memory becomes the new year.
     Outcome PutInPlace()
     {
+        img_.NewChart = chart_;
+        img_.NewCfg = cfg_;
+        img_.NewTrnCount = static_cast<int>(newTrn_.size());
         if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
             return Refuse(ledger::ErrorText(s.error(), kOperation, s.error().Where) +
                           " The year was not closed; the files are as they were.");
-        std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
-        l_.Cfg = cfg_;
-        l_.TrnCount = static_cast<int>(newTrn_.size());
         return Outcome::Done;
     }
 

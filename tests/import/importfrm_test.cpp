@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(trn[2].Amount(), -MoneyFromCents(1999));
         QCOMPARE(QString::fromStdString(trn[3].AcctNo()), QString("6040"));
         QCOMPARE(QString::fromStdString(trn[5].AcctNo()), QString("6999"));
-        QCOMPARE(services_->ledger.TrnCount, 6);
-        QCOMPARE(int(services_->ledger.Cfg.PeriodBreak(1)), 6);
+        QCOMPARE(services_->ledger.TrnCount(), 6);
+        QCOMPARE(int(services_->ledger.Cfg().PeriodBreak(1)), 6);
 
         // The same statement again adds nothing: every line is already in the books.
         Open("Date,Description,Amount,Check\n"

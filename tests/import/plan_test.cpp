@@ -2,6 +2,7 @@
 
 #include "import/importplan.h"
 #include "ledger/day.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace bankimport;
@@ -119,7 +120,7 @@ TEST_F(ImportPlanTest, RefusesWhatCannotBeWritten)
     plan->ChooseAccount(0, "6999", false);
     plan->TrnCount = ledger::kMaxTransactions - 1;
     EXPECT_EQ(plan->Problem(l_), "Maximum capacity reached.");
-    l_.Cfg.SetBankAccount("6040x");
+    testsupport::LedgerState::Cfg(l_).SetBankAccount("6040x");
     plan->BankAccount = "1000";
     EXPECT_EQ(plan->Problem(l_), "The bank account in the configuration is not an entry account. Set it with Configure first.");
 }
