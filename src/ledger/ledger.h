@@ -18,7 +18,7 @@ namespace ledger {
 class Books;
 class Chart;
 struct DecodedLedger;
-struct YearCloseImages;
+struct YearCloseRecords;
 
 // The open ledger of one client: the configuration record, the chart of accounts and the
 // transaction file. There is exactly one for the run; it is passed by reference, never copied.
@@ -78,7 +78,7 @@ private:
     friend class Chart;
     friend void InstallLedger(Ledger& l, DecodedLedger decoded, RecordFile trn);
     friend Status SaveAll(Ledger& l);
-    friend Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext);
+    friend Status CommitYearClose(Ledger& l, const YearCloseRecords& year, bool dropNext);
     // The tests' fixtures, which set up states no operation makes (tests/support/ledgerstate.h).
     friend struct ::testsupport::LedgerState;
 

@@ -85,8 +85,9 @@ std::string DefaultProfitAccount(const ledger::Ledger& l)
 
 namespace {
 
-// One run of the close, step by step. Nothing is written before Build() has made every
-// new file in memory; PutInPlace() then writes and replaces them.
+// One run of the close, step by step. Nothing is written before Build() has made the
+// records of both years in memory; PutInPlace() then has the core write and replace the
+// files.
 class YearClose {
 public:
     YearClose(ledger::Ledger& l, ledger::Prompter& prompt, const YearCloseOptions& options)
@@ -255,7 +256,7 @@ private:
         }
     }
 
-    // Makes the six files of the closed and the new year in memory. "" when done.
+    // Makes the records of the closed and the new year in memory. "" when done.
     std::string Build(int profit)
     {
         // The recurring transactions of the closed period open the new year, unless
@@ -280,18 +281,17 @@ private:
         if (auto why = RollChart(profit, trn); !why.empty()) return why;
 
         // The closed year keeps every record; those of later periods are marked as moved.
-        img_.PriorTrn.assign(reinterpret_cast<const char*>(trn.data()), trn.size());
-        newTrn_.reserve(static_cast<std::size_t>(movedRecords_ + next_.Records) + recurring.size());
+        auto& newTrn = year_.NewTrn;
+        year_.PriorTrn.reserve(static_cast<std::size_t>(fileRecords_));
+        for (int i = 1; i <= fileRecords_; ++i) year_.PriorTrn.push_back(record(i));
+        newTrn.reserve(static_cast<std::size_t>(movedRecords_ + next_.Records) + recurring.size());
         for (int i = Break(c_) + 1; i <= Break(n_); ++i) {
-            auto rec = record(i);
-            newTrn_.push_back(rec);
-            rec.SetAcctNo(ledger::kDeletedAcct);
-            img_.PriorTrn.replace(static_cast<std::size_t>(i - 1) * TransactionRecord::kSize, TransactionRecord::kSize,
-                                  ledger::RecordImage(rec));
+            newTrn.push_back(record(i));
+            year_.PriorTrn[static_cast<std::size_t>(i - 1)].SetAcctNo(ledger::kDeletedAcct);
         }
 
         const ConfigRecord prior = ledger::ClosedYearTable(cfg1_, c_, n_);
-        ledger::AppendImage(img_.PriorCfg, prior);
+        year_.PriorCfg = prior;
 
         // The later periods become periods 1, 2, ... of the new year; the parked later
         // year follows, period by period, then the recurring copies.
@@ -299,18 +299,16 @@ private:
         if (withNext) {
             auto later = ledger::ReadRecordsOf<TransactionRecord>(l_.File(kNextTrn), 1, next_.Records);
             if (!later) return ledger::ErrorText(later.error(), kOperation, later.error().Where);
-            newTrn_.insert(newTrn_.end(), later->begin(), later->end());
+            newTrn.insert(newTrn.end(), later->begin(), later->end());
         }
-        cfg_ = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
+        year_.NewCfg = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
                                     static_cast<int>(recurring.size()));
-        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn_.push_back(rec);
+        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn.push_back(rec);
         // Both tables written must be sound: the closed year's up to the closed period,
         // the new year's over its own transactions.
         if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
-        if (auto ok = ledger::ValidatePeriodTable(cfg_, static_cast<int>(newTrn_.size())); !ok)
+        if (auto ok = ledger::ValidatePeriodTable(year_.NewCfg, static_cast<int>(newTrn.size())); !ok)
             return ok.error() + " The year was not closed.";
-        for (const auto& rec : newTrn_) ledger::AppendImage(img_.Trn, rec);
-        ledger::AppendImage(img_.Cfg, cfg_);
         return {};
     }
 
@@ -341,11 +339,11 @@ private:
         // The income-statement accounts by the statements' level rule
         // (ledger/leveltotals.h): what is left in T(9) at the end is the net the profit
         // account takes, the retained earnings of the year.
-        chart_.assign(l_.Coa().begin() + 1, l_.Coa().begin() + 1 + l_.AcctCount());
+        auto& chart = year_.NewChart;
+        chart.assign(l_.Coa().begin() + 1, l_.Coa().begin() + 1 + l_.AcctCount());
         ledger::LevelTotals t;
-        for (std::size_t j = 1; j <= chart_.size(); ++j) {
-            auto& acct = chart_[j - 1];
-            ledger::AppendImage(img_.PriorCoa, acct);
+        for (std::size_t j = 1; j <= chart.size(); ++j) {
+            auto& acct = chart[j - 1];
             if (acct.AcctType() > 2) {
                 const int level = acct.Level();
                 t.Add(level, a[j]);
@@ -361,14 +359,13 @@ private:
                        " at the end of the year is too large to be kept. The year was not closed.";
             }
         }
-        auto& r = chart_[static_cast<std::size_t>(profit - 1)];
+        auto& r = chart[static_cast<std::size_t>(profit - 1)];
         const auto posted = (ledger::MoneySum(r.BeginBalance()) + t.At(9)).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
                    ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
-        for (const auto& acct : chart_) ledger::AppendImage(img_.Coa, acct);
         return {};
     }
 
@@ -382,10 +379,7 @@ private:
     // back; with them the ledger in memory becomes the new year.
     Outcome PutInPlace()
     {
-        img_.NewChart = chart_;
-        img_.NewCfg = cfg_;
-        img_.NewTrnCount = static_cast<int>(newTrn_.size());
-        if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
+        if (auto s = ledger::CommitYearClose(l_, year_, next_.Present); !s)
             return Refuse(ledger::ErrorText(s.error(), kOperation, s.error().Where) +
                           " The year was not closed; the files are as they were.");
         return Outcome::Done;
@@ -400,10 +394,7 @@ private:
     bool begun_ = false;  // BeforeChange has run
     NextYear next_;
     int movedRecords_ = 0, fileRecords_ = 0;
-    ledger::YearCloseImages img_;
-    std::vector<AccountRecord> chart_;  // the new year's chart
-    std::vector<TransactionRecord> newTrn_;
-    ConfigRecord cfg_;  // the new year's configuration
+    ledger::YearCloseRecords year_;  // the closed and the new year, made by Build()
 };
 
 }  // namespace
