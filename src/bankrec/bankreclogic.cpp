@@ -100,7 +100,7 @@ BankRecLogic::PrintOutcome BankRecLogic::Print(ledger::PageDevice& printer)
     in.PeriodEnd = ledger::PeriodEndText(*last);
     in.GlText = glText_;
     in.Result = Figures();
-    if (auto s = PrintReconciliation(printer, l_.PrinterOffsetX, l_.PrinterOffsetY, ws_, in); !s) {
+    if (auto s = PrintReconciliation(printer, l_.PrinterOffsetX(), l_.PrinterOffsetY(), ws_, in); !s) {
         prompter_.MsgFn(s.error().Message(), false, 2);
         return PrintOutcome::Failed;
     }

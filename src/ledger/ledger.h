@@ -17,6 +17,7 @@ namespace ledger {
 
 class Books;
 class Chart;
+class PageDevice;
 struct DecodedLedger;
 struct YearCloseRecords;
 
@@ -54,12 +55,15 @@ public:
     // which only the period operations change. In memory: SaveCfg or SaveAll writes them.
     void SetSettings(const ConfigRecord& settings);
 
-    int PrinterOffsetX = 0;  // twips
-    int PrinterOffsetY = 0;
-    std::string CalcResult;
+    // The printer's unprintable margin in twips, and the first printer font remembered
+    // (it identifies the printer between loads): SetupPrinterFont and GetPrinterOffsets
+    // (persistence.h) set them.
+    int PrinterOffsetX() const { return printerOffsetX_; }
+    int PrinterOffsetY() const { return printerOffsetY_; }
+    const std::string& RememberedFirstFont() const { return rememberedFirstFont_; }
 
-    // The remembered first printer font (identifies the printer between loads).
-    std::string RememberedFirstFont;
+    // The calculator's last display, for the next F10 (the calculator's own memory).
+    std::string CalcResult;
 
     // Transaction record n (1-based) of the open file.
     Result<TransactionRecord> ReadTrn(int n) const { return trnFile_.Read<TransactionRecord>(n); }
@@ -79,6 +83,8 @@ private:
     friend void InstallLedger(Ledger& l, DecodedLedger decoded, RecordFile trn);
     friend Status SaveAll(Ledger& l);
     friend Status CommitYearClose(Ledger& l, const YearCloseRecords& year, bool dropNext);
+    friend Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>* notices);
+    friend void GetPrinterOffsets(Ledger& l, PageDevice& printer);
     // The tests' fixtures, which set up states no operation makes (tests/support/ledgerstate.h).
     friend struct ::testsupport::LedgerState;
 
@@ -88,6 +94,9 @@ private:
     int coaCapacity_ = 0;
     RecordFile trnFile_;
     int trnCount_ = 0;
+    int printerOffsetX_ = 0;
+    int printerOffsetY_ = 0;
+    std::string rememberedFirstFont_;
 };
 
 inline constexpr int kMaxTransactions = 32760;

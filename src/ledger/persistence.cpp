@@ -214,8 +214,8 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
         if (auto s = SaveCfg(l); !s && notices) notices->push_back(SaveCfgErrorText(s.error(), "SetupPrinterFont"));
     }
     const std::string first = fonts->empty() ? std::string{} : fonts->front();
-    if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {
-        l.RememberedFirstFont = first;
+    if (first != l.rememberedFirstFont_ || l.rememberedFirstFont_.empty()) {
+        l.rememberedFirstFont_ = first;
         GetPrinterOffsets(l, printer);
         printer.SetFontName(Trim(l.Cfg().FontName()));
     }
@@ -230,8 +230,8 @@ void GetPrinterOffsets(Ledger& l, PageDevice& printer)
     printer.PrintingOffset(x, y);
     int res = printer.ResolutionX();
     if (res == 0) res = 300;
-    l.PrinterOffsetX = x == 0 ? 0 : static_cast<int>(static_cast<double>(x) / res * 1440);
-    l.PrinterOffsetY = y == 0 ? 0 : static_cast<int>(static_cast<double>(y) / res * 1440);
+    l.printerOffsetX_ = x == 0 ? 0 : static_cast<int>(static_cast<double>(x) / res * 1440);
+    l.printerOffsetY_ = y == 0 ? 0 : static_cast<int>(static_cast<double>(y) / res * 1440);
 }
 
 }  // namespace ledger

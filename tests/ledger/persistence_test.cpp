@@ -287,8 +287,8 @@ TEST_F(PersistenceTest, PrinterFontFallsBackAndIsStored)
     EXPECT_EQ(l.Cfg().FontName(), "Arial");
     EXPECT_EQ(printer.FontName(), "Arial");
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG").substr(484, 5), "Arial");
-    EXPECT_EQ(l.PrinterOffsetX, 360);  // 75 px at 300 dpi
-    EXPECT_EQ(l.PrinterOffsetY, 720);
+    EXPECT_EQ(l.PrinterOffsetX(), 360);  // 75 px at 300 dpi
+    EXPECT_EQ(l.PrinterOffsetY(), 720);
 
     // Neither the font nor Arial: the printer's first font.
     printer.fonts = {"Courier New", "Times New Roman"};

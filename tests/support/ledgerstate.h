@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "ledger/ledger.h"
@@ -18,6 +19,7 @@ struct LedgerState {
     static int& CoaCapacity(ledger::Ledger& l) { return l.coaCapacity_; }
     static ledger::RecordFile& TrnFile(ledger::Ledger& l) { return l.trnFile_; }
     static int& TrnCount(ledger::Ledger& l) { return l.trnCount_; }
+    static std::string& RememberedFirstFont(ledger::Ledger& l) { return l.rememberedFirstFont_; }
 
     // Transaction record n (1-based) written in place, outside any change unit.
     static ledger::Status WriteTrn(ledger::Ledger& l, int n, const ledger::TransactionRecord& r)
