@@ -36,8 +36,9 @@ public:
     // ---- The state, read only. Its writers are the core's operations, each of which changes
     // memory and the files together (the files through one change unit): the books'
     // (Books) and the chart's (Chart) operations, the load (InstallLedger), the save
-    // (SaveAll, which closes the transaction file) and the year close (CommitYearClose).
-    // The settings of the configuration record are the features' to change, by SetSettings.
+    // (SaveAll, which closes the transaction file), the year close (CommitYearClose) and
+    // the printer set-up (SetupPrinterFont, GetPrinterOffsets). The settings of the
+    // configuration record are the features' to change, by SetSettings.
 
     const ConfigRecord& Cfg() const { return cfg_; }
     // Coa()[1] .. Coa()[AcctCount()] in ascending order of the padded account number;
