@@ -14,6 +14,7 @@
 #include "ledgerbuilder.h"
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 
 // Renumbering and inserting accounts on ledgers of the largest size a year can reach.
 namespace {
@@ -120,8 +121,9 @@ void BM_InsertAccount(benchmark::State& state)
         state.PauseTiming();
         if (!pos) state.SkipWithError("Chart::Add failed");
         else {
-            std::move(l.Coa.begin() + *pos + 1, l.Coa.begin() + l.AcctCount + 1, l.Coa.begin() + *pos);
-            --l.AcctCount;
+            auto& coa = testsupport::LedgerState::Coa(l);
+            std::move(coa.begin() + *pos + 1, coa.begin() + l.AcctCount() + 1, coa.begin() + *pos);
+            --testsupport::LedgerState::AcctCount(l);
         }
         state.ResumeTiming();
     }
@@ -162,8 +164,8 @@ void BM_CoaFrmOpen2000(benchmark::State& state)
         delete f;
         state.ResumeTiming();
     }
-    state.counters["accounts"] = l.AcctCount;
-    (void)l.TrnFile.Close();
+    state.counters["accounts"] = l.AcctCount();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
 }
 BENCHMARK(BM_CoaFrmOpen2000)->Unit(benchmark::kMillisecond);
 

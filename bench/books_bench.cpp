@@ -13,6 +13,7 @@
 #include "ledger/day.h"
 #include "ledger/persistence.h"
 #include "ledgerbuilder.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ struct FullYear {
         if (auto s = ledgerbuilder::MakeSized(dir, count, 7, periods); !s) std::abort();
         ledger.Dir = dir;
         if (!ledger::ReadData(ledger, nullptr)) std::abort();
-        ledger.Cfg.SetCurrentPeriod(1);
+        testsupport::LedgerState::Cfg(ledger).SetCurrentPeriod(1);
     }
     ~FullYear()
     {
-        (void)ledger.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(ledger).Close();
         std::filesystem::remove_all(dir);
     }
 };

@@ -59,11 +59,11 @@ struct ImportFixture {
         if (!ledger::ReadData(ledger, nullptr)) std::abort();
         // Every other line repeats a record of the bank account; the others are new
         // December lines.
-        const std::string bank = ledger.Cfg.BankAccount();
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(ledger.TrnCount) * ledger::TransactionRecord::kSize);
-        if (!ledger.TrnFile.ReadRecords(1, ledger.TrnCount, buf.data())) std::abort();
+        const std::string bank = ledger.Cfg().BankAccount();
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(ledger.TrnCount()) * ledger::TransactionRecord::kSize);
+        if (!ledger.TrnFile().ReadRecords(1, ledger.TrnCount(), buf.data())) std::abort();
         std::vector<ledger::TransactionRecord> onBank;
-        for (int i = 0; i < ledger.TrnCount; ++i) {
+        for (int i = 0; i < ledger.TrnCount(); ++i) {
             auto r = ledger::TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * ledger::TransactionRecord::kSize]);
             if (r.AcctNo() == bank) onBank.push_back(r);
         }

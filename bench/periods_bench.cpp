@@ -20,6 +20,7 @@
 #include "periods/pchange.h"
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
+#include "support/ledgerstate.h"
 
 // The year close, going back a year, Auto Reset and opening "Change Period Breaks" on a
 // full year: 32,760 transactions and a chart of 500 accounts.
@@ -47,7 +48,7 @@ fs::path FullYear(const char* name)
         ledger::Ledger l;
         l.Dir = model;
         (void)ledger::ReadData(l, nullptr);
-        for (int i = 0; l.AcctCount < 500; ++i) {
+        for (int i = 0; l.AcctCount() < 500; ++i) {
             char no[16];
             std::snprintf(no, sizeof no, "%04d", 6100 + i);
             if (l.FindAccount(no) != 0) continue;
@@ -56,11 +57,12 @@ fs::path FullYear(const char* name)
             a.SetDescription(std::string("Expense ") + no);
             a.SetAcctType(6);
             a.SetLevel(1);
-            l.Coa.insert(l.Coa.begin() + l.AcctCount + 1, a);
-            ++l.AcctCount;
-            l.CoaCapacity = static_cast<int>(l.Coa.size()) - 1;
+            testsupport::LedgerState::Coa(l).insert(l.Coa().begin() + l.AcctCount() + 1, a);
+            ++testsupport::LedgerState::AcctCount(l);
+            testsupport::LedgerState::CoaCapacity(l) = static_cast<int>(l.Coa().size()) - 1;
         }
-        std::sort(l.Coa.begin() + 1, l.Coa.begin() + l.AcctCount + 1,
+        auto& coa = testsupport::LedgerState::Coa(l);
+        std::sort(coa.begin() + 1, coa.begin() + l.AcctCount() + 1,
                   [](const auto& a, const auto& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
         (void)ledger::SaveAll(l);
     }
@@ -103,14 +105,14 @@ void BM_GoBackPriorYear(benchmark::State& state)
     YesPrompter prompt;
     ledger::Ledger l;
     Load(l, dir);
-    l.Cfg.SetCurrentPeriod(11);  // period 12 moves into the new year
+    testsupport::LedgerState::Cfg(l).SetCurrentPeriod(11);  // period 12 moves into the new year
     (void)periods::StartNewYear(l, prompt);
     (void)ledger::SaveAll(l);
     Load(l, dir);
     for (auto _ : state) {
         if (periods::GoBackPriorYear(l, prompt) != periods::Outcome::Done) state.SkipWithError("going back failed");
         state.PauseTiming();
-        l.Cfg.SetCurrentPeriod(11);
+        testsupport::LedgerState::Cfg(l).SetCurrentPeriod(11);
         (void)periods::StartNewYear(l, prompt);
         (void)ledger::SaveAll(l);
         Load(l, dir);

@@ -16,6 +16,7 @@
 #include "platform/printerdevice.h"
 #include "reports/reportfrm.h"
 #include "reports/viewfrm.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void BM_PreviewAfterAltP(benchmark::State& state)
         state.ResumeTiming();
     }
     app.removeEventFilter(&paint);
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
 }
 BENCHMARK(BM_PreviewAfterAltP)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -20,6 +20,7 @@
 #include "ledgerbuilder.h"
 #include "transactions/trneditor.h"
 #include "transactions/trnfrm.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ struct SizedLedger {
     }
     ~SizedLedger()
     {
-        (void)ledger.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(ledger).Close();
         std::filesystem::remove_all(dir);
     }
 };
@@ -122,7 +123,7 @@ void DeleteFirst(EditorOver& e)
 void BM_TrnInsertBeforeRecord1(benchmark::State& state)
 {
     SizedLedger s(ledger::kMaxTransactions - 1, 12);
-    s.ledger.Cfg.SetCurrentPeriod(1);
+    testsupport::LedgerState::Cfg(s.ledger).SetCurrentPeriod(1);
     EditorOver e(s.ledger);
     for (auto _ : state) {
         InsertBeforeFirst(s, e);
@@ -137,7 +138,7 @@ BENCHMARK(BM_TrnInsertBeforeRecord1)->Unit(benchmark::kMillisecond);
 void BM_TrnDeleteRecord1(benchmark::State& state)
 {
     SizedLedger s(ledger::kMaxTransactions, 12);
-    s.ledger.Cfg.SetCurrentPeriod(1);
+    testsupport::LedgerState::Cfg(s.ledger).SetCurrentPeriod(1);
     EditorOver e(s.ledger);
     for (auto _ : state) {
         DeleteFirst(e);

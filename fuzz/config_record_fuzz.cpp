@@ -13,6 +13,7 @@
 #include "fuzzledger.h"
 #include "ledger/day.h"
 #include "ledger/ledgerdecode.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 namespace {
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     l.Dir = "/nonexistent/voze-fuzz";
     auto loaded = ledger::LoadLedgerBytes(l, std::move(files));
     if (!loaded) return 0;
-    l.Cfg.SetFontName("Arial");
+    testsupport::LedgerState::Cfg(l).SetFontName("Arial");
     const int periods = l.PeriodCount();
     fuzzledger::PrintEverything(l, false, 0, 0, periods - 1);
-    fuzzledger::Export(l, l.Cfg.CurrentPeriod() % 8, 1, periods);
+    fuzzledger::Export(l, l.Cfg().CurrentPeriod() % 8, 1, periods);
     return 0;
 }

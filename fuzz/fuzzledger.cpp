@@ -78,7 +78,7 @@ void PrintEverything(ledger::Ledger& l, bool toPrinter, int sort, int first, int
     q.LastSelIdx = last;
     q.ReportDate = "01/31/2026";
     q.TwelvePoint = (first + last) % 2 == 0;
-    q.SummaryAccount = l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string("1030");
+    q.SummaryAccount = l.AcctCount() > 0 ? l.Coa()[1].AcctNo() : std::string("1030");
     (void)run.Run(q);
 }
 
@@ -88,15 +88,15 @@ void Export(const ledger::Ledger& l, int kind, int first, int last)
     if (kind == 7) {
         std::array<bool, reports::kReportCount> all{};
         all.fill(true);
-        (void)reports::ReportExports(l, all, first, last, l.AcctCount > 0 ? l.Coa[1].AcctNo() : std::string());
+        (void)reports::ReportExports(l, all, first, last, l.AcctCount() > 0 ? l.Coa()[1].AcctNo() : std::string());
         return;
     }
     reports::ExportOptions o;
     o.Kind = static_cast<ExportKind>(kind);
     o.FirstPeriod = first;
     o.LastPeriod = last;
-    if (l.AcctCount > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
-        o.Account = l.Coa[static_cast<std::size_t>(l.AcctCount)].AcctNo();
+    if (l.AcctCount() > 0 && (o.Kind == ExportKind::Transactions || o.Kind == ExportKind::Ledger))
+        o.Account = l.Coa()[static_cast<std::size_t>(l.AcctCount())].AcctNo();
     (void)reports::ExportText(l, o, 2026);
 }
 

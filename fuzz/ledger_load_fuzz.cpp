@@ -23,6 +23,7 @@
 
 #include "fuzzledger.h"
 #include "ledger/ledgerdecode.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzledger::CheckFiles(in.Files);
     auto loaded = ledger::LoadLedgerBytes(l, std::move(in.Files));
     if (!loaded) return 0;
-    l.Cfg.SetFontName("Arial");
+    testsupport::LedgerState::Cfg(l).SetFontName("Arial");
     // The periods as the window offers them: opened ones, the first not after the last.
     const int periods = l.PeriodCount();
     const int last = std::min(in.LastPeriod, periods - 1);

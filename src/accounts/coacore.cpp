@@ -97,8 +97,8 @@ NumberCheck CheckAccountNumber(const Ledger& l, std::string_view text, int edite
 {
     if (ledger::Trim(text).empty()) return NumberCheck::Blank;
     const std::string padded = ledger::PadAcct(text);
-    for (int i = 1; i <= l.AcctCount; ++i) {
-        if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == padded)
+    for (int i = 1; i <= l.AcctCount(); ++i) {
+        if (l.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == padded)
             return i == editedIndex ? NumberCheck::Ok : NumberCheck::Exists;
     }
     return NumberCheck::Ok;
@@ -127,17 +127,17 @@ ledger::Result<BalanceReport> AccountBalance(const Ledger& l, std::string_view a
 {
     BalanceReport r;
     const std::string key = ledger::PadAcct(answer);
-    for (int i = 1; i <= l.AcctCount && r.Index == 0; ++i)
-        if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == key) r.Index = i;
+    for (int i = 1; i <= l.AcctCount() && r.Index == 0; ++i)
+        if (l.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == key) r.Index = i;
     if (r.Index == 0) return r;
 
     const int p = l.CurrentPeriod();
     const int s = l.PeriodFirst(p);
     const int e = l.PeriodLast(p);
-    r.Ytd = l.Coa[static_cast<std::size_t>(r.Index)].BeginBalance();
+    r.Ytd = l.Coa()[static_cast<std::size_t>(r.Index)].BeginBalance();
     if (e <= 0) return r;
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(e) * ledger::TransactionRecord::kSize);
-    if (auto st = l.TrnFile.ReadRecords(1, e, buf.data()); !st) return std::unexpected(st.error());
+    if (auto st = l.TrnFile().ReadRecords(1, e, buf.data()); !st) return std::unexpected(st.error());
     for (int n = 1; n <= e; ++n) {
         const auto t = ledger::TransactionRecord::Decode(&buf[static_cast<std::size_t>(n - 1) * ledger::TransactionRecord::kSize]);
         const Money a = t.Amount();
@@ -152,7 +152,7 @@ ledger::Result<BalanceReport> AccountBalance(const Ledger& l, std::string_view a
 TotalMessage TotalText(const Ledger& l, std::string_view answer, const BalanceReport& r)
 {
     if (r.Index == 0) return {"Invalid account.\n" + std::string(answer), 2};
-    const auto& a = l.Coa[static_cast<std::size_t>(r.Index)];
+    const auto& a = l.Coa()[static_cast<std::size_t>(r.Index)];
     std::string text;
     const bool entry = a.IsEntryAccount();
     if (entry) {
@@ -166,17 +166,17 @@ TotalMessage TotalText(const Ledger& l, std::string_view answer, const BalanceRe
 
 std::string RememberedPosition(const Ledger& l, int scrollValue, int scrollMax)
 {
-    if (scrollValue >= scrollMax || scrollValue < 1 || scrollValue > l.AcctCount) return {};
-    const std::string no = l.Coa[static_cast<std::size_t>(scrollValue)].AcctNoPadded();
-    for (int i = 1; i <= l.AcctCount; ++i)
-        if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == no) return std::to_string(i);
+    if (scrollValue >= scrollMax || scrollValue < 1 || scrollValue > l.AcctCount()) return {};
+    const std::string no = l.Coa()[static_cast<std::size_t>(scrollValue)].AcctNoPadded();
+    for (int i = 1; i <= l.AcctCount(); ++i)
+        if (l.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == no) return std::to_string(i);
     return {};
 }
 
 int PositionFromTag(const Ledger& l, std::string_view tag)
 {
     const int v = static_cast<int>(ledger::LeadingNumber(tag));
-    return v > 0 && v <= l.AcctCount ? v : 0;
+    return v > 0 && v <= l.AcctCount() ? v : 0;
 }
 
 }  // namespace accounts

@@ -42,8 +42,8 @@ grid::ChoiceList* CoaEditor::ListOf(int field)
 grid::RowCells CoaEditor::DrawRow(int record)
 {
     grid::RowCells cells;
-    if (record < 1 || record > ledger_.AcctCount) return cells;
-    for (auto& c : RowColumns(ledger_.Coa[static_cast<std::size_t>(record)])) cells.push_back({c.X, std::move(c.Text)});
+    if (record < 1 || record > ledger_.AcctCount()) return cells;
+    for (auto& c : RowColumns(ledger_.Coa()[static_cast<std::size_t>(record)])) cells.push_back({c.X, std::move(c.Text)});
     return cells;
 }
 
@@ -57,7 +57,7 @@ void CoaEditor::SelectListsFrom(const grid::FieldTexts& f)
 
 void CoaEditor::LoadFields(int record, grid::FieldTexts& f)
 {
-    const auto& a = ledger_.Coa[static_cast<std::size_t>(record)];
+    const auto& a = ledger_.Coa()[static_cast<std::size_t>(record)];
     f[1] = a.AcctNo();
     f[2] = std::to_string(a.AcctType());
     f[3] = std::to_string(a.Level());
@@ -70,7 +70,7 @@ void CoaEditor::LoadFields(int record, grid::FieldTexts& f)
 void CoaEditor::NewRowDefaults(int position, grid::FieldTexts& f)
 {
     // A new account takes type and level from the account above the insertion point.
-    if (position > 1 && position - 1 <= ledger_.AcctCount) {
+    if (position > 1 && position - 1 <= ledger_.AcctCount()) {
         LoadFields(position - 1, f);
     } else {
         f[2] = "";
@@ -119,7 +119,7 @@ bool CoaEditor::SaveInsert(int position, grid::FieldTexts& f)
 bool CoaEditor::SaveEdit(int record, int field, grid::FieldTexts& f)
 {
     storedAt_ = 0;
-    ledger::AccountRecord a = ledger_.Coa[static_cast<std::size_t>(record)];
+    ledger::AccountRecord a = ledger_.Coa()[static_cast<std::size_t>(record)];
     if (field == 1) {
         if (!ValidateAccountNumber(ledger_, prompt_, f[1], record)) {
             f[1] = a.AcctNo();

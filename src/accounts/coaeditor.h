@@ -31,7 +31,7 @@ public:
 
     // ---- GridEditor
     int FirstRecord() const override { return 1; }
-    int LastRecord() const override { return ledger_.AcctCount; }
+    int LastRecord() const override { return ledger_.AcctCount(); }
     grid::RowCells DrawRow(int record) override;
     void LoadFields(int record, grid::FieldTexts& fields) override;
     void NewRowDefaults(int position, grid::FieldTexts& fields) override;

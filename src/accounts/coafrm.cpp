@@ -238,10 +238,10 @@ void CoaFrm::Delete()
 {
     if (PayablesRunning()) return;
     services_.SetBusy(true);
-    const int before = services_.Data().AcctCount;
+    const int before = services_.Data().AcctCount();
     engine_->Delete();
     services_.SetBusy(false);
-    FocusAfterDelete(services_.Data().AcctCount < before);
+    FocusAfterDelete(services_.Data().AcctCount() < before);
 }
 
 void CoaFrm::FocusAfterDelete(bool deleted)
@@ -269,10 +269,10 @@ void CoaFrm::ShowTotal()
     const auto& shown = engine_->ShownFields();
     if (engine_->EditMode() != grid::Mode::Browse && std::find(shown.begin(), shown.end(), 1) != shown.end()) {
         def = engine_->Text(1);
-    } else if (l.AcctCount > 0) {
+    } else if (l.AcctCount() > 0) {
         int r = engine_->RecordAtCurrentRow();
-        if (r < 1 || r > l.AcctCount) r = l.AcctCount;
-        def = l.Coa[static_cast<std::size_t>(r)].AcctNo();
+        if (r < 1 || r > l.AcctCount()) r = l.AcctCount();
+        def = l.Coa()[static_cast<std::size_t>(r)].AcctNo();
     }
     services_.SetBusy(true);
     editor_->ShowAccountBalance(def);

@@ -36,7 +36,7 @@ RenumberReport ChangeAccountNumber(Ledger& l, int index, std::string_view newNo,
     auto show = [&](const std::string& t) {
         if (progress) progress(t);
     };
-    const std::string from = l.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
+    const std::string from = l.Coa()[static_cast<std::size_t>(index)].AcctNoPadded();
     if (from == ledger::PadAcct(newNo)) {
         r.Ok = true;
         r.Position = index;
@@ -74,15 +74,15 @@ DeleteCheck CheckAccountDelete(const Ledger& l, int index, const Progress& progr
         return DeleteCheck::FileFailed;
     };
     if (fileops::Exists(l.File(ledger::kNextTrnFile))) return DeleteCheck::PriorYear;
-    const std::string from = l.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
+    const std::string from = l.Coa()[static_cast<std::size_t>(index)].AcctNoPadded();
     show(" Searching for existing entries to ... " + ledger::Trim(from));
     auto inUse = [&] {
         show("");
         return DeleteCheck::InUse;
     };
 
-    for (int i = 1; i <= l.AcctCount; ++i) {
-        const auto& a = l.Coa[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= l.AcctCount(); ++i) {
+        const auto& a = l.Coa()[static_cast<std::size_t>(i)];
         if (a.AcctNoPadded() == from && a.BeginBalance() != 0) return inUse();
     }
     if (fileops::Exists(l.File(ledger::kNextCoaFile))) {
@@ -126,7 +126,7 @@ DeleteOutcome DeleteAccount(Ledger& l, ledger::Prompter& prompt, int index, cons
         return DeleteOutcome::Refused;
     case DeleteCheck::Allowed: break;
     }
-    const auto acct = l.Coa[static_cast<std::size_t>(index)];
+    const auto acct = l.Coa()[static_cast<std::size_t>(index)];
     if (!prompt.MsgFn("Delete this account?\n" + acct.Description(), true, 2)) return DeleteOutcome::Cancelled;
 
     // The vendor references and the chart change together. A vendor file that cannot be

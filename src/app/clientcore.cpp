@@ -109,15 +109,15 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     ledger::ChangeUnit unit(dir);
     if (!fo::Exists(dir / ledger::kCoaFile)) {
         // Coa[0] is unused; a ledger never loaded (a first start) has no chart at all.
-        std::vector<ledger::AccountRecord> chart(static_cast<std::size_t>(current.AcctCount) + 1);
-        for (int i = 1; i <= current.AcctCount; ++i) chart[static_cast<std::size_t>(i)] = current.Coa[static_cast<std::size_t>(i)];
-        for (int i = 1; i <= current.AcctCount; ++i) {
+        std::vector<ledger::AccountRecord> chart(static_cast<std::size_t>(current.AcctCount()) + 1);
+        for (int i = 1; i <= current.AcctCount(); ++i) chart[static_cast<std::size_t>(i)] = current.Coa()[static_cast<std::size_t>(i)];
+        for (int i = 1; i <= current.AcctCount(); ++i) {
             chart[static_cast<std::size_t>(i)].SetBeginBalance(0);
             chart[static_cast<std::size_t>(i)].SetPriorPctSales(0);
         }
-        unit.Replace(ledger::kCoaFile, ledger::ChartImage(chart, current.AcctCount));
+        unit.Replace(ledger::kCoaFile, ledger::ChartImage(chart, current.AcctCount()));
     }
-    ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg);
+    ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg());
     cfg.SetCompanyName(name);
     unit.Replace(ledger::kCfgFile, ledger::ConfigImage(cfg));
     return unit.Commit();

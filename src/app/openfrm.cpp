@@ -255,14 +255,14 @@ bool OpenFrm::IsPayablesRunning()
 
 QString OpenFrm::WhereAmIText() const
 {
-    const auto& cfg = ledger_.Cfg;
+    const auto& cfg = ledger_.Cfg();
     const bool prior = ledger::fileops::Exists(ledger_.File(ledger::kNextTrnFile));
     const int n = ledger_.PeriodCount();
     const int cp = cfg.CurrentPeriod();
     const QString blanks(10, ' ');
     return "Accounting Period " + QString::number(cp) + " of " + QString::number(n) + "\n" + blanks +
            QString::number(cfg.PeriodBreak(cp) - cfg.PeriodBreak(cp - 1)) + " Transactions\n\nAccounting Year:" +
-           (prior ? " Prior Year" : "") + "\n" + blanks + QString::number(ledger_.TrnCount) +
+           (prior ? " Prior Year" : "") + "\n" + blanks + QString::number(ledger_.TrnCount()) +
            " Transactions\n\nCurrent Data Path:\n" + QDir::toNativeSeparators(QDir::currentPath());
 }
 
@@ -283,7 +283,7 @@ void OpenFrm::RefreshFileMenu()
         QApplication::beep();
         prompter_->MsgFn(ledger::SaveCfgErrorText(s.error(), "RefreshFileMenu"), false, 2);
     }
-    const auto& cfg = ledger_.Cfg;
+    const auto& cfg = ledger_.Cfg();
     const int cp = cfg.CurrentPeriod();
     actions_[Command::PriorYr]->setEnabled(ledger::fileops::Exists(ledger_.File(ledger::kPriorTrnFile)));
     // An empty current period opens no new one; a later period it is followed by (the
@@ -291,7 +291,7 @@ void OpenFrm::RefreshFileMenu()
     const bool empty = cfg.PeriodBreak(cp) == cfg.PeriodBreak(cp - 1);
     actions_[Command::NewPeriod]->setEnabled(!((empty && cp >= ledger_.PeriodCount()) || cp > 14));
     actions_[Command::PriorPeriod]->setEnabled(cp > 1);
-    actions_[Command::NewYear]->setEnabled(ledger_.TrnCount != 0);
+    actions_[Command::NewYear]->setEnabled(ledger_.TrnCount() != 0);
 }
 
 void OpenFrm::SetMainCaption(const std::string& companyName)
@@ -351,7 +351,7 @@ bool OpenFrm::LoadLedger()
         }
         notices = std::move(loaded->Notices);
     }
-    SetMainCaption(ledger_.Cfg.CompanyName());
+    SetMainCaption(ledger_.Cfg().CompanyName());
     // The next start without a folder opens these books again.
     app::RememberLastClient(QDir::currentPath());
     for (const std::string& notice : notices) prompter_->MsgFn(notice, false, 2);

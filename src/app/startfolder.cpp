@@ -77,7 +77,7 @@ StartFolder EnterStartFolder(const QStringList& args, OpenFrm& main)
         }
         case FirstStartFrm::Choice::NewClient: {
             ledger::Ledger seed;
-            seed.Cfg = ledger::ConfigRecord::Defaults();
+            seed.SetSettings(ledger::ConfigRecord::Defaults());
             const auto dir = MakeNewClientFolder(main.Prompt(), seed);
             if (dir.empty()) continue;
             start = {StartFolder::Kind::NewClient, QFile::decodeName(dir.c_str())};

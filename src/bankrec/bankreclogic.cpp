@@ -22,14 +22,16 @@ void BankRecLogic::Open()
     first_ = l_.PeriodFirst(period);
     last_ = l_.PeriodLast(period);
 
-    const std::string configured = l_.Cfg.BankAccountPadded();
+    const std::string configured = l_.Cfg().BankAccountPadded();
     const int index = l_.FindAccount(configured);
-    if (index > 0 && l_.Coa[static_cast<std::size_t>(index)].IsEntryAccount()) {
+    if (index > 0 && l_.Coa()[static_cast<std::size_t>(index)].IsEntryAccount()) {
         bank_ = configured;
     } else {
         bank_ = "    ";
         if (ledger::TrimRight(configured) != "") {
-            l_.Cfg.SetBankAccount("");
+            ledger::ConfigRecord cfg = l_.Cfg();
+            cfg.SetBankAccount("");
+            l_.SetSettings(cfg);
             if (auto s = ledger::SaveCfg(l_); !s) Tell(s.error(), ledger::kCfgFile);
         }
     }
@@ -65,7 +67,7 @@ bool BankRecLogic::CommitBankAccount(std::string_view typed)
     const std::string padded = ledger::PadAcct(typed.substr(0, 4));
     if (ledger::TrimRight(padded).empty()) return false;
     const int index = l_.FindAccount(padded);
-    if (index <= 0 || !l_.Coa[static_cast<std::size_t>(index)].IsEntryAccount()) return false;
+    if (index <= 0 || !l_.Coa()[static_cast<std::size_t>(index)].IsEntryAccount()) return false;
 
     if (auto balance = GlBalance(l_, index)) {
         glText_ = ledger::FormatAmount(*balance);
@@ -83,7 +85,7 @@ bool BankRecLogic::CommitBankAccount(std::string_view typed)
 
 BankRecLogic::PrintOutcome BankRecLogic::Print(ledger::PageDevice& printer)
 {
-    const int end = l_.Cfg.PeriodBreak(l_.CurrentPeriod());
+    const int end = l_.Cfg().PeriodBreak(l_.CurrentPeriod());
     if (end <= 0) return PrintOutcome::Nothing;
     auto last = l_.ReadTrn(end);
     if (!last) {
@@ -94,11 +96,11 @@ BankRecLogic::PrintOutcome BankRecLogic::Print(ledger::PageDevice& printer)
     if (!ledger::SetupPrinterFont(l_, printer, &notices)) return PrintOutcome::PrinterGone;
     for (const auto& n : notices) prompter_.MsgFn(n, false, 2);
     PrintInput in;
-    in.CompanyName = l_.Cfg.CompanyName();
+    in.CompanyName = l_.Cfg().CompanyName();
     in.PeriodEnd = ledger::PeriodEndText(*last);
     in.GlText = glText_;
     in.Result = Figures();
-    if (auto s = PrintReconciliation(printer, l_.PrinterOffsetX, l_.PrinterOffsetY, ws_, in); !s) {
+    if (auto s = PrintReconciliation(printer, l_.PrinterOffsetX(), l_.PrinterOffsetY(), ws_, in); !s) {
         prompter_.MsgFn(s.error().Message(), false, 2);
         return PrintOutcome::Failed;
     }

@@ -25,7 +25,7 @@ ledger::Status ForEachRecord(const ledger::Ledger& l, int first, int last, Fn&& 
     for (int r = first; r <= last;) {
         const int n = std::min(kBlock, last - r + 1);
         buf.resize(static_cast<std::size_t>(n) * TransactionRecord::kSize);
-        if (auto s = l.TrnFile.ReadRecords(r, n, buf.data()); !s) return s;
+        if (auto s = l.TrnFile().ReadRecords(r, n, buf.data()); !s) return s;
         for (int i = 0; i < n; ++i) {
             if (!fn(TransactionRecord::Decode(buf.data() + static_cast<std::size_t>(i) * TransactionRecord::kSize)))
                 return {};
@@ -121,7 +121,7 @@ ledger::Result<ledger::MoneySum> AcctPeriodSum(const ledger::Ledger& l, std::str
 
 ledger::Result<ledger::MoneySum> GlBalance(const ledger::Ledger& l, int acctIndex)
 {
-    const auto& acct = l.Coa[static_cast<std::size_t>(acctIndex)];
+    const auto& acct = l.Coa()[static_cast<std::size_t>(acctIndex)];
     auto sum = AcctPeriodSum(l, acct.AcctNo(), 1, l.CurrentPeriod());
     if (!sum) return sum;
     return *sum + ledger::MoneySum(acct.BeginBalance());

@@ -10,13 +10,13 @@ namespace config {
 bool IsEntryAccount(const ledger::Ledger& ledger, const std::string& acctNo)
 {
     const int i = ledger.FindAccount(acctNo);
-    return i > 0 && ledger.Coa[static_cast<std::size_t>(i)].IsEntryAccount();
+    return i > 0 && ledger.Coa()[static_cast<std::size_t>(i)].IsEntryAccount();
 }
 
 Opening OpenFields(ledger::Ledger& ledger)
 {
     Opening out;
-    const ledger::ConfigRecord& cfg = ledger.Cfg;
+    const ledger::ConfigRecord& cfg = ledger.Cfg();
     CfgFields& f = out.Fields;
     f.CompanyName = cfg.CompanyName();
     f.IncHeading1 = cfg.IncHeading1();
@@ -35,7 +35,9 @@ Opening OpenFields(ledger::Ledger& ledger)
         f.BankAccount = cfg.BankAccount();
     } else {
         f.BankAccount = kInitialBankText;
-        ledger.Cfg.SetBankAccount("");
+        ledger::ConfigRecord blanked = cfg;
+        blanked.SetBankAccount("");
+        ledger.SetSettings(blanked);
         out.BankBlanked = true;
         out.Saved = ledger::SaveCfg(ledger);
     }

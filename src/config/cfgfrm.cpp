@@ -254,7 +254,7 @@ void CfgFrm::BuildFontList()
     fontsBuilt_ = true;
     services_.SetBusy(true);
     services_.Prompt().Hourglass(true);
-    auto built = config::BuildFontList(services_.Printer(), services_.Data().Cfg);
+    auto built = config::BuildFontList(services_.Printer(), services_.Data().Cfg());
     // A printer that does not answer leaves the configured font as the only choice.
     if (built) {
         fontCbo_->clear();
@@ -277,11 +277,13 @@ void CfgFrm::Save()
     f.FontName = ToAnsi(fontCbo_->currentText());
 
     ledger::Ledger& data = services_.Data();
-    const ledger::ConfigRecord before = data.Cfg;
-    texts_.back()->setText(platform::FromAnsi(config::ApplyFields(data.Cfg, f, data)));
+    const ledger::ConfigRecord before = data.Cfg();
+    ledger::ConfigRecord edited = before;
+    texts_.back()->setText(platform::FromAnsi(config::ApplyFields(edited, f, data)));
+    data.SetSettings(edited);
     if (auto s = ledger::SaveCfg(data); !s) {
         // Cfg keeps describing what is on the disk; the edits stay in the boxes.
-        data.Cfg = before;
+        data.SetSettings(before);
         services_.Prompt().MsgFn(ledger::ErrorText(s.error()), false, 2);
         return;
     }
@@ -291,6 +293,6 @@ void CfgFrm::Save()
 void CfgFrm::closeEvent(QCloseEvent* event)
 {
     services_.SetCommandEnabled(services::Command::Configure, true);
-    services_.SetMainCaption(services_.Data().Cfg.CompanyName());
+    services_.SetMainCaption(services_.Data().Cfg().CompanyName());
     event->accept();
 }

@@ -76,7 +76,7 @@ std::string Lines(int n, const char* one = "line", const char* many = "lines")
 bool IsEntryAccount(const ledger::Ledger& l, const std::string& acct)
 {
     const int i = l.FindAccount(ledger::PadAcct(acct));
-    return i != 0 && l.Coa[static_cast<std::size_t>(i)].IsEntryAccount();
+    return i != 0 && l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount();
 }
 
 // "checking ...0100 (021000021/100100)"
@@ -207,7 +207,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             << " are not known: import it once with File > Import Bank Statement to say which column is what.\n";
         return 1;
     }
-    auto map = MapStatements(opened->St, *rules, l.Cfg.BankAccount());
+    auto map = MapStatements(opened->St, *rules, l.Cfg().BankAccount());
     if (const auto stop = MapForRun(opened->St, *opt, map)) {
         err << *stop << "\nNothing was written.\n";
         return 1;

@@ -168,7 +168,7 @@ void ImportFrm::Fill()
         if (plan_.Statements.size() > 1 || plan_.Statements[s].Kind == bankimport::StatementKind::Card)
             into += platform::FromAnsi(plan_.Statements[s].Shown()) + " to ";
         into += platform::FromAnsi(acct);
-        if (k) into += " " + platform::FromAnsi(ledger::Trim(l.Coa[static_cast<std::size_t>(k)].Description()));
+        if (k) into += " " + platform::FromAnsi(ledger::Trim(l.Coa()[static_cast<std::size_t>(k)].Description()));
         if (s < mapping_.Why.size() && mapping_.Why[s] == "the configured bank account")
             into += plan_.Statements[s].Id.empty() ? QString(" (the configured bank account)")
                                                    : QString(" (the configured bank account, first import)");
@@ -239,7 +239,7 @@ void ImportFrm::ShowCurrent()
     const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
     acctTxt_->setText(platform::FromAnsi(e.Account));
     const int i = e.Account.empty() ? 0 : services_.Data().FindAccount(ledger::PadAcct(e.Account));
-    acctLbl_->setText(i ? platform::FromAnsi(services_.Data().Coa[static_cast<std::size_t>(i)].Description()) : QString());
+    acctLbl_->setText(i ? platform::FromAnsi(services_.Data().Coa()[static_cast<std::size_t>(i)].Description()) : QString());
     patternTxt_->setText(platform::FromAnsi(bankimport::SuggestedPattern(e.Line.Description)));
     ruleDescTxt_->setText(platform::FromAnsi(e.Description));
 }
@@ -263,7 +263,7 @@ void ImportFrm::TakeAccount()
     const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
     const auto& l = services_.Data();
     const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
-    if (r < 0 || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+    if (r < 0 || i == 0 || !l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount()) {
         services_.Prompt().Beep();
         acctTxt_->selectAll();
         return;
@@ -287,7 +287,7 @@ void ImportFrm::MakeRule()
     const std::string acct = platform::ToAnsi(acctTxt_->text().trimmed());
     const auto& l = services_.Data();
     const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
-    if (pattern.empty() || i == 0 || !l.Coa[static_cast<std::size_t>(i)].IsEntryAccount()) {
+    if (pattern.empty() || i == 0 || !l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount()) {
         services_.Prompt().Beep();
         (pattern.empty() ? patternTxt_ : acctTxt_)->setFocus();
         return;
@@ -398,7 +398,7 @@ void OpenImport(services::MainServices& services, const std::filesystem::path& f
         if (auto s = bankimport::SaveRules(RulesPath(services), *rules); !s)
             prompt.MsgFn(bankimport::ImportErrorText(s.error()), false, 2);
     }
-    auto mapping = bankimport::MapStatements(opened->St, *rules, services.Data().Cfg.BankAccount());
+    auto mapping = bankimport::MapStatements(opened->St, *rules, services.Data().Cfg().BankAccount());
     if (mapping.NeedsAsking()) {
         StatementMapFrm ask(services.Data(), opened->St, mapping, services.MainWindow());
         if (ask.exec() != QDialog::Accepted) return;

@@ -164,7 +164,7 @@ std::optional<std::string> ImportPlan::Problem(const ledger::Ledger& l) const
 {
     auto entryAccount = [&](const std::string& acct) {
         const int i = acct.empty() ? 0 : l.FindAccount(ledger::PadAcct(acct));
-        return i != 0 && l.Coa[static_cast<std::size_t>(i)].IsEntryAccount() ? i : 0;
+        return i != 0 && l.Coa()[static_cast<std::size_t>(i)].IsEntryAccount() ? i : 0;
     };
     for (std::size_t s = 0; s < Statements.size() && s < StatementAccounts.size(); ++s) {
         const auto& acct = StatementAccounts[s];
@@ -175,7 +175,7 @@ std::optional<std::string> ImportPlan::Problem(const ledger::Ledger& l) const
                 return "The bank account in the configuration is not an entry account. Set it with Configure first.";
             return "Account " + acct + " of the " + Statements[s].Shown() + " statement is not an entry account.";
         }
-        if (Statements[s].Kind == StatementKind::Card && l.Coa[static_cast<std::size_t>(i)].AcctType() != 2)
+        if (Statements[s].Kind == StatementKind::Card && l.Coa()[static_cast<std::size_t>(i)].AcctType() != 2)
             return "Account " + acct + " of the " + Statements[s].Shown() + " statement is not a liability account.";
     }
     for (std::size_t n = 0; n < Entries.size(); ++n) {
@@ -214,9 +214,9 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
                                       const StatementMapping* mapping)
 {
     ImportPlan plan;
-    plan.BankAccount = l.Cfg.BankAccount();
+    plan.BankAccount = l.Cfg().BankAccount();
     plan.Period = l.CurrentPeriod();
-    plan.TrnCount = l.TrnCount;
+    plan.TrnCount = l.TrnCount();
     plan.Statements = st.Accounts;
     const StatementMapping own = mapping ? StatementMapping{} : MapStatements(st, rules, plan.BankAccount);
     const StatementMapping& map = mapping ? *mapping : own;
@@ -224,12 +224,12 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
     plan.StatementAccounts.resize(st.Accounts.size());
 
     // The books up to the end of the current period, read in one block.
-    const int last = std::min(l.PeriodLast(plan.Period), l.TrnCount);
+    const int last = std::min(l.PeriodLast(plan.Period), l.TrnCount());
     const int first = l.PeriodFirst(plan.Period);
     std::vector<ledger::TransactionRecord> books;
     if (last > 0) {
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(last) * ledger::TransactionRecord::kSize);
-        if (auto s = l.TrnFile.ReadRecords(1, last, buf.data()); !s) return std::unexpected(s.error());
+        if (auto s = l.TrnFile().ReadRecords(1, last, buf.data()); !s) return std::unexpected(s.error());
         books.reserve(static_cast<std::size_t>(last));
         for (int i = 0; i < last; ++i)
             books.push_back(ledger::TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * ledger::TransactionRecord::kSize]));

@@ -84,9 +84,9 @@ QString StatementMapFrm::Refusal(std::size_t i) const
     if (acct.empty()) return {};
     const int k = books_.FindAccount(ledger::PadAcct(acct));
     const QString name = platform::FromAnsi(statement_.Accounts[i].Shown());
-    if (k == 0 || !books_.Coa[static_cast<std::size_t>(k)].IsEntryAccount())
+    if (k == 0 || !books_.Coa()[static_cast<std::size_t>(k)].IsEntryAccount())
         return QString("%1 is not an entry account (%2).").arg(platform::FromAnsi(acct), name);
-    if (statement_.Accounts[i].Kind == bankimport::StatementKind::Card && books_.Coa[static_cast<std::size_t>(k)].AcctType() != 2)
+    if (statement_.Accounts[i].Kind == bankimport::StatementKind::Card && books_.Coa()[static_cast<std::size_t>(k)].AcctType() != 2)
         return QString("A card statement goes to a liability account; %1 is not one (%2).").arg(platform::FromAnsi(acct), name);
     return {};
 }

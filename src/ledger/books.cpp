@@ -37,7 +37,7 @@ Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& l, int fir
     std::vector<TransactionRecord> out;
     if (count <= 0) return out;
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(count) * kTrnSize);
-    if (auto s = l.TrnFile.ReadRecords(first, count, buf.data()); !s) return std::unexpected(s.error());
+    if (auto s = l.TrnFile().ReadRecords(first, count, buf.data()); !s) return std::unexpected(s.error());
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) out.push_back(TransactionRecord::Decode(&buf[static_cast<std::size_t>(i) * kTrnSize]));
     return out;
@@ -45,12 +45,12 @@ Result<std::vector<TransactionRecord>> ReadTransactions(const Ledger& l, int fir
 
 Result<std::string> ReadTrnFileBytes(const Ledger& l)
 {
-    if (!l.TrnFile.IsOpen()) return std::unexpected(FileError::Make(err::FileNotFound, "File not found", kTrnFile));
-    auto count = l.TrnFile.Records();
+    if (!l.TrnFile().IsOpen()) return std::unexpected(FileError::Make(err::FileNotFound, "File not found", kTrnFile));
+    auto count = l.TrnFile().Records();
     if (!count) return std::unexpected(count.error());
     std::string bytes(static_cast<std::size_t>(*count) * kTrnSize, '\0');
     if (*count > 0) {
-        auto s = l.TrnFile.ReadRecords(1, *count, reinterpret_cast<std::uint8_t*>(bytes.data()));
+        auto s = l.TrnFile().ReadRecords(1, *count, reinterpret_cast<std::uint8_t*>(bytes.data()));
         if (!s) return std::unexpected(s.error());
     }
     return bytes;
@@ -74,7 +74,7 @@ Status Books::InsertTransaction(int period, int p, const TransactionRecord& r)
 
 Status Books::InsertTransactions(int period, int p, const std::vector<TransactionRecord>& records)
 {
-    const int n = l_.TrnCount;
+    const int n = l_.TrnCount();
     const int k = static_cast<int>(records.size());
     if (k == 0) return {};
     if (period < 1 || period > kMaxPeriods || n + k > kMaxTransactions) return std::unexpected(BadRecord());
@@ -86,22 +86,22 @@ Status Books::InsertTransactions(int period, int p, const std::vector<Transactio
     std::string buf = Records(moved + k);
     for (int i = 0; i < k; ++i) records[static_cast<std::size_t>(i)].Encode(At(buf, i));
     if (moved > 0)
-        if (auto s = l_.TrnFile.ReadRecords(p, moved, At(buf, k)); !s) return s;
+        if (auto s = l_.TrnFile().ReadRecords(p, moved, At(buf, k)); !s) return s;
 
-    ConfigRecord cfg = l_.Cfg;
+    ConfigRecord cfg = l_.Cfg();
     // Every later period of the year moves up, the empty ones too (they end at 0 when
     // they open the year).
     const int lastPeriod = std::max(period, LastDefinedPeriod(cfg));
     for (int i = period; i <= lastPeriod; ++i) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + k));
     if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
-    l_.Cfg = cfg;
-    l_.TrnCount = n + k;
+    l_.cfg_ = cfg;
+    l_.trnCount_ = n + k;
     return {};
 }
 
 Status Books::DeleteTransaction(int period, int p)
 {
-    const int n = l_.TrnCount;
+    const int n = l_.TrnCount();
     if (period < 1 || period > kMaxPeriods || p < 1 || p > n) return std::unexpected(BadRecord());
     if (p < l_.PeriodFirst(period) || p > l_.PeriodLast(period)) return std::unexpected(BadRecord());
 
@@ -109,40 +109,40 @@ Status Books::DeleteTransaction(int period, int p)
     // read (the old n, or the deleted one itself when it was the last) as "dEL ".
     const int count = n - p + 1;
     std::string buf = Records(count);
-    if (auto s = l_.TrnFile.ReadRecords(p, count, At(buf, 0)); !s) return s;
+    if (auto s = l_.TrnFile().ReadRecords(p, count, At(buf, 0)); !s) return s;
     if (count > 1) std::memmove(At(buf, 0), At(buf, 1), static_cast<std::size_t>(count - 1) * kTrnSize);
     auto last = TransactionRecord::Decode(At(buf, count - 1));
     last.SetAcctNo(kDeletedAcct);
     last.Encode(At(buf, count - 1));
 
-    ConfigRecord cfg = l_.Cfg;
+    ConfigRecord cfg = l_.Cfg();
     for (int i = period; i <= kMaxPeriods; ++i)
         if (cfg.PeriodBreak(i) > 0) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) - 1));
     if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
-    l_.Cfg = cfg;
-    l_.TrnCount = n - 1;
+    l_.cfg_ = cfg;
+    l_.trnCount_ = n - 1;
     return {};
 }
 
 Status Books::AppendTransactions(const std::vector<TransactionRecord>& records)
 {
     if (records.empty()) return {};
-    const int n = l_.TrnCount;
+    const int n = l_.TrnCount();
     const int add = static_cast<int>(records.size());
     if (n + add > kMaxTransactions) return std::unexpected(BadRecord());
     std::string buf = Records(add);
     for (int i = 0; i < add; ++i) records[static_cast<std::size_t>(i)].Encode(At(buf, i));
-    ConfigRecord cfg = l_.Cfg;
+    ConfigRecord cfg = l_.Cfg();
     cfg.SetPeriodBreak(cfg.CurrentPeriod(), I16(n + add));
     if (auto s = Commit(std::move(buf), n + 1, &cfg); !s) return s;
-    l_.Cfg = cfg;
-    l_.TrnCount = n + add;
+    l_.cfg_ = cfg;
+    l_.trnCount_ = n + add;
     return {};
 }
 
 Status Books::RewriteTransaction(int p, const TransactionRecord& r)
 {
-    if (p < 1 || p > l_.TrnCount) return std::unexpected(BadRecord());
+    if (p < 1 || p > l_.TrnCount()) return std::unexpected(BadRecord());
     std::string buf = Records(1);
     r.Encode(At(buf, 0));
     return Commit(std::move(buf), p, nullptr);
@@ -157,68 +157,68 @@ PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, const std:
         buf = Records(add);
         for (int i = 0; i < add; ++i) append[static_cast<std::size_t>(i)].Encode(At(buf, i));
     }
-    if (auto s = Commit(std::move(buf), l_.TrnCount + 1, &cfg); !s)
+    if (auto s = Commit(std::move(buf), l_.TrnCount() + 1, &cfg); !s)
         return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, s.error()});
-    l_.Cfg = cfg;
-    l_.TrnCount = trnCount;
+    l_.cfg_ = cfg;
+    l_.trnCount_ = trnCount;
     return {};
 }
 
 PeriodStatus Books::OpenNextPeriod(const std::vector<TransactionRecord>& copies)
 {
-    const bool opens = l_.CurrentPeriod() >= LastDefinedPeriod(l_.Cfg);
+    const bool opens = l_.CurrentPeriod() >= LastDefinedPeriod(l_.Cfg());
     const std::vector<TransactionRecord> none;
     const auto& append = opens ? copies : none;
-    const int count = l_.TrnCount + static_cast<int>(append.size());
+    const int count = l_.TrnCount() + static_cast<int>(append.size());
     if (count > kMaxTransactions) return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, BadRecord()});
-    return WriteTable(NextPeriodTable(l_.Cfg, l_.TrnCount, static_cast<int>(append.size())), count, append);
+    return WriteTable(NextPeriodTable(l_.Cfg(), l_.TrnCount(), static_cast<int>(append.size())), count, append);
 }
 
-PeriodStatus Books::GoBackPeriod() { return WriteTable(PriorPeriodTable(l_.Cfg), l_.TrnCount); }
+PeriodStatus Books::GoBackPeriod() { return WriteTable(PriorPeriodTable(l_.Cfg()), l_.TrnCount()); }
 
 // A split or a combine moves breaks of a table it takes as sound: one with a hole is
 // refused as it stands (the reset repairs it), since joining a period with the hole would
 // give a table that looks sound but puts records in other periods.
 PeriodStatus Books::SplitPeriod(int record)
 {
-    if (auto ok = ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+    if (auto ok = ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
         return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
-    return WriteTable(SplitPeriodTable(l_.Cfg, record), l_.TrnCount);
+    return WriteTable(SplitPeriodTable(l_.Cfg(), record), l_.TrnCount());
 }
 
 PeriodStatus Books::CombineWithNext(int p)
 {
-    if (auto ok = ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+    if (auto ok = ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
         return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
-    return WriteTable(CombinePeriodTable(l_.Cfg, p), l_.TrnCount);
+    return WriteTable(CombinePeriodTable(l_.Cfg(), p), l_.TrnCount());
 }
 
 PeriodStatus Books::DropEmptyCurrentPeriod()
 {
-    return WriteTable(WithoutEmptyPeriodTable(l_.Cfg, l_.CurrentPeriod()), l_.TrnCount);
+    return WriteTable(WithoutEmptyPeriodTable(l_.Cfg(), l_.CurrentPeriod()), l_.TrnCount());
 }
 
 PeriodStatus Books::SetCurrentPeriod(int p)
 {
-    ConfigRecord cfg = l_.Cfg;
+    ConfigRecord cfg = l_.Cfg();
     cfg.SetCurrentPeriod(I16(p));
-    return WriteTable(cfg, l_.TrnCount);
+    return WriteTable(cfg, l_.TrnCount());
 }
 
 std::expected<PeriodReset, PeriodError> Books::PlanReset() const
 {
-    auto fileRecords = l_.TrnFile.Records();
+    auto fileRecords = l_.TrnFile().Records();
     if (!fileRecords) return std::unexpected(PeriodError{PeriodError::Kind::Read, {}, fileRecords.error()});
     // The period table holds 16-bit record numbers.
     const int total = static_cast<int>(std::min<std::int64_t>(*fileRecords, kMaxTransactions));
     std::string buf = Records(total);
     if (total > 0)
-        if (auto s = l_.TrnFile.ReadRecords(1, total, At(buf, 0)); !s)
+        if (auto s = l_.TrnFile().ReadRecords(1, total, At(buf, 0)); !s)
             return std::unexpected(PeriodError{PeriodError::Kind::Read, {}, s.error()});
     auto rec = [&](int i) { return TransactionRecord::Decode(At(buf, i - 1)); };
 
     PeriodReset out;
-    out.Table = l_.Cfg;
+    out.Table = l_.Cfg();
     for (int p = 1; p <= kMaxPeriods; ++p) out.Table.SetPeriodBreak(p, 0);
     // Records moved to the next year by a year end lie at the end and count for nothing.
     int count = total;

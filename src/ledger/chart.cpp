@@ -109,27 +109,27 @@ Result<int> UpdateVendorAccounts(const Ledger& l, bool rename, std::string_view 
 Status CheckChartChange(const Ledger& l, const AccountRecord& a, int position, int replacing)
 {
     const std::string no = a.AcctNoPadded();
-    for (int i = 1; i <= l.AcctCount; ++i) {
+    for (int i = 1; i <= l.AcctCount(); ++i) {
         if (i == replacing) continue;
-        if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == no)
+        if (l.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == no)
             return std::unexpected(Refused("Account number " + TrimRight(no) + " is already in the chart"));
     }
     // The neighbours the account would have once entry `replacing` has left.
     auto entry = [&](int k) -> int { return replacing > 0 && k >= replacing ? k + 1 : k; };
-    const int count = l.AcctCount - (replacing > 0 ? 1 : 0);
+    const int count = l.AcctCount() - (replacing > 0 ? 1 : 0);
     if (position < 1 || position > count + 1) return std::unexpected(Refused("Bad record number"));
-    if (position > 1 && l.Coa[static_cast<std::size_t>(entry(position - 1))].CompareAcctNo(no) > 0)
+    if (position > 1 && l.Coa()[static_cast<std::size_t>(entry(position - 1))].CompareAcctNo(no) > 0)
         return std::unexpected(Refused("Account number " + TrimRight(no) + " is out of order in the chart"));
-    if (position <= count && l.Coa[static_cast<std::size_t>(entry(position))].CompareAcctNo(no) < 0)
+    if (position <= count && l.Coa()[static_cast<std::size_t>(entry(position))].CompareAcctNo(no) < 0)
         return std::unexpected(Refused("Account number " + TrimRight(no) + " is out of order in the chart"));
     return {};
 }
 
 void Chart::Grow()
 {
-    if (l_.AcctCount < l_.CoaCapacity) return;
-    l_.CoaCapacity = l_.AcctCount + 50;
-    l_.Coa.resize(static_cast<std::size_t>(l_.CoaCapacity) + 1);
+    if (l_.AcctCount() < l_.CoaCapacity()) return;
+    l_.coaCapacity_ = l_.AcctCount() + 50;
+    l_.coa_.resize(static_cast<std::size_t>(l_.CoaCapacity()) + 1);
 }
 
 Status Chart::Commit(std::vector<AccountRecord> coa, int count, ChangeUnit& unit)
@@ -142,58 +142,58 @@ Status Chart::Commit(std::vector<AccountRecord> coa, int count, ChangeUnit& unit
     }
     unit.Replace(kCoaFile, ChartImage(coa, count), kCoaTempFile);
     if (auto s = unit.Commit(); !s) return s;
-    l_.Coa = std::move(coa);
-    l_.AcctCount = count;
+    l_.coa_ = std::move(coa);
+    l_.acctCount_ = count;
     return {};
 }
 
 Status Chart::Save()
 {
     ChangeUnit unit(l_.Dir);
-    return Commit(l_.Coa, l_.AcctCount, unit);
+    return Commit(l_.Coa(), l_.AcctCount(), unit);
 }
 
-Status Chart::SaveWith(ChangeUnit& unit) { return Commit(l_.Coa, l_.AcctCount, unit); }
+Status Chart::SaveWith(ChangeUnit& unit) { return Commit(l_.Coa(), l_.AcctCount(), unit); }
 
 Result<int> Chart::Add(const AccountRecord& a)
 {
     Grow();
     // Binary search for the place after every entry whose number is not above the new one.
     const std::string key = a.AcctNoPadded();
-    int lo = 1, hi = l_.AcctCount;
+    int lo = 1, hi = l_.AcctCount();
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        if (l_.Coa[static_cast<std::size_t>(mid)].CompareAcctNo(key) > 0) hi = mid - 1;
+        if (l_.Coa()[static_cast<std::size_t>(mid)].CompareAcctNo(key) > 0) hi = mid - 1;
         else lo = mid + 1;
     }
     if (auto s = CheckChartChange(l_, a, lo, 0); !s) return std::unexpected(s.error());
-    std::vector<AccountRecord> coa = l_.Coa;
-    std::move_backward(coa.begin() + lo, coa.begin() + l_.AcctCount + 1, coa.begin() + l_.AcctCount + 2);
+    std::vector<AccountRecord> coa = l_.Coa();
+    std::move_backward(coa.begin() + lo, coa.begin() + l_.AcctCount() + 1, coa.begin() + l_.AcctCount() + 2);
     coa[static_cast<std::size_t>(lo)] = a;
     ChangeUnit unit(l_.Dir);
-    if (auto s = Commit(std::move(coa), l_.AcctCount + 1, unit); !s) return std::unexpected(s.error());
+    if (auto s = Commit(std::move(coa), l_.AcctCount() + 1, unit); !s) return std::unexpected(s.error());
     return lo;
 }
 
 Status Chart::Change(int index, const AccountRecord& a)
 {
-    if (index < 1 || index > l_.AcctCount) return std::unexpected(Refused("Bad record number"));
-    if (l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded() != a.AcctNoPadded())
-        return std::unexpected(Refused("Account number " + TrimRight(l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded()) +
+    if (index < 1 || index > l_.AcctCount()) return std::unexpected(Refused("Bad record number"));
+    if (l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded() != a.AcctNoPadded())
+        return std::unexpected(Refused("Account number " + TrimRight(l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded()) +
                                        " cannot change in place"));
     ChangeUnit unit(l_.Dir);
     unit.Write(kCoaFile, static_cast<std::int64_t>(index - 1) * static_cast<std::int64_t>(kCoaSize), RecordImage(a));
     if (auto s = unit.Commit(); !s) return s;
-    l_.Coa[static_cast<std::size_t>(index)] = a;
+    l_.coa_[static_cast<std::size_t>(index)] = a;
     return {};
 }
 
 Result<int> Chart::Place(int index, const AccountRecord& a, std::vector<AccountRecord>& coa)
 {
     Grow();
-    coa = l_.Coa;
-    std::move(coa.begin() + index + 1, coa.begin() + l_.AcctCount + 1, coa.begin() + index);
-    const int rest = l_.AcctCount - 1;
+    coa = l_.Coa();
+    std::move(coa.begin() + index + 1, coa.begin() + l_.AcctCount() + 1, coa.begin() + index);
+    const int rest = l_.AcctCount() - 1;
     const std::string key = a.AcctNoPadded();
     int lo = 1, hi = rest;
     while (lo <= hi) {
@@ -209,48 +209,48 @@ Result<int> Chart::Place(int index, const AccountRecord& a, std::vector<AccountR
 
 Result<int> Chart::Move(int index, const AccountRecord& a)
 {
-    if (index < 1 || index > l_.AcctCount) return std::unexpected(Refused("Bad record number"));
+    if (index < 1 || index > l_.AcctCount()) return std::unexpected(Refused("Bad record number"));
     std::vector<AccountRecord> coa;
     auto pos = Place(index, a, coa);
     if (!pos) return pos;
     ChangeUnit unit(l_.Dir);
-    if (auto s = Commit(std::move(coa), l_.AcctCount, unit); !s) return std::unexpected(s.error());
+    if (auto s = Commit(std::move(coa), l_.AcctCount(), unit); !s) return std::unexpected(s.error());
     return pos;
 }
 
 Status Chart::Delete(int index)
 {
-    if (index < 1 || index > l_.AcctCount) return std::unexpected(Refused("Bad record number"));
-    const std::string no = l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
+    if (index < 1 || index > l_.AcctCount()) return std::unexpected(Refused("Bad record number"));
+    const std::string no = l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded();
     ChangeUnit unit(l_.Dir);
     if (fileops::Exists(l_.File(kVendorFile))) {
         auto bytes = ReadNamed(l_, kVendorFile);
         if (!bytes) return std::unexpected(bytes.error());
         if (UpdateVendorImage(*bytes, false, no, {}) > 0) unit.Replace(kVendorFile, std::move(*bytes));
     }
-    std::vector<AccountRecord> coa = l_.Coa;
-    std::move(coa.begin() + index + 1, coa.begin() + l_.AcctCount + 1, coa.begin() + index);
-    coa[static_cast<std::size_t>(l_.AcctCount)] = AccountRecord();
-    return Commit(std::move(coa), l_.AcctCount - 1, unit);
+    std::vector<AccountRecord> coa = l_.Coa();
+    std::move(coa.begin() + index + 1, coa.begin() + l_.AcctCount() + 1, coa.begin() + index);
+    coa[static_cast<std::size_t>(l_.AcctCount())] = AccountRecord();
+    return Commit(std::move(coa), l_.AcctCount() - 1, unit);
 }
 
 Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const ChartProgress& progress)
 {
-    if (index < 1 || index > l_.AcctCount) return std::unexpected(Refused("Bad record number"));
+    if (index < 1 || index > l_.AcctCount()) return std::unexpected(Refused("Bad record number"));
     Renumbered r;
-    const std::string from = l_.Coa[static_cast<std::size_t>(index)].AcctNoPadded();
+    const std::string from = l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded();
     const std::string to = PadAcct(newNo);
     if (from == to) {
         r.Position = index;
         return r;
     }
-    AccountRecord moved = l_.Coa[static_cast<std::size_t>(index)];
+    AccountRecord moved = l_.Coa()[static_cast<std::size_t>(index)];
     moved.SetAcctNo(to);
     // Refused before anything is read or written.
     {
-        const int count = l_.AcctCount;
+        const int count = l_.AcctCount();
         for (int i = 1; i <= count; ++i)
-            if (i != index && l_.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == to)
+            if (i != index && l_.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == to)
                 return std::unexpected(Refused("Account number " + TrimRight(to) + " is already in the chart"));
     }
 
@@ -323,7 +323,7 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
     std::vector<AccountRecord> coa;
     auto pos = Place(index, moved, coa);
     if (pos) {
-        if (auto s = Commit(std::move(coa), l_.AcctCount, unit); !s) pos = std::unexpected(s.error());
+        if (auto s = Commit(std::move(coa), l_.AcctCount(), unit); !s) pos = std::unexpected(s.error());
     }
     if (!pos) return std::unexpected(pos.error());
     r.Position = *pos;

@@ -122,13 +122,13 @@ Result<DecodedLedger> DecodeLedger(const RecordFile& trn, const RecordFile& cfgF
 
 void InstallLedger(Ledger& l, DecodedLedger decoded, RecordFile trn)
 {
-    l.TrnFile = std::move(trn);
-    l.Cfg = decoded.Cfg;
-    l.AcctCount = static_cast<int>(decoded.Accounts.size());
-    l.CoaCapacity = l.AcctCount + 50;
-    l.Coa.assign(static_cast<std::size_t>(l.CoaCapacity) + 1, AccountRecord{});
-    std::copy(decoded.Accounts.begin(), decoded.Accounts.end(), l.Coa.begin() + 1);
-    l.TrnCount = decoded.TrnCount;
+    l.trnFile_ = std::move(trn);
+    l.cfg_ = decoded.Cfg;
+    l.acctCount_ = static_cast<int>(decoded.Accounts.size());
+    l.coaCapacity_ = l.AcctCount() + 50;
+    l.coa_.assign(static_cast<std::size_t>(l.CoaCapacity()) + 1, AccountRecord{});
+    std::copy(decoded.Accounts.begin(), decoded.Accounts.end(), l.coa_.begin() + 1);
+    l.trnCount_ = decoded.TrnCount;
 }
 
 Result<LoadResult> LoadLedgerBytes(Ledger& l, LedgerBytes files)

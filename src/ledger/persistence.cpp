@@ -123,12 +123,14 @@ Result<LoadResult> ReadData(Ledger& l, PageDevice* printer, LoadMode mode)
     if (!readOnly) NoteBooksRead(l.Dir);
 
     if (printer) {
-        if (l.Cfg.LegacyFontIndex() > -1) {
+        if (l.Cfg().LegacyFontIndex() > -1) {
             auto fonts = printer->FontList();
             if (!fonts) return std::unexpected(InReadData(fonts.error()));
-            const auto idx = static_cast<std::size_t>(l.Cfg.LegacyFontIndex());
-            if (idx < fonts->size()) l.Cfg.SetFontName((*fonts)[idx]);
-            l.Cfg.SetLegacyFontIndex(-1);
+            ConfigRecord cfg = l.Cfg();
+            const auto idx = static_cast<std::size_t>(cfg.LegacyFontIndex());
+            if (idx < fonts->size()) cfg.SetFontName((*fonts)[idx]);
+            cfg.SetLegacyFontIndex(-1);
+            l.SetSettings(cfg);
         }
         if (auto s = SetupPrinterFont(l, *printer, &out.Notices); !s) return std::unexpected(s.error());
     }
@@ -142,7 +144,7 @@ namespace {
 // that a save cut off leaves the old record and a save reported done is on the disk.
 void StageCfg(const Ledger& l, ChangeUnit& unit)
 {
-    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg));
+    unit.Write(kCfgFile, 0, ConfigImage(l.Cfg()));
 }
 }  // namespace
 
@@ -188,7 +190,7 @@ Status SaveCoa(Ledger& l)
 Status SaveAll(Ledger& l)
 {
     if (l.ReadOnly) {
-        if (l.TrnFile.IsOpen()) (void)l.TrnFile.Close();
+        if (l.trnFile_.IsOpen()) (void)l.trnFile_.Close();
         return {};
     }
     // The configuration and the chart reach the disk as one change, the configuration
@@ -202,12 +204,12 @@ Status SaveAll(Ledger& l)
     }
     // Bytes after the record (none in a file the program wrote) stay as they are.
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
-    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg));
+    cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg()));
     unit.Replace(kCfgFile, std::move(cfg));
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
-    if (l.TrnFile.IsOpen()) {
-        if (auto s = l.TrnFile.Sync(); !s) return s;
-        if (auto s = l.TrnFile.Close(); !s) return s;
+    if (l.TrnFile().IsOpen()) {
+        if (auto s = l.trnFile_.Sync(); !s) return s;
+        if (auto s = l.trnFile_.Close(); !s) return s;
     }
     return {};
 }
@@ -228,18 +230,20 @@ Status SetupPrinterFont(Ledger& l, PageDevice& printer, std::vector<std::string>
 {
     auto fonts = printer.FontList();
     if (!fonts) return std::unexpected(fonts.error());
-    const std::string wanted = Trim(l.Cfg.FontName());
+    const std::string wanted = Trim(l.Cfg().FontName());
     if (wanted.empty() || !printer.SetFontName(wanted)) {
         if (!printer.SetFontName("Arial") && !fonts->empty()) printer.SetFontName(fonts->front());
-        l.Cfg.SetFontName(printer.FontName());
+        ConfigRecord cfg = l.Cfg();
+        cfg.SetFontName(printer.FontName());
+        l.SetSettings(cfg);
         // The name stays in Cfg and goes with the next save when this one fails.
         if (auto s = SaveCfg(l); !s && notices) notices->push_back(SaveCfgErrorText(s.error(), "SetupPrinterFont"));
     }
     const std::string first = fonts->empty() ? std::string{} : fonts->front();
-    if (first != l.RememberedFirstFont || l.RememberedFirstFont.empty()) {
-        l.RememberedFirstFont = first;
+    if (first != l.rememberedFirstFont_ || l.rememberedFirstFont_.empty()) {
+        l.rememberedFirstFont_ = first;
         GetPrinterOffsets(l, printer);
-        printer.SetFontName(Trim(l.Cfg.FontName()));
+        printer.SetFontName(Trim(l.Cfg().FontName()));
     }
     printer.SetBold(false);
     printer.SetItalic(false);
@@ -252,8 +256,8 @@ void GetPrinterOffsets(Ledger& l, PageDevice& printer)
     printer.PrintingOffset(x, y);
     int res = printer.ResolutionX();
     if (res == 0) res = 300;
-    l.PrinterOffsetX = x == 0 ? 0 : static_cast<int>(static_cast<double>(x) / res * 1440);
-    l.PrinterOffsetY = y == 0 ? 0 : static_cast<int>(static_cast<double>(y) / res * 1440);
+    l.printerOffsetX_ = x == 0 ? 0 : static_cast<int>(static_cast<double>(x) / res * 1440);
+    l.printerOffsetY_ = y == 0 ? 0 : static_cast<int>(static_cast<double>(y) / res * 1440);
 }
 
 }  // namespace ledger

@@ -31,8 +31,8 @@ std::expected<LoadResult, std::string> LoadForReading(Ledger& l, std::string_vie
     if (!loaded) return std::unexpected(ReadDataErrorText(loaded.error()));
     auto bytes = ReadTrnFileBytes(l);
     if (!bytes) return std::unexpected(ReadDataErrorText(InReadData(bytes.error())));
-    (void)l.TrnFile.Close();
-    l.TrnFile = RecordFile::InMemory(std::move(*bytes), TransactionRecord::kSize, l.File(kTrnFile));
+    (void)l.trnFile_.Close();
+    l.trnFile_ = RecordFile::InMemory(std::move(*bytes), TransactionRecord::kSize, l.File(kTrnFile));
     if (!lock->Holds())
         // Read without the lock: an operation that began while the files were read would
         // mix two states.

@@ -1,40 +1,52 @@
 #include "yearchange.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "changeunit.h"
+#include "chart.h"
 #include "fileops.h"
 #include "persistence.h"
 
 namespace ledger {
-namespace {
-
-Status ReopenTransactions(Ledger& l)
+Status CommitYearClose(Ledger& l, const YearCloseRecords& year, bool dropNext)
 {
-    auto f = RecordFile::Open(l.File(kTrnFile), TransactionRecord::kSize, false);
-    if (!f) return std::unexpected(f.error());
-    l.TrnFile = std::move(*f);
-    return {};
-}
+    auto records = [](const std::vector<TransactionRecord>& trn) {
+        std::string out;
+        out.reserve(trn.size() * TransactionRecord::kSize);
+        for (const auto& r : trn) AppendImage(out, r);
+        return out;
+    };
+    const std::size_t accounts = year.NewChart.size();
+    std::vector<AccountRecord> chart(accounts + 1);
+    std::copy(year.NewChart.begin(), year.NewChart.end(), chart.begin() + 1);
 
-}  // namespace
-
-Status CommitYearClose(Ledger& l, const YearCloseImages& images, bool dropNext)
-{
     // The prior-year set first, in the order the journal lists it.
     ChangeUnit unit(l.Dir);
-    unit.Replace(kPriorTrnFile, images.PriorTrn);
-    unit.Replace(kPriorCoaFile, images.PriorCoa);
-    unit.Replace(kPriorCfgFile, images.PriorCfg);
-    unit.Replace(kTrnFile, images.Trn);
-    unit.Replace(kCoaFile, images.Coa);
-    unit.Replace(kCfgFile, images.Cfg);
+    unit.Replace(kPriorTrnFile, records(year.PriorTrn));
+    unit.Replace(kPriorCoaFile, ChartImage(l.coa_, l.acctCount_));
+    unit.Replace(kPriorCfgFile, ConfigImage(year.PriorCfg));
+    unit.Replace(kTrnFile, records(year.NewTrn));
+    unit.Replace(kCoaFile, ChartImage(chart, static_cast<int>(accounts)));
+    unit.Replace(kCfgFile, ConfigImage(year.NewCfg));
     if (dropNext)
         for (const char* name : {kNextTrnFile, kNextCoaFile, kNextCfgFile}) unit.Remove(name);
-    (void)l.TrnFile.Close();
+    (void)l.trnFile_.Close();
     const Status done = unit.Commit();
-    if (auto s = ReopenTransactions(l); !s && done) return s;
-    return done;
+    auto reopened = RecordFile::Open(l.File(kTrnFile), TransactionRecord::kSize, false);
+    if (reopened) l.trnFile_ = std::move(*reopened);
+    if (!done) return done;
+    if (!reopened) return std::unexpected(reopened.error());
+    // The new year in memory: the chart keeps its room, the accounts their places.
+    if (accounts + 1 > l.coa_.size()) {
+        l.coaCapacity_ = static_cast<int>(accounts) + 50;
+        l.coa_.resize(static_cast<std::size_t>(l.coaCapacity_) + 1);
+    }
+    std::copy(year.NewChart.begin(), year.NewChart.end(), l.coa_.begin() + 1);
+    l.acctCount_ = static_cast<int>(accounts);
+    l.cfg_ = year.NewCfg;
+    l.trnCount_ = static_cast<int>(year.NewTrn.size());
+    return {};
 }
 
 namespace {

@@ -12,27 +12,27 @@ namespace periods {
 
 void BreakEditor::Open()
 {
-    periodCount_ = ledger::LastDefinedPeriod(l_.Cfg);
+    periodCount_ = ledger::LastDefinedPeriod(l_.Cfg());
     selPeriod_ = 0;
-    currentRecord_ = l_.TrnCount;
-    if (l_.TrnCount > 0) FindSelPeriod();
+    currentRecord_ = l_.TrnCount();
+    if (l_.TrnCount() > 0) FindSelPeriod();
 }
 
 void BreakEditor::MoveTo(int record)
 {
-    if (l_.TrnCount < 1) return;
-    currentRecord_ = std::clamp(record, 1, l_.TrnCount);
+    if (l_.TrnCount() < 1) return;
+    currentRecord_ = std::clamp(record, 1, l_.TrnCount());
     FindSelPeriod();
 }
 
 void BreakEditor::FindSelPeriod()
 {
-    if (const int p = ledger::PeriodOfRecord(l_.Cfg, currentRecord_); p > 0) selPeriod_ = p;
+    if (const int p = ledger::PeriodOfRecord(l_.Cfg(), currentRecord_); p > 0) selPeriod_ = p;
 }
 
 std::string BreakEditor::StatusText() const
 {
-    if (l_.TrnCount == 0 || selPeriod_ == 0) return kChooseAutoResetText;
+    if (l_.TrnCount() == 0 || selPeriod_ == 0) return kChooseAutoResetText;
     return "Period " + std::to_string(selPeriod_) + " of " + std::to_string(periodCount_) + "\nTransaction No. " +
            std::to_string(currentRecord_ - l_.PeriodFirst(selPeriod_) + 1);
 }

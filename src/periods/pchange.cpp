@@ -31,7 +31,7 @@ public:
 
     void SetScroll(int minimum, int maximum, int value) override
     {
-        const int last = std::max(minimum, l_.TrnCount);
+        const int last = std::max(minimum, l_.TrnCount());
         GridWidget::SetScroll(minimum, std::min(maximum, last), std::min(value, last));
     }
 
@@ -118,7 +118,7 @@ PChange::PChange(services::MainServices& services, QWidget* parent)
         ShowPeriodStatus();
     };
     breaks_.Open();
-    engine_->Open(services_.Data().TrnCount);
+    engine_->Open(services_.Data().TrnCount());
     ShowPeriodStatus();
 }
 
@@ -207,7 +207,7 @@ void PChange::AutoReset()
     }
     if (result == periods::BreakEditor::Reset::Done) {
         // TrnCount may have shrunk (moved records dropped): the last record on the anchor row.
-        engine_->PaintRows(services_.Data().TrnCount);
+        engine_->PaintRows(services_.Data().TrnCount());
         ShowPeriodStatus();
     }
 }

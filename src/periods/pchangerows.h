@@ -17,7 +17,7 @@ public:
     std::function<void()> OnMoved;
 
     int FirstRecord() const override { return 1; }
-    int LastRecord() const override { return l_.TrnCount; }
+    int LastRecord() const override { return l_.TrnCount(); }
     grid::RowCells DrawRow(int record) override;
     void LoadFields(int, grid::FieldTexts&) override {}
     void NewRowDefaults(int, grid::FieldTexts&) override {}

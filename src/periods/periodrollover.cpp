@@ -27,14 +27,14 @@ bool StartNewPeriod(ledger::Ledger& l, ledger::Prompter& prompt)
     if (cp < 1 || cp >= ledger::kMaxPeriods) return false;  // the menu offers it only up to period 14
 
     std::vector<ledger::TransactionRecord> recurring;
-    if (cp >= ledger::LastDefinedPeriod(l.Cfg)) {
+    if (cp >= ledger::LastDefinedPeriod(l.Cfg())) {
         auto got = CollectRecurring(l, prompt);
         if (!got) return Fail(prompt, {ledger::PeriodError::Kind::Read, {}, got.error()}, "StartNewPeriod");
         recurring = std::move(*got);
     }
 
     // The period table holds 16-bit record numbers: copies that would not fit are left out.
-    const int room = ledger::kMaxTransactions - l.TrnCount;
+    const int room = ledger::kMaxTransactions - l.TrnCount();
     if (static_cast<int>(recurring.size()) > room) {
         const std::size_t all = recurring.size();
         recurring.resize(static_cast<std::size_t>(room < 0 ? 0 : room));

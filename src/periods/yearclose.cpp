@@ -64,10 +64,10 @@ Money PercentOf(const ledger::MoneySum& x, const ledger::MoneySum& base)
 std::string DefaultProfitAccount(const ledger::Ledger& l)
 {
     int last = 0;
-    for (int j = 1; j <= l.AcctCount; ++j)
-        if (l.Coa[static_cast<std::size_t>(j)].AcctType() == 2) last = j;
+    for (int j = 1; j <= l.AcctCount(); ++j)
+        if (l.Coa()[static_cast<std::size_t>(j)].AcctType() == 2) last = j;
     for (int j = last; j >= 1; --j) {
-        const auto& a = l.Coa[static_cast<std::size_t>(j)];
+        const auto& a = l.Coa()[static_cast<std::size_t>(j)];
         if (a.AcctType() != 2) continue;
         std::string d = ledger::TrimLeft(a.Description());
         std::transform(d.begin(), d.end(), d.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
@@ -78,8 +78,9 @@ std::string DefaultProfitAccount(const ledger::Ledger& l)
 
 namespace {
 
-// One run of the close, step by step. Nothing is written before Build() has made every
-// new file in memory; PutInPlace() then writes and replaces them.
+// One run of the close, step by step. Nothing is written before Build() has made the
+// records of both years in memory; PutInPlace() then has the core write and replace the
+// files.
 class YearClose {
 public:
     YearClose(ledger::Ledger& l, ledger::Prompter& prompt, const YearCloseOptions& options)
@@ -136,8 +137,8 @@ private:
     // The index of the entry account with this padded number, or 0.
     int EntryAccount(const std::string& padded) const
     {
-        for (int j = 1; j <= l_.AcctCount; ++j) {
-            const auto& a = l_.Coa[static_cast<std::size_t>(j)];
+        for (int j = 1; j <= l_.AcctCount(); ++j) {
+            const auto& a = l_.Coa()[static_cast<std::size_t>(j)];
             if (a.AcctNoPadded() == padded) return a.IsEntryAccount() ? j : 0;
         }
         return 0;
@@ -158,9 +159,9 @@ private:
         // Later periods (reached by going back) keep their place behind it.
         // A damaged table is refused before anything changes: a gap would leave the
         // periods after it out of the new year.
-        if (auto ok = ledger::ValidatePeriodTable(l_.Cfg, l_.TrnCount); !ok)
+        if (auto ok = ledger::ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
             return ok.error() + " Use Change Period Breaks to repair it. The year was not closed.";
-        cfg1_ = l_.Cfg;
+        cfg1_ = l_.Cfg();
         c_ = l_.CurrentPeriod();
         dropEmpty_ = c_ > 1 && Break(c_) == Break(c_ - 1);
         if (dropEmpty_) {
@@ -195,7 +196,7 @@ private:
                        "was not closed.";
             }
         }
-        auto records = l_.TrnFile.Records();
+        auto records = l_.TrnFile().Records();
         if (!records) return ledger::ErrorText(records.error(), kOperation, records.error().Where);
         fileRecords_ = static_cast<int>(*records);
         if (Break(n_) > fileRecords_) {
@@ -208,7 +209,7 @@ private:
     // The six new files and the chart's temporary copy of the next save.
     std::string CheckFreeSpace() const
     {
-        const std::uintmax_t chart = static_cast<std::uintmax_t>(l_.AcctCount) * AccountRecord::kSize;
+        const std::uintmax_t chart = static_cast<std::uintmax_t>(l_.AcctCount()) * AccountRecord::kSize;
         const std::uintmax_t needed =
             static_cast<std::uintmax_t>(fileRecords_) * TransactionRecord::kSize +
             static_cast<std::uintmax_t>(movedRecords_ + next_.Records + kMaxRecurring) * TransactionRecord::kSize +
@@ -248,7 +249,7 @@ private:
         }
     }
 
-    // Makes the six files of the closed and the new year in memory. "" when done.
+    // Makes the records of the closed and the new year in memory. "" when done.
     std::string Build(int profit)
     {
         // The recurring transactions of the closed period open the new year, unless
@@ -263,7 +264,7 @@ private:
         // The year's transactions, in one read.
         std::vector<std::uint8_t> trn(static_cast<std::size_t>(fileRecords_) * TransactionRecord::kSize);
         if (fileRecords_ > 0) {
-            if (auto s = l_.TrnFile.ReadRecords(1, fileRecords_, trn.data()); !s)
+            if (auto s = l_.TrnFile().ReadRecords(1, fileRecords_, trn.data()); !s)
                 return ledger::ErrorText(s.error(), kOperation, s.error().Where);
         }
         auto record = [&](int i) {
@@ -273,18 +274,17 @@ private:
         if (auto why = RollChart(profit, trn); !why.empty()) return why;
 
         // The closed year keeps every record; those of later periods are marked as moved.
-        img_.PriorTrn.assign(reinterpret_cast<const char*>(trn.data()), trn.size());
-        newTrn_.reserve(static_cast<std::size_t>(movedRecords_ + next_.Records) + recurring.size());
+        auto& newTrn = year_.NewTrn;
+        year_.PriorTrn.reserve(static_cast<std::size_t>(fileRecords_));
+        for (int i = 1; i <= fileRecords_; ++i) year_.PriorTrn.push_back(record(i));
+        newTrn.reserve(static_cast<std::size_t>(movedRecords_ + next_.Records) + recurring.size());
         for (int i = Break(c_) + 1; i <= Break(n_); ++i) {
-            auto rec = record(i);
-            newTrn_.push_back(rec);
-            rec.SetAcctNo(ledger::kDeletedAcct);
-            img_.PriorTrn.replace(static_cast<std::size_t>(i - 1) * TransactionRecord::kSize, TransactionRecord::kSize,
-                                  ledger::RecordImage(rec));
+            newTrn.push_back(record(i));
+            year_.PriorTrn[static_cast<std::size_t>(i - 1)].SetAcctNo(ledger::kDeletedAcct);
         }
 
         const ConfigRecord prior = ledger::ClosedYearTable(cfg1_, c_, n_);
-        ledger::AppendImage(img_.PriorCfg, prior);
+        year_.PriorCfg = prior;
 
         // The later periods become periods 1, 2, ... of the new year; the parked later
         // year follows, period by period, then the recurring copies.
@@ -292,18 +292,16 @@ private:
         if (withNext) {
             auto later = ledger::ReadRecordsOf<TransactionRecord>(l_.File(kNextTrn), 1, next_.Records);
             if (!later) return ledger::ErrorText(later.error(), kOperation, later.error().Where);
-            newTrn_.insert(newTrn_.end(), later->begin(), later->end());
+            newTrn.insert(newTrn.end(), later->begin(), later->end());
         }
-        cfg_ = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
+        year_.NewCfg = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
                                     static_cast<int>(recurring.size()));
-        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn_.push_back(rec);
+        for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn.push_back(rec);
         // Both tables written must be sound: the closed year's up to the closed period,
         // the new year's over its own transactions.
         if (auto ok = ledger::ValidatePeriodTable(prior, Break(c_)); !ok) return ok.error() + " The year was not closed.";
-        if (auto ok = ledger::ValidatePeriodTable(cfg_, static_cast<int>(newTrn_.size())); !ok)
+        if (auto ok = ledger::ValidatePeriodTable(year_.NewCfg, static_cast<int>(newTrn.size())); !ok)
             return ok.error() + " The year was not closed.";
-        for (const auto& rec : newTrn_) ledger::AppendImage(img_.Trn, rec);
-        ledger::AppendImage(img_.Cfg, cfg_);
         return {};
     }
 
@@ -313,9 +311,9 @@ private:
     std::string RollChart(int profit, const std::vector<std::uint8_t>& trn)
     {
         std::unordered_map<std::string, int> index;
-        for (int j = l_.AcctCount; j >= 1; --j) index[l_.Coa[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
-        std::vector<ledger::MoneySum> a(static_cast<std::size_t>(l_.AcctCount) + 1);
-        for (int j = 1; j <= l_.AcctCount; ++j) a[static_cast<std::size_t>(j)] = l_.Coa[static_cast<std::size_t>(j)].BeginBalance();
+        for (int j = l_.AcctCount(); j >= 1; --j) index[l_.Coa()[static_cast<std::size_t>(j)].AcctNoPadded()] = j;
+        std::vector<ledger::MoneySum> a(static_cast<std::size_t>(l_.AcctCount()) + 1);
+        for (int j = 1; j <= l_.AcctCount(); ++j) a[static_cast<std::size_t>(j)] = l_.Coa()[static_cast<std::size_t>(j)].BeginBalance();
         for (int i = 1; i <= Break(c_); ++i) {
             const auto r = TransactionRecord::Decode(&trn[static_cast<std::size_t>(i - 1) * TransactionRecord::kSize]);
             if (auto it = index.find(r.AcctNoPadded()); it != index.end()) a[static_cast<std::size_t>(it->second)] += r.Amount();
@@ -324,21 +322,21 @@ private:
         // One percent of the year's sales: the income accounts right after the last
         // liabilities-and-equity account (credits, so the sum is negated).
         int lastEquity = 0;
-        for (int j = 1; j <= l_.AcctCount; ++j)
-            if (l_.Coa[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
+        for (int j = 1; j <= l_.AcctCount(); ++j)
+            if (l_.Coa()[static_cast<std::size_t>(j)].AcctType() == 2) lastEquity = j;
         ledger::MoneySum sales;
-        for (int j = lastEquity + 1; j <= l_.AcctCount && l_.Coa[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
+        for (int j = lastEquity + 1; j <= l_.AcctCount() && l_.Coa()[static_cast<std::size_t>(j)].AcctType() == 3; ++j)
             sales -= a[static_cast<std::size_t>(j)];
         sales = ledger::MoneySum::FromExact(DivideRounded(sales.Exact(), 100));
 
         // The income-statement accounts by the statements' level rule
         // (ledger/leveltotals.h): what is left in T(9) at the end is the net the profit
         // account takes, the retained earnings of the year.
-        chart_.assign(l_.Coa.begin() + 1, l_.Coa.begin() + 1 + l_.AcctCount);
+        auto& chart = year_.NewChart;
+        chart.assign(l_.Coa().begin() + 1, l_.Coa().begin() + 1 + l_.AcctCount());
         ledger::LevelTotals t;
-        for (std::size_t j = 1; j <= chart_.size(); ++j) {
-            auto& acct = chart_[j - 1];
-            ledger::AppendImage(img_.PriorCoa, acct);
+        for (std::size_t j = 1; j <= chart.size(); ++j) {
+            auto& acct = chart[j - 1];
             if (acct.AcctType() > 2) {
                 const int level = acct.Level();
                 t.Add(level, a[j]);
@@ -354,14 +352,13 @@ private:
                        " at the end of the year is too large to be kept. The year was not closed.";
             }
         }
-        auto& r = chart_[static_cast<std::size_t>(profit - 1)];
+        auto& r = chart[static_cast<std::size_t>(profit - 1)];
         const auto posted = (ledger::MoneySum(r.BeginBalance()) + t.At(9)).Value();
         if (!posted) {
             return "The year cannot be closed: the year's profit or loss is too large to be posted to account " +
                    ledger::Trim(r.AcctNo()) + ". The year was not closed.";
         }
         r.SetBeginBalance(*posted);
-        for (const auto& acct : chart_) ledger::AppendImage(img_.Coa, acct);
         return {};
     }
 
@@ -372,15 +369,12 @@ private:
 
     // Puts the six files in place and removes the parked later year, now part of the new
     // year, as one change of the books (ledger/yearchange.h): any failure puts every file
-    // back. Then the ledger in memory becomes the new year.
+    // back; with them the ledger in memory becomes the new year.
     Outcome PutInPlace()
     {
-        if (auto s = ledger::CommitYearClose(l_, img_, next_.Present); !s)
+        if (auto s = ledger::CommitYearClose(l_, year_, next_.Present); !s)
             return Refuse(ledger::ErrorText(s.error(), kOperation, s.error().Where) +
                           " The year was not closed; the files are as they were.");
-        std::copy(chart_.begin(), chart_.end(), l_.Coa.begin() + 1);
-        l_.Cfg = cfg_;
-        l_.TrnCount = static_cast<int>(newTrn_.size());
         return Outcome::Done;
     }
 
@@ -393,10 +387,7 @@ private:
     bool begun_ = false;  // BeforeChange has run
     NextYear next_;
     int movedRecords_ = 0, fileRecords_ = 0;
-    ledger::YearCloseImages img_;
-    std::vector<AccountRecord> chart_;  // the new year's chart
-    std::vector<TransactionRecord> newTrn_;
-    ConfigRecord cfg_;  // the new year's configuration
+    ledger::YearCloseRecords year_;  // the closed and the new year, made by Build()
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ void PrepareForPrintRun(ledger::PageDevice& printer, ledger::Ledger& ledger)
     (void)device->TakePdfFiles();
     (void)device->TakeFailures();
     // Another printer or paper has other unprintable margins.
-    ledger.RememberedFirstFont.clear();
+    ledger.ForgetPrinter();
 }
 
 QString TakePrintNotice(ledger::PageDevice& printer)

@@ -128,7 +128,7 @@ int RunBatchPrint(const QStringList& args)
                           std::to_string(last) + ".");
     if (o.Reports[kAccountSummary]) {
         const int idx = ledger.FindAccount(ledger::PadAcct(o.Account));
-        if (idx == 0 || !ledger.Coa[static_cast<std::size_t>(idx)].IsEntryAccount())
+        if (idx == 0 || !ledger.Coa()[static_cast<std::size_t>(idx)].IsEntryAccount())
             return UsageError("--account " + o.Account + " is not an entry account of the chart.");
     }
 
@@ -167,15 +167,17 @@ int RunBatchPrint(const QStringList& args)
     printer.SetJobName("VOZE Reports");
     // A configured font this printer lacks falls back for this run only: the ledger is
     // not written.
-    if (!printer.SetFontName(ledger::Trim(ledger.Cfg.FontName()))) {
-        if (printer.SetFontName("Arial")) ledger.Cfg.SetFontName("Arial");
-        else if (auto fonts = printer.FontList(); fonts && !fonts->empty()) ledger.Cfg.SetFontName(fonts->front());
+    if (!printer.SetFontName(ledger::Trim(ledger.Cfg().FontName()))) {
+        ledger::ConfigRecord cfg = ledger.Cfg();
+        if (printer.SetFontName("Arial")) cfg.SetFontName("Arial");
+        else if (auto fonts = printer.FontList(); fonts && !fonts->empty()) cfg.SetFontName(fonts->front());
+        ledger.SetSettings(cfg);
     }
     if (auto s = ledger::SetupPrinterFont(ledger, printer); !s) {
         dropPdf();
         return Failure(ledger::PrinterErrorText());
     }
-    const int size = o.FontSize ? o.FontSize : (ledger.Cfg.PrinterFontSize() == 12 ? 12 : 10);
+    const int size = o.FontSize ? o.FontSize : (ledger.Cfg().PrinterFontSize() == 12 ? 12 : 10);
     printer.SetFontSize(size);
 
     RunRequest request;

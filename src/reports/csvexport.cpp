@@ -66,7 +66,7 @@ std::string Text(const std::string& ansi) { return CsvText(ansi); }
 std::string Amount(Money m) { return CsvAmountText(m); }
 std::string Amount(const ledger::MoneySum& m) { return CsvAmountText(m); }
 
-const ledger::AccountRecord& Acct(const ledger::Ledger& l, int i) { return l.Coa[static_cast<std::size_t>(i)]; }
+const ledger::AccountRecord& Acct(const ledger::Ledger& l, int i) { return l.Coa()[static_cast<std::size_t>(i)]; }
 
 ledger::MoneySum At(const std::vector<ledger::MoneySum>& v, int i) { return v[static_cast<std::size_t>(i)]; }
 
@@ -74,7 +74,7 @@ ledger::MoneySum At(const std::vector<ledger::MoneySum>& v, int i) { return v[st
 int PeriodOf(const ledger::Ledger& l, int r)
 {
     for (int p = 1; p <= ledger::kMaxPeriods; ++p)
-        if (l.Cfg.PeriodBreak(p) >= r) return p;
+        if (l.Cfg().PeriodBreak(p) >= r) return p;
     return ledger::kMaxPeriods;
 }
 
@@ -94,7 +94,7 @@ void Transactions(Csv& csv, const ledger::Ledger& l, const RangeFigures& range, 
 void Chart(Csv& csv, const ledger::Ledger& l)
 {
     csv.Header(ExportKind::Chart);
-    for (int i = 1; i <= l.AcctCount; ++i) {
+    for (int i = 1; i <= l.AcctCount(); ++i) {
         const auto& a = Acct(l, i);
         csv.Row({Text(a.AcctNo()), Text(a.Description()), std::to_string(a.AcctType()), std::to_string(a.Level()),
                  std::to_string(a.TitleType()), Amount(a.BeginBalance()), Amount(a.PriorPctSales())});
@@ -104,7 +104,7 @@ void Chart(Csv& csv, const ledger::Ledger& l)
 void Trial(Csv& csv, const ledger::Ledger& l, const RangeFigures& range)
 {
     csv.Header(ExportKind::Trial);
-    for (int i = 1; i <= l.AcctCount; ++i) {
+    for (int i = 1; i <= l.AcctCount(); ++i) {
         const auto& a = Acct(l, i);
         if (!a.IsEntryAccount()) continue;
         const ledger::MoneySum open = At(range.OpeningBal, i), act = At(range.PeriodActivity, i);
@@ -153,7 +153,7 @@ void GeneralLedger(Csv& csv, const ledger::Ledger& l, const RangeFigures& range,
     std::vector<ledger::TransactionRecord> trn = range.SelTrn;
     std::stable_sort(trn.begin(), trn.end(), [](const auto& a, const auto& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
     std::size_t t = 0;
-    for (int i = 1; i <= l.AcctCount; ++i) {
+    for (int i = 1; i <= l.AcctCount(); ++i) {
         const auto& a = Acct(l, i);
         const std::string no = a.AcctNoPadded();
         while (t < trn.size() && trn[t].AcctNoPadded() < no) ++t;

@@ -100,7 +100,7 @@ std::expected<ExportOptions, std::string> ParseExportOptions(const std::vector<s
 std::expected<std::string, ExportFailure> ExportText(const ledger::Ledger& l, const ExportOptions& o, int thisYear)
 {
     if (o.Kind == ExportKind::Journal) {
-        auto year = ReadRange(l, 1, l.TrnCount);
+        auto year = ReadRange(l, 1, l.TrnCount());
         if (!year) return std::unexpected(ExportFailure{1, RangeErrorText(year.error())});
         return JournalExport(l, *year, FirstDayOfYear(*year, thisYear));
     }
@@ -112,7 +112,7 @@ std::expected<std::string, ExportFailure> ExportText(const ledger::Ledger& l, co
                                                     "; --periods asks for " + std::to_string(last) + "."});
     if (!o.Account.empty()) {
         const int idx = l.FindAccount(ledger::PadAcct(o.Account));
-        if (idx == 0 || !l.Coa[static_cast<std::size_t>(idx)].IsEntryAccount())
+        if (idx == 0 || !l.Coa()[static_cast<std::size_t>(idx)].IsEntryAccount())
             return std::unexpected(ExportFailure{2, "--account " + o.Account + " is not an entry account of the chart."});
     }
     const RangeFigures bounds = EmptyRange(l, first, last);

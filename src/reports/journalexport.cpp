@@ -60,7 +60,7 @@ void Posting(std::string& out, const std::string& account, const ledger::MoneySu
 int PeriodOf(const ledger::Ledger& l, int r)
 {
     for (int p = 1; p <= ledger::kMaxPeriods; ++p)
-        if (l.Cfg.PeriodBreak(p) >= r) return p;
+        if (l.Cfg().PeriodBreak(p) >= r) return p;
     return ledger::kMaxPeriods;
 }
 
@@ -68,11 +68,11 @@ int PeriodOf(const ledger::Ledger& l, int r)
 
 std::vector<std::string> JournalAccountNames(const ledger::Ledger& l)
 {
-    const auto n = static_cast<std::size_t>(l.AcctCount);
+    const auto n = static_cast<std::size_t>(l.AcctCount());
     std::vector<std::string> base(n + 1);
     std::map<std::string, int> uses{{kOpening, 1}, {kUnbalanced, 1}};
     for (std::size_t i = 1; i <= n; ++i) {
-        const auto& a = l.Coa[i];
+        const auto& a = l.Coa()[i];
         std::string no = JournalText(a.AcctNo(), JournalPlace::AccountPart);
         if (no.empty()) no = "-";
         const std::string desc = JournalText(a.Description(), JournalPlace::AccountPart);
@@ -121,12 +121,12 @@ ledger::Day FirstDayOfYear(const RangeFigures& year, int fallbackYear)
 
 std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, ledger::Day firstDay)
 {
-    std::string out = "; " + JournalText(l.Cfg.CompanyName(), JournalPlace::Comment) + kSignature + "\n\n";
+    std::string out = "; " + JournalText(l.Cfg().CompanyName(), JournalPlace::Comment) + kSignature + "\n\n";
     // The tags the entries carry, declared for the readers that check them (ledger --pedantic).
     out += "tag period\ntag records\ntag ytd\n\n";
     const std::vector<std::string> names = JournalAccountNames(l);
-    for (int i = 1; i <= l.AcctCount; ++i) {
-        const auto& a = l.Coa[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= l.AcctCount(); ++i) {
+        const auto& a = l.Coa()[static_cast<std::size_t>(i)];
         // Title accounts carry no amounts; their postings, should a record name one, still
         // need the name declared.
         out += "account " + names[static_cast<std::size_t>(i)] + "\n    ; type: " + TypeOf(a).Code + "\n";
@@ -137,8 +137,8 @@ std::string JournalExport(const ledger::Ledger& l, const RangeFigures& year, led
     // Opening balances.
     ledger::MoneySum openTotal;  // exact: the journal states any sum
     std::string postings;
-    for (int i = 1; i <= l.AcctCount; ++i) {
-        const Money b = l.Coa[static_cast<std::size_t>(i)].BeginBalance();
+    for (int i = 1; i <= l.AcctCount(); ++i) {
+        const Money b = l.Coa()[static_cast<std::size_t>(i)].BeginBalance();
         if (b == 0) continue;
         Posting(postings, names[static_cast<std::size_t>(i)], b);
         openTotal += b;

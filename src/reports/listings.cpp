@@ -17,7 +17,7 @@ void UsualHeading(PrintRun& run, const std::string& title)
 {
     auto& o = run.Out;
     if (o.ToPrinter() && o.Printer().Page() > 1) o.PrintPageNumber();
-    o.PrintCentered(run.L.Cfg.CompanyName());
+    o.PrintCentered(run.L.Cfg().CompanyName());
     o.PrintCentered(title);
     o.PrintCentered("As Of " + run.ReportDate);
     o.EndLine();
@@ -128,7 +128,7 @@ void PrintCoaListing(PrintRun& run)
 {
     run.ProgressText = "Preparing COA Listing ... ";
     run.Progress(run.ProgressText);
-    if (run.L.Cfg.CoaWithoutBalances()) ShortCoa(run);
+    if (run.L.Cfg().CoaWithoutBalances()) ShortCoa(run);
     else LongCoa(run);
     run.Progress("");
 }
@@ -145,7 +145,7 @@ void PrintGeneralLedger(PrintRun& run)
     auto headings = [&](bool first) {
         const int w = o.Width("Balance") - o.CentsWidth();
         o.PageStart(first, run.ProgressText);
-        o.PrintAt(720, run.L.Cfg.CompanyName());
+        o.PrintAt(720, run.L.Cfg().CompanyName());
         o.PrintAt(run.TwelvePoint ? 5328 : 5472, "General Ledger");
         if (o.ToPrinter()) o.PrintPageNumber();
         o.EndLine();
@@ -225,7 +225,7 @@ void PrintTransactionListing(PrintRun& run, const std::string& account)
     MoneySum net;
     int base = 5832;
 
-    if (run.L.Cfg.TrnListNoDescriptions() && account.empty()) {
+    if (run.L.Cfg().TrnListNoDescriptions() && account.empty()) {
         base = 720;
         auto side = [&](const ledger::TransactionRecord& t, int xRef, int xDate, int xAcct, int xAmount) {
             o.PrintAt(xRef, t.CheckNo());

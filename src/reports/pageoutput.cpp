@@ -44,7 +44,7 @@ std::string PageOutput::AmountText(Money amount)
 void PageOutput::PrintAt(int x, const std::string& text)
 {
     if (ToPrinter()) {
-        printer_.SetCurrentX(x - ledger_.PrinterOffsetX);
+        printer_.SetCurrentX(x - ledger_.PrinterOffsetX());
         printer_.DrawText(text);
         return;
     }
@@ -70,7 +70,7 @@ void PageOutput::PrintAmount(int x, Money amount)
         // as if its last two characters were the cents.
         const std::string lead = text.size() > 2 && text != ">>>>>" ? text.substr(0, text.find('.') + 1)
                                                                     : text.substr(0, text.size() - 2);
-        printer_.SetCurrentX(x - ledger_.PrinterOffsetX - printer_.TextWidth(lead));
+        printer_.SetCurrentX(x - ledger_.PrinterOffsetX() - printer_.TextWidth(lead));
         printer_.DrawText(text);
         return;
     }
@@ -150,7 +150,7 @@ void PageOutput::PageStart(bool first, const std::string& progressText)
         printer_.NewPage();
         if (ShowProgress) ShowProgress(progressText + "Page " + std::to_string(printer_.Page()));
     }
-    printer_.SetCurrentY(kPageTop - ledger_.PrinterOffsetY);
+    printer_.SetCurrentY(kPageTop - ledger_.PrinterOffsetY());
 }
 
 }  // namespace reports

@@ -126,11 +126,11 @@ RunOutcome PrintRun::Run(const RunRequest& request)
     TwelvePoint = request.TwelvePoint;
     FirstRec = L.PeriodFirst(request.FirstSelIdx + 1);
     LastRec = L.PeriodLast(request.LastSelIdx + 1);
-    if (LastRec > L.TrnCount) LastRec = L.TrnCount;  // never past the records in use
+    if (LastRec > L.TrnCount()) LastRec = L.TrnCount();  // never past the records in use
     const auto& rep = request.Reports;
     const bool needTrn = rep[kTransactionListing] || rep[kGeneralLedger] || rep[kAccountSummary];
     const bool needBal = needTrn || rep[kIncomeStatement] || rep[kBalanceSheet] ||
-                         (rep[kChartOfAccounts] && !L.Cfg.CoaWithoutBalances());
+                         (rep[kChartOfAccounts] && !L.Cfg().CoaWithoutBalances());
     const bool sort = request.AskSort && needTrn;
 
     auto finish = [&] {
@@ -148,7 +148,7 @@ RunOutcome PrintRun::Run(const RunRequest& request)
         outcome.SortAnswer = answer;
     }
     // The figures exist (empty) even when no report needs them.
-    OpeningBal.assign(static_cast<std::size_t>(L.AcctCount) + 1, {});
+    OpeningBal.assign(static_cast<std::size_t>(L.AcctCount()) + 1, {});
     PeriodActivity.assign(OpeningBal.size(), {});
     YtdInRange.assign(OpeningBal.size(), {});
     SelTrn.clear();
@@ -175,7 +175,7 @@ RunOutcome PrintRun::Run(const RunRequest& request)
     }
     for (int k = 0; k < kReportCount; ++k) {
         if (!rep[static_cast<std::size_t>(k)]) continue;
-        if (k >= kGeneralLedger && k <= kChartOfAccounts && L.AcctCount < 1) continue;
+        if (k >= kGeneralLedger && k <= kChartOfAccounts && L.AcctCount() < 1) continue;
         if (!request.ToScreen) {
             printer_.SetJobName(kReportTitles[k]);
             std::vector<std::string> notices;

@@ -96,8 +96,8 @@ public:
     bool TwelvePoint = true;
 
     const ledger::TransactionRecord& Trn(int r) const { return SelTrn[static_cast<std::size_t>(r - FirstRec)]; }
-    int AcctCount() const { return L.AcctCount; }
-    const ledger::AccountRecord& Acct(int i) const { return L.Coa[static_cast<std::size_t>(i)]; }
+    int AcctCount() const { return L.AcctCount(); }
+    const ledger::AccountRecord& Acct(int i) const { return L.Coa()[static_cast<std::size_t>(i)]; }
 
     // Reads records 1 .. LastRec. False when the run must stop (message shown) or was aborted.
     bool ReadTransactions();

@@ -156,7 +156,7 @@ ReportFrm::ReportFrm(services::MainServices& services, QWidget* parent) : QWidge
     connect(periodLst_, &QListWidget::itemSelectionChanged, this, &ReportFrm::PeriodClicked);
     periodLst_->setCurrentRow(current - 1, QItemSelectionModel::NoUpdate);
     periodLst_->item(current - 1)->setSelected(true);
-    (ledger.Cfg.PrinterFontSize() == 12 ? op12_ : op10_)->setChecked(true);
+    (ledger.Cfg().PrinterFontSize() == 12 ? op12_ : op10_)->setChecked(true);
     platform::MarkFocusOfControls(this);
 }
 
@@ -177,8 +177,8 @@ void ReportFrm::Ticked(int k)
             if (combo1_->count() == 0) {
                 services_.Prompt().Hourglass(true);
                 const auto& l = services_.Data();
-                for (int i = 1; i <= l.AcctCount; ++i) {
-                    const auto& a = l.Coa[static_cast<std::size_t>(i)];
+                for (int i = 1; i <= l.AcctCount(); ++i) {
+                    const auto& a = l.Coa()[static_cast<std::size_t>(i)];
                     if (a.IsEntryAccount()) combo1_->addItem(platform::FromAnsi(a.AcctNo() + " " + a.Description()));
                 }
                 services_.Prompt().Hourglass(false);
@@ -415,7 +415,9 @@ void ReportFrm::closeEvent(QCloseEvent* event)
         return;
     }
     auto& l = services_.Data();
-    l.Cfg.SetPrinterFontSize(op12_->isChecked() ? 12 : 10);
+    ledger::ConfigRecord cfg = l.Cfg();
+    cfg.SetPrinterFontSize(op12_->isChecked() ? 12 : 10);
+    l.SetSettings(cfg);
     if (auto s = ledger::SaveCfg(l); !s) services_.Prompt().MsgFn(s.error().Message() + " saving " + ledger::kCfgFile + ".", false, 2);
     services_.SetCommandEnabled(services::Command::Reports, true);
     event->accept();

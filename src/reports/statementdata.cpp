@@ -20,7 +20,7 @@ constexpr Money kOneCent = 100;  // 0.01
 bool LinePrints(const ledger::Ledger& l, int level, int titleType, const MoneySum& a, const MoneySum& b = {})
 {
     if (level <= 0) return false;
-    return l.Cfg.PrintZeroBalances() || a.Abs() > kHalfCent || b.Abs() > kHalfCent || titleType != 0;
+    return l.Cfg().PrintZeroBalances() || a.Abs() > kHalfCent || b.Abs() > kHalfCent || titleType != 0;
 }
 
 StatementRule RuleOf(int titleType, bool ownLine)
@@ -40,8 +40,8 @@ MoneySum At(const std::vector<MoneySum>& v, int i)
 BalanceSheetData ComputeBalanceSheet(const ledger::Ledger& l, const StatementBalances& b)
 {
     BalanceSheetData data;
-    const int n = l.AcctCount;
-    auto acct = [&](int i) -> const ledger::AccountRecord& { return l.Coa[static_cast<std::size_t>(i)]; };
+    const int n = l.AcctCount();
+    auto acct = [&](int i) -> const ledger::AccountRecord& { return l.Coa()[static_cast<std::size_t>(i)]; };
     int first = 1;
     while (first <= n && acct(first).AcctType() != 1) ++first;
     if (first > n) return data;
@@ -115,8 +115,8 @@ StatementPercent PercentOf(const MoneySum& amount, double salesHundredth)
 IncomeStatementData ComputeIncomeStatement(const ledger::Ledger& l, const StatementBalances& b)
 {
     IncomeStatementData data;
-    const int n = l.AcctCount;
-    auto acct = [&](int i) -> const ledger::AccountRecord& { return l.Coa[static_cast<std::size_t>(i)]; };
+    const int n = l.AcctCount();
+    auto acct = [&](int i) -> const ledger::AccountRecord& { return l.Coa()[static_cast<std::size_t>(i)]; };
     int first = 1;
     while (first <= n && acct(first).AcctType() < 3) ++first;
     // One hundredth of sales (credits positive), for the percent columns.

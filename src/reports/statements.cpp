@@ -16,7 +16,7 @@ constexpr Money kOverflowPercent = 1'000'000'000'000;  // 100,000,000.00: prints
 void StatementHeading(PrintRun& run, const std::string& heading1, const std::string& heading2)
 {
     auto& o = run.Out;
-    o.PrintCentered(run.L.Cfg.CompanyName());
+    o.PrintCentered(run.L.Cfg().CompanyName());
     o.PrintCentered(heading1);
     o.PrintCentered(ledger::TrimRight(heading2) + " " + ledger::Trim(run.ReportDate));
     o.EndLine();
@@ -41,7 +41,7 @@ void Footer(PrintRun& run, const std::string& footer, int x)
 void PrintBalanceSheet(PrintRun& run)
 {
     auto& o = run.Out;
-    const auto& cfg = run.L.Cfg;
+    const auto& cfg = run.L.Cfg();
     const int n = run.AcctCount();
     run.ProgressText = "Preparing Balance Sheet ... ";
     run.Progress(run.ProgressText);
@@ -91,7 +91,7 @@ void PrintPercent(PrintRun& run, int x, const StatementPercent& p)
 void PrintIncomeStatement(PrintRun& run)
 {
     auto& o = run.Out;
-    const auto& cfg = run.L.Cfg;
+    const auto& cfg = run.L.Cfg();
     const int n = run.AcctCount();
     run.ProgressText = "Preparing Income Statement ... ";
     run.Progress(run.ProgressText);

@@ -65,8 +65,8 @@ void TrnEditor::FillLists()
 {
     CoaLst.Clear();
     DescLst.Clear();
-    for (int i = 1; i <= ledger_.AcctCount; ++i) {
-        const auto& a = ledger_.Coa[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= ledger_.AcctCount(); ++i) {
+        const auto& a = ledger_.Coa()[static_cast<std::size_t>(i)];
         if (!a.IsEntryAccount()) continue;
         CoaLst.Add(a.AcctNoPadded() + " " + a.Description(), i);
         DescLst.Add(ledger::ToUpper(ledger::TrimLeft(a.Description())), i);
@@ -79,7 +79,7 @@ bool TrnEditor::Open(const std::function<bool()>& payablesRunning)
     UpdateRange();
     PostTotal = 0;
     HasYtdEntries = false;
-    if (ledger_.TrnCount > 0 && last_ >= first_) {
+    if (ledger_.TrnCount() > 0 && last_ >= first_) {
         // One block read of the period: the posting total and whether the legend shows.
         auto period = ledger::Books(ledger_).ReadTransactions(first_, last_ - first_ + 1);
         if (!period) {
@@ -208,14 +208,14 @@ void TrnEditor::NextRowDefaults(int /*position*/, grid::FieldTexts& f)
 
 bool TrnEditor::CanStartInsert()
 {
-    if (ledger_.TrnCount < ledger::kMaxTransactions) return true;
+    if (ledger_.TrnCount() < ledger::kMaxTransactions) return true;
     prompter_.MsgFn("Maximum capacity reached.", false, 0);
     return false;
 }
 
 bool TrnEditor::ContinueInsert()
 {
-    if (ledger_.TrnCount < ledger::kMaxTransactions) return true;
+    if (ledger_.TrnCount() < ledger::kMaxTransactions) return true;
     prompter_.MsgFn("Maximum capacity reached.", false, 0);
     return false;
 }
@@ -231,7 +231,7 @@ void TrnEditor::SaveFields(const grid::FieldTexts& f)
 
 bool TrnEditor::SaveInsert(int p, grid::FieldTexts& f)
 {
-    if (ledger_.TrnCount >= ledger::kMaxTransactions) {
+    if (ledger_.TrnCount() >= ledger::kMaxTransactions) {
         prompter_.MsgFn("Maximum capacity reached.", false, 0);
         return false;
     }
@@ -299,7 +299,7 @@ void TrnEditor::TakeLookupChoice(grid::FieldTexts& f)
     screen_.ShowLookupBox(false);
     if (DescLst.Selected() >= 0) {
         const int index = DescLst.Data(DescLst.Selected());
-        f[kAcctField] = ledger_.Coa[static_cast<std::size_t>(index)].AcctNo();
+        f[kAcctField] = ledger_.Coa()[static_cast<std::size_t>(index)].AcctNo();
         SelectAccount(f[kAcctField]);
     }
 }
@@ -340,7 +340,7 @@ void TrnEditor::ShowCheckTotal()
     CheckLabel = "Check Total";
     CheckTotal = 0;
     if (!engine_) return;
-    const int n = ledger_.TrnCount;
+    const int n = ledger_.TrnCount();
     if (!(first_ <= n && n > 1)) return;
     const int c = engine_->RecordAtCurrentRow();
     const int k = c > last_ ? 1 : 0;
@@ -382,7 +382,7 @@ bool TrnEditor::ConfirmFarDate(const grid::FieldTexts& f)
     while (reference >= first_ && reference == editing) --reference;
     if (reference < first_) reference = first_ - 1;
     std::optional<ledger::Day> near;
-    if (reference >= 1 && reference <= ledger_.TrnCount && reference != editing)
+    if (reference >= 1 && reference <= ledger_.TrnCount() && reference != editing)
         if (auto r = ledger_.ReadTrn(reference)) near = r->TrnDate();
     if (!near && Today) near = Today();
     if (!near || std::abs(static_cast<long long>(*day) - *near) <= 366) return true;

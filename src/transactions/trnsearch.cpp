@@ -55,7 +55,7 @@ void Find(TrnEditor& editor, std::string& findText)
         for (int start = first; start <= last && !stop; start += kBlock) {
             const int n = std::min(kBlock, last - start + 1);
             buf.resize(static_cast<std::size_t>(n) * TransactionRecord::kSize);
-            if (auto s = editor.Data().TrnFile.ReadRecords(start, n, buf.data()); !s) {
+            if (auto s = editor.Data().TrnFile().ReadRecords(start, n, buf.data()); !s) {
                 editor.Prompt().MsgFn(s.error().Message(), false, 2);
                 break;
             }
@@ -116,17 +116,17 @@ void Total(TrnEditor& editor)
         const int s = l.PeriodFirst(cp), e = l.PeriodLast(cp);
         const std::string padded = ledger::PadAcct(a);
         int index = 0;
-        for (int i = 1; i <= l.AcctCount && index == 0; ++i)
-            if (l.Coa[static_cast<std::size_t>(i)].AcctNoPadded() == padded) index = i;
+        for (int i = 1; i <= l.AcctCount() && index == 0; ++i)
+            if (l.Coa()[static_cast<std::size_t>(i)].AcctNoPadded() == padded) index = i;
         if (index > 0) {
-            const auto& acct = l.Coa[static_cast<std::size_t>(index)];
+            const auto& acct = l.Coa()[static_cast<std::size_t>(index)];
             ledger::MoneySum ytd = acct.BeginBalance(), cur;
             constexpr int kBlock = 1024;
             std::vector<std::uint8_t> buf;
             for (int start = 1; start <= e; start += kBlock) {
                 const int n = std::min(kBlock, e - start + 1);
                 buf.resize(static_cast<std::size_t>(n) * TransactionRecord::kSize);
-                if (auto st = l.TrnFile.ReadRecords(start, n, buf.data()); !st) {
+                if (auto st = l.TrnFile().ReadRecords(start, n, buf.data()); !st) {
                     editor.Prompt().MsgFn(st.error().Message(), false, 2);
                     break;
                 }

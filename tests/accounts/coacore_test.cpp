@@ -2,6 +2,7 @@
 
 #include "accounts/coacore.h"
 #include "ledger/format.h"
+#include "support/ledgerstate.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
 
@@ -103,7 +104,7 @@ TEST_F(CoaCoreTest, TotalOfATitleAccountAndOutOfBalance)
 {
     auto t = ReadTransactions(dir / "VOZE.TRN");
     t[7].SetAmount(1400);  // the books are now off by one cent
-    ASSERT_TRUE(l.WriteTrn(8, t[7]));
+    ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, 8, t[7]));
     auto r = AccountBalance(l, "100");
     ASSERT_TRUE(r);
     const auto m = TotalText(l, "100", *r);

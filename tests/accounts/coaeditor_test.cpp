@@ -105,8 +105,8 @@ TEST_F(CoaEditorTest, TypingANewChartInheritsTypeAndLevel)
     Type("Current Assets");
     engine->NextField();  // past the last field: stored, the next row opens
 
-    ASSERT_EQ(l.AcctCount, 1);
-    const auto& a = l.Coa[1];
+    ASSERT_EQ(l.AcctCount(), 1);
+    const auto& a = l.Coa()[1];
     EXPECT_EQ(a.AcctNoPadded(), "100 ");
     EXPECT_EQ(a.AcctType(), 2);
     EXPECT_EQ(a.Level(), 3);
@@ -125,12 +125,12 @@ TEST_F(CoaEditorTest, TypingANewChartInheritsTypeAndLevel)
     EXPECT_EQ(refocused, (std::vector<int>{1}));
     EXPECT_EQ(engine->CurrentField(), 1);
     EXPECT_EQ(engine->Text(1), "");
-    EXPECT_EQ(l.AcctCount, 1);
+    EXPECT_EQ(l.AcctCount(), 1);
 
     Type("050");
     for (int i = 0; i < 6; ++i) engine->NextField();
     EXPECT_EQ(ChartNumbers(), (std::vector<std::string>{"050 ", "100 "}));
-    EXPECT_EQ(l.Coa[1].AcctType(), 2);
+    EXPECT_EQ(l.Coa()[1].AcctType(), 2);
 }
 
 TEST_F(CoaEditorTest, NumberEditedByClickRenumbersTheTransactions)

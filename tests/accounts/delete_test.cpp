@@ -141,7 +141,7 @@ TEST_F(DeleteAccountTest, YesBlanksVendorReferencesAndRemovesTheAccount)
     std::vector<std::string> order;
     for (const auto& a : ReadChart(dir / "VOZE.COA")) order.push_back(a.AcctNoPadded());
     EXPECT_EQ(order, (std::vector<std::string>{"100 ", "1029", "103 ", "104 ", "200 "}));
-    EXPECT_EQ(l.AcctCount, 5);
+    EXPECT_EQ(l.AcctCount(), 5);
     EXPECT_EQ(l.FindAccount("300 "), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(DeleteAccountTest, NoKeepsEverything)
     EXPECT_EQ(DeleteAccount(l, prompt, l.FindAccount("300 "), nullptr), DeleteOutcome::Cancelled);
     EXPECT_EQ(ReadBytes(dir / "ZURI.VND"), vnd);
     EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), coa);
-    EXPECT_EQ(l.AcctCount, 6);
+    EXPECT_EQ(l.AcctCount(), 6);
 }
 
 TEST_F(DeleteAccountTest, RefusalsShowTheirMessagesAndAskNothing)
@@ -164,7 +164,7 @@ TEST_F(DeleteAccountTest, RefusalsShowTheirMessagesAndAskNothing)
                                   "This account has a balance or current entries in VOZE or ZURI and cannot be deleted.",
                                   "Accounts cannot be deleted while VOZE is in the prior year."}));
     EXPECT_EQ(prompt.beeps, 2);
-    EXPECT_EQ(l.AcctCount, 6);
+    EXPECT_EQ(l.AcctCount(), 6);
 }
 
 // A vendor file that cannot be rewritten keeps the account: nothing may refer to a

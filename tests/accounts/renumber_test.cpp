@@ -7,6 +7,7 @@
 #include "ledger/fileops.h"
 #include "ledger/persistence.h"
 #include "payablesfixture.h"
+#include "support/ledgerstate.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
 
@@ -65,8 +66,8 @@ TEST_F(RenumberTest, NewNumberReachesEveryFileAndNothingElseChanges)
     EXPECT_EQ(progress.front(), " Updating existing records ... ");
     EXPECT_NE(std::find(progress.begin(), progress.end(), " Updating existing records ... 12"), progress.end());
     EXPECT_EQ(progress.back(), "");
-    EXPECT_EQ(l.Coa[static_cast<std::size_t>(r.Position)].AcctNoPadded(), "1030");
-    EXPECT_EQ(l.Coa[static_cast<std::size_t>(r.Position)].PriorPctSales(), 123456);
+    EXPECT_EQ(l.Coa()[static_cast<std::size_t>(r.Position)].AcctNoPadded(), "1030");
+    EXPECT_EQ(l.Coa()[static_cast<std::size_t>(r.Position)].PriorPctSales(), 123456);
     EXPECT_FALSE(std::filesystem::exists(dir / "KVGLCOA.TMP"));
 }
 
@@ -179,7 +180,7 @@ TEST_F(RenumberTest, NumberOfAnotherAccountIsRefused)
 TEST_F(RenumberTest, UnreadableFileStopsBeforeAnyWrite)
 {
     Prepare("103", "1030");
-    ASSERT_TRUE(l.TrnFile.Close());
+    ASSERT_TRUE(testsupport::LedgerState::TrnFile(l).Close());
     auto r = ChangeAccountNumber(l, IndexOf("103"), "1030", record);
     EXPECT_FALSE(r.Ok);
     ASSERT_TRUE(r.Error);

@@ -441,7 +441,7 @@ private slots:
         QAccessibleTableInterface* table = iface->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->columnDescription(column), heading);
-        const int records = window == "CoaFrm" ? svc_->ledger.AcctCount : svc_->ledger.TrnCount;
+        const int records = window == "CoaFrm" ? svc_->ledger.AcctCount() : svc_->ledger.TrnCount();
         QCOMPARE(table->rowCount(), records + (window == "CoaFrm" ? 1 : 0));
         // From the empty row after the last record (the chart opens there) to the last one.
         if (grid->Engine()->CurrentRecord() > grid->Editor()->LastRecord())

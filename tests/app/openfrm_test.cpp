@@ -24,6 +24,7 @@
 #include "ledgerbuilder.h"
 #include "platform/helpviewer.h"
 #include "platform/instancelock.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using services::Command;
@@ -181,7 +182,7 @@ private slots:
 
         // While a command runs the menu keeps its states.
         frm.SetBusy(true);
-        frm.Data().Cfg.SetCurrentPeriod(1);
+        testsupport::LedgerState::Cfg(frm.Data()).SetCurrentPeriod(1);
         frm.RefreshFileMenu();
         QCOMPARE(frm.CommandEnabled(Command::PriorPeriod), want[1]);
     }
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(frm.StartUp());
         QCOMPARE(frm.windowTitle(), QString("VI Razezid Avaded [Riverside Hardware]"));
         QCOMPARE(QString::fromStdString(frm.Data().Dir.string()), QDir(data.path()).canonicalPath());
-        QVERIFY(frm.Data().TrnCount > 0);
+        QVERIFY(frm.Data().TrnCount() > 0);
         QVERIFY(qobject_cast<OpenScreen*>(frm.ChildWindow()));
         QVERIFY(!frm.CommandEnabled(Command::Version));
         QVERIFY(!frm.Busy());
@@ -265,19 +266,19 @@ private slots:
         {
             OpenFrm frm;
             QVERIFY(frm.LoadLedger());
-            frm.Data().Cfg.SetCompanyName("Acme Tools");
+            testsupport::LedgerState::Cfg(frm.Data()).SetCompanyName("Acme Tools");
             ledger::Ledger& l = frm.Data();
-            l.Coa[2] = testsupport::Account("200", "Sales");
-            l.AcctCount = 2;  // an account added in memory only
+            testsupport::LedgerState::Coa(l)[2] = testsupport::Account("200", "Sales");
+            testsupport::LedgerState::AcctCount(l) = 2;  // an account added in memory only
             frm.Action(Command::Exit)->trigger();
             QVERIFY(!frm.isVisible());
-            QVERIFY(!frm.Data().TrnFile.IsOpen());
+            QVERIFY(!frm.Data().TrnFile().IsOpen());
         }
         ledger::Ledger l;
         testsupport::Load(l, dir_.path().toStdString());
-        QCOMPARE(QString::fromStdString(l.Cfg.CompanyName()), QString("Acme Tools"));
-        QCOMPARE(l.AcctCount, 2);
-        QCOMPARE(l.TrnCount, 3);
+        QCOMPARE(QString::fromStdString(l.Cfg().CompanyName()), QString("Acme Tools"));
+        QCOMPARE(l.AcctCount(), 2);
+        QCOMPARE(l.TrnCount(), 3);
     }
 
     void saveReloadsWithoutClosingTheEditor()
@@ -287,10 +288,10 @@ private slots:
         QVERIFY(frm.LoadLedger());
         frm.Action(Command::Transactions)->trigger();
         QWidget* editor = frm.ChildWindow();
-        frm.Data().Cfg.SetCompanyName("Saved Co");
+        testsupport::LedgerState::Cfg(frm.Data()).SetCompanyName("Saved Co");
         frm.Action(Command::Save)->trigger();
         QCOMPARE(frm.ChildWindow(), editor);
-        QVERIFY(frm.Data().TrnFile.IsOpen());
+        QVERIFY(frm.Data().TrnFile().IsOpen());
         QCOMPARE(frm.windowTitle(), QString("VI Razezid Avaded [Saved Co]"));
         QCOMPARE(QString::fromLatin1(testsupport::ReadBytes(dir_.filePath("VOZE.CFG").toStdString()).substr(0, 8).c_str()),
                  QString("Saved Co"));
@@ -408,7 +409,7 @@ private slots:
         ledger::Ledger l;
         testsupport::Load(l, dir_.path().toStdString());
         QCOMPARE(l.PeriodCount(), 4);
-        QCOMPARE(l.TrnCount, 10);
+        QCOMPARE(l.TrnCount(), 10);
     }
 
     // The year commands ask first: a blank profit account or a No leaves the open

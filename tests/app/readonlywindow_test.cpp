@@ -31,6 +31,7 @@
 #include "platform/instancelock.h"
 #include "reports/reportfrm.h"
 #include "support/childprocess.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using services::Command;
@@ -150,7 +151,7 @@ private slots:
         QVERIFY2(text.contains(QRegularExpression(R"( on \S+ since \d{4}-\d\d-\d\d \d\d:\d\d\.\n\nOpen them read-only\?)")),
                  qPrintable(text));
         QVERIFY(frm->windowTitle().endsWith("(read-only)"));
-        QCOMPARE(frm->Data().TrnCount, 2);
+        QCOMPARE(frm->Data().TrnCount(), 2);
         QVERIFY(frm->grab().save("/tmp/voze-readonly-window.png"));
         frm->close();
         frm.reset();
@@ -233,7 +234,7 @@ private slots:
         frm.SetFatalHandler([&](const std::string& m) { ended = m; });
         QVERIFY(!frm.LoadLedger());
         QVERIFY2(QString::fromStdString(ended).startsWith("The books in "), ended.c_str());
-        QVERIFY(!frm.Data().TrnFile.IsOpen());
+        QVERIFY(!frm.Data().TrnFile().IsOpen());
         QVERIFY(Snapshot(held_.Path()) == before_);
     }
 
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(frm->ReadOnly(), !goOn);
         QCOMPARE(frm->Action(Command::Transactions)->isEnabled(), goOn);
         const Files before = Snapshot(dir.Path());
-        frm->Data().Cfg.SetCompanyName("Renamed Co");
+        testsupport::LedgerState::Cfg(frm->Data()).SetCompanyName("Renamed Co");
         frm->RefreshFileMenu();  // saves the configuration when the books may be changed
         const bool saved = testsupport::ReadBytes(dir / ledger::kCfgFile).starts_with("Renamed Co");
         QCOMPARE(saved, goOn);
@@ -275,11 +276,11 @@ private slots:
         Answers answers;
         auto frm = Open(dir.Path());
         QVERIFY(!frm->ReadOnly());
-        QCOMPARE(frm->Data().TrnCount, 2);
+        QCOMPARE(frm->Data().TrnCount(), 2);
         WriteBooks(dir.Path(), 2);
         const Files theirs = Snapshot(dir.Path());
         frm->RefreshFileMenu();
-        QTRY_COMPARE(frm->Data().TrnCount, 4);
+        QTRY_COMPARE(frm->Data().TrnCount(), 4);
         QVERIFY(!answers.seen.isEmpty());
         QVERIFY2(answers.seen.front().contains(ledger::kChangedElsewhereText), qPrintable(answers.seen.front()));
         QVERIFY(Snapshot(dir.Path()) == theirs);
@@ -314,7 +315,7 @@ private slots:
             f.write("Changed elsewhere", 17);
         }
         const Files theirs = Snapshot(dir.Path());
-        const int records = frm->Data().TrnCount;
+        const int records = frm->Data().TrnCount();
         auto type = [](const QString& text) {
             for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -327,7 +328,7 @@ private slots:
         QTRY_VERIFY(!answers.seen.isEmpty());
         QVERIFY2(answers.seen.front().contains(ledger::kChangedElsewhereText), qPrintable(answers.seen.join("\n")));
         QTRY_VERIFY(editor.isNull() || !editor->isVisible());
-        QCOMPARE(frm->Data().TrnCount, records);
+        QCOMPARE(frm->Data().TrnCount(), records);
         QVERIFY(Snapshot(dir.Path()) == theirs);
         // The books as the other program left them are the ones open now.
         const auto first = frm->Data().ReadTrn(1);

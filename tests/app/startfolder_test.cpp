@@ -37,7 +37,7 @@ QString CompanyIn(const QString& dir)
     ledger::Ledger l;
     l.Dir = dir.toStdString();
     if (!ledger::ReadData(l, nullptr)) return "(unreadable)";
-    return QString::fromStdString(l.Cfg.CompanyName()).trimmed();
+    return QString::fromStdString(l.Cfg().CompanyName()).trimmed();
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(Entries(Home()), homeHolds);
         frm.SetFatalHandler([](const std::string& m) { QFAIL(m.c_str()); });
         QVERIFY(frm.LoadLedger());
-        QCOMPARE(QString::fromStdString(frm.Data().Cfg.CompanyName()).trimmed(), company);
+        QCOMPARE(QString::fromStdString(frm.Data().Cfg().CompanyName()).trimmed(), company);
         QVERIFY(app::HoldsLedger(dir));
         QCOMPARE(Entries(Home()), homeHolds);
         QCOMPARE(Entries(Q(work_->Path())), QStringList{});

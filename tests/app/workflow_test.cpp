@@ -231,7 +231,7 @@ private slots:
     {
         Start();
         const auto demo = testsupport::ReadTransactions(File("VOZE.TRN"));
-        QCOMPARE(frm_->Data().Cfg.CurrentPeriod(), 3);
+        QCOMPARE(frm_->Data().Cfg().CurrentPeriod(), 3);
         const int first = frm_->Data().PeriodFirst(3), last = frm_->Data().PeriodLast(3);
         QCOMPARE(last, static_cast<int>(demo.size()));
 
@@ -309,7 +309,7 @@ private slots:
         want.push_back(testsupport::Transaction("Printing Plus", "1066", d30, "1030", -25000 * kCents));
         QCOMPARE(Lines(testsupport::ReadTransactions(File("VOZE.TRN"))), Lines(want));
         QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), Image(want));
-        QCOMPARE(frm_->Data().TrnCount, last + 4);
+        QCOMPARE(frm_->Data().TrnCount(), last + 4);
 
         // ---- Chart of Accounts: a new expense account.
         Menu(Command::ChartOfAcct);
@@ -498,11 +498,11 @@ private slots:
         QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), Image(want));
         ledger::Ledger reread;
         testsupport::Load(reread, dir_->Path());
-        QCOMPARE(int(reread.Cfg.CurrentPeriod()), 4);
-        QCOMPARE(int(reread.Cfg.PeriodBreak(3)), count + 2);
-        QCOMPARE(int(reread.Cfg.PeriodBreak(4)), count + 4);
-        QCOMPARE(reread.TrnCount, count + 4);
-        QCOMPARE(Text(reread.Cfg.CompanyName()), QString("Riverside Hardware Ltd"));
+        QCOMPARE(int(reread.Cfg().CurrentPeriod()), 4);
+        QCOMPARE(int(reread.Cfg().PeriodBreak(3)), count + 2);
+        QCOMPARE(int(reread.Cfg().PeriodBreak(4)), count + 4);
+        QCOMPARE(reread.TrnCount(), count + 4);
+        QCOMPARE(Text(reread.Cfg().CompanyName()), QString("Riverside Hardware Ltd"));
         QVERIFY(reread.FindAccount("6065") > 0);
     }
 
@@ -541,7 +541,7 @@ private slots:
         std::map<std::string, Money> got;
         for (const auto& a : testsupport::ReadChart(File("VOZE.COA"))) got[a.AcctNo()] = a.BeginBalance();
         QCOMPARE(got, opening);
-        QCOMPARE(frm_->Data().TrnCount, 2);
+        QCOMPARE(frm_->Data().TrnCount(), 2);
         QVERIFY(frm_->CommandEnabled(Command::PriorYr) || (frm_->RefreshFileMenu(), frm_->CommandEnabled(Command::PriorYr)));
 
         // Back to the closed year: its files as they were, the new year parked.
@@ -551,8 +551,8 @@ private slots:
         QTRY_VERIFY(answers_->Saw("Accounting Period 3 of 3"));
         QCOMPARE(testsupport::ReadBytes(File("VOZE.TRN")), trnBefore);
         QCOMPARE(testsupport::ReadBytes(File("VOZE.COA")), coaBefore);
-        QCOMPARE(frm_->Data().TrnCount, static_cast<int>(demo.size()));
-        QCOMPARE(int(frm_->Data().Cfg.CurrentPeriod()), 3);
+        QCOMPARE(frm_->Data().TrnCount(), static_cast<int>(demo.size()));
+        QCOMPARE(int(frm_->Data().Cfg().CurrentPeriod()), 3);
         QVERIFY(frm_->WhereAmIText().contains("Accounting Year: Prior Year\n"));
         QCOMPARE(testsupport::ReadTransactions(File("NKVGL.TRN")).size(), std::size_t(2));
         frm_->Action(Command::Exit)->trigger();
@@ -592,8 +592,8 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(files(target.Path()) == files(dir_->Path()));
         // The ledger was read again: a transaction entered now lands in the data folder.
-        QVERIFY(frm_->Data().TrnFile.IsOpen());
-        QCOMPARE(frm_->Data().TrnFile.Path(), File("VOZE.TRN"));
+        QVERIFY(frm_->Data().TrnFile().IsOpen());
+        QCOMPARE(frm_->Data().TrnFile().Path(), File("VOZE.TRN"));
     }
 
     // Several reports printed without a printer: one PDF per report, named after it, and
@@ -754,8 +754,8 @@ private slots:
         QCOMPARE(Lines(testsupport::ReadTransactions(File("VOZE.TRN"))), Lines(want));
         ledger::Ledger reread;
         testsupport::Load(reread, dir_->Path());
-        QCOMPARE(int(reread.Cfg.PeriodBreak(3)), static_cast<int>(demo.size()) + 2);
-        QCOMPARE(int(reread.Cfg.PeriodBreak(4)), static_cast<int>(demo.size()) + 4);
+        QCOMPARE(int(reread.Cfg().PeriodBreak(3)), static_cast<int>(demo.size()) + 2);
+        QCOMPARE(int(reread.Cfg().PeriodBreak(4)), static_cast<int>(demo.size()) + 4);
     }
 };
 

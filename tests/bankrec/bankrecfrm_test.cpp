@@ -14,6 +14,7 @@
 #include "ledger/persistence.h"
 #include "platform/printerdevice.h"
 #include "support/fakeservices.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace testsupport;
@@ -55,7 +56,7 @@ private:
                                    {"T7", 7, "110", -10000}, {"T7", 7, "103", 10000},
                                    {"J1", 20, "600", 4000}, {"J1", 20, "610", -4000}});
         WriteLedgerFiles(dir_->Path(), Chart(), trns, {2, currentPeriod == 1 ? 2 : 10}, currentPeriod, cfg);
-        services_->ledger.TrnFile.Close();
+        testsupport::LedgerState::TrnFile(services_->ledger).Close();
         services_->LoadFrom(dir_->Path());
     }
     void Open()
@@ -341,7 +342,7 @@ private slots:
         QCOMPARE(Texts("OSLst").size(), changed ? 0 : 1);
         QCOMPARE(Find<QLineEdit>("AdjTxt0")->text(), changed ? QString(" ") : QString("Fee"));
         if (changed) QVERIFY(QApplication::focusWidget() == Find<QLineEdit>("NumTxt0"));
-        QCOMPARE(services_->ledger.Cfg.BankAccount(), std::string("103"));
+        QCOMPARE(services_->ledger.Cfg().BankAccount(), std::string("103"));
         QVERIFY(services_->prompter.shown.empty());
     }
 

@@ -9,6 +9,7 @@
 #include "ledger/format.h"
 #include "ledger/recordfile.h"
 #include "support/fixedpagedevice.h"
+#include "support/ledgerstate.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
 
@@ -48,7 +49,7 @@ protected:
     }
     void Reload()
     {
-        ledger_.TrnFile.Close();
+        testsupport::LedgerState::TrnFile(ledger_).Close();
         testsupport::Load(ledger_, dir_.Path());
     }
     std::string CfgBankBytes() const { return testsupport::ReadBytes(dir_ / "VOZE.CFG").substr(444, 4); }
@@ -92,7 +93,7 @@ TEST_P(ConfiguredAccountTest, OnlyAnEntryAccountIsKept)
     logic.Open();
     EXPECT_EQ(logic.BankText(), GetParam().Shown);
     EXPECT_EQ(CfgBankBytes(), GetParam().FileAfter);
-    EXPECT_EQ(ledger_.Cfg.BankAccountPadded(), GetParam().FileAfter);
+    EXPECT_EQ(ledger_.Cfg().BankAccountPadded(), GetParam().FileAfter);
     if (GetParam().Shown.empty()) {
         EXPECT_EQ(logic.GlText(), "");
         // With no bank account every balanced entry nets to zero.
@@ -140,7 +141,7 @@ TEST_P(TypedAccountTest, AnAccountNotInTheChartReturnsToTheOneInUse)
         EXPECT_EQ(logic.Sheet().Outstanding().size(), 1u);
     }
     // The configuration keeps its account either way.
-    EXPECT_EQ(ledger_.Cfg.BankAccount(), "103");
+    EXPECT_EQ(ledger_.Cfg().BankAccount(), "103");
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, TypedAccountTest,

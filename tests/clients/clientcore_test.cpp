@@ -162,7 +162,7 @@ TEST_F(SeedTest, NewClientGetsTheChartWithoutBalancesAndClearedPeriods)
     }
     EXPECT_EQ(ReadBytes(dir / "VOZE.COA"), Image(expected));
 
-    ConfigRecord cfg = l.Cfg;
+    ConfigRecord cfg = l.Cfg();
     cfg.SetCompanyName("NEW");
     cfg.SetCurrentPeriod(1);
     for (int p = 0; p <= 16; ++p) cfg.SetPeriodBreak(p, 0);
@@ -175,12 +175,12 @@ TEST_F(SeedTest, NewClientGetsTheChartWithoutBalancesAndClearedPeriods)
 
     Ledger loaded;
     Load(loaded, dir);
-    EXPECT_EQ(loaded.Cfg.CompanyName(), "NEW");
-    EXPECT_EQ(loaded.TrnCount, 0);
-    EXPECT_EQ(loaded.AcctCount, 3);
-    for (int i = 1; i <= loaded.AcctCount; ++i) EXPECT_EQ(loaded.Coa[static_cast<std::size_t>(i)].BeginBalance(), 0);
-    EXPECT_EQ(loaded.Cfg.BankAccount(), "1000");
-    EXPECT_EQ(loaded.Cfg.IncFooter(), "Unaudited");
+    EXPECT_EQ(loaded.Cfg().CompanyName(), "NEW");
+    EXPECT_EQ(loaded.TrnCount(), 0);
+    EXPECT_EQ(loaded.AcctCount(), 3);
+    for (int i = 1; i <= loaded.AcctCount(); ++i) EXPECT_EQ(loaded.Coa()[static_cast<std::size_t>(i)].BeginBalance(), 0);
+    EXPECT_EQ(loaded.Cfg().BankAccount(), "1000");
+    EXPECT_EQ(loaded.Cfg().IncFooter(), "Unaudited");
 }
 
 TEST_F(SeedTest, AnExistingChartInTheFolderIsKept)

@@ -13,6 +13,7 @@
 #include "app/newclient.h"
 #include "config/cfgfrm.h"
 #include "support/fakeservices.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace testsupport;
@@ -130,7 +131,7 @@ private slots:
         QFETCH(QString, company);
         const QString a = QDir::currentPath();
         const QString target = QDir(a + "/..").canonicalPath() + "/" + folder;
-        services_->ledger.Cfg.SetIncFooter("typed in A");  // in memory only until saved
+        testsupport::LedgerState::Cfg(services_->ledger).SetIncFooter("typed in A");  // in memory only until saved
         OpenChangeD();
         QVERIFY(!services_->CommandEnabled(services::Command::ChangePath));
         QCOMPARE(Child<QLabel>("DirLbl")->text(), a + "/");
@@ -142,8 +143,8 @@ private slots:
         QTRY_VERIFY(!services_->child);
         QCOMPARE(QString::fromStdString(services_->ledger.Dir.string()), target);
         QCOMPARE(QDir::currentPath(), target);
-        QCOMPARE(QString::fromStdString(services_->ledger.Cfg.CompanyName()), company);
-        QCOMPARE(services_->ledger.TrnCount, 0);
+        QCOMPARE(QString::fromStdString(services_->ledger.Cfg().CompanyName()), company);
+        QCOMPARE(services_->ledger.TrnCount(), 0);
         QVERIFY(fs::exists(services_->ledger.File("VOZE.CFG")));
         QVERIFY(services_->CommandEnabled(services::Command::ChangePath));
         QVERIFY(!services_->busy);
@@ -162,15 +163,15 @@ private slots:
         QTest::mouseClick(Child<QPushButton>("CmdCancel"), Qt::LeftButton);
         QTRY_VERIFY(!services_->child);
         QCOMPARE(QDir::currentPath(), a);
-        QCOMPARE(services_->ledger.Cfg.CompanyName(), std::string("Alpha Ltd"));
-        QCOMPARE(services_->ledger.TrnCount, 2);
+        QCOMPARE(services_->ledger.Cfg().CompanyName(), std::string("Alpha Ltd"));
+        QCOMPARE(services_->ledger.TrnCount(), 2);
     }
 
     void backupSavesThenCopies()
     {
         const fs::path target = Root() / "usb";
         fs::create_directory(target);
-        services_->ledger.Cfg.SetIncFooter("saved first");
+        testsupport::LedgerState::Cfg(services_->ledger).SetIncFooter("saved first");
         services_->prompter.Type(target.string());
         app::BackupCommand(*services_);
         QVERIFY(services_->prompter.Saw("Backup completed."));
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(ReadBytes(target / "VOZE.CFG").substr(164, 11), std::string("saved first"));
         QVERIFY(!fs::exists(target / "VOZE.REC"));
         QVERIFY(!services_->busy);
-        QCOMPARE(services_->ledger.TrnCount, 2);  // the ledger is open again
+        QCOMPARE(services_->ledger.TrnCount(), 2);  // the ledger is open again
     }
 
     void newClientEndsInItsConfiguration_data()
@@ -194,19 +195,19 @@ private slots:
         QFETCH(QStringList, answers);
         QFETCH(int, refusals);
         for (const QString& a : answers) services_->prompter.Type(a.toStdString());
-        services_->ledger.Cfg.SetIncFooter("kept by A");
+        testsupport::LedgerState::Cfg(services_->ledger).SetIncFooter("kept by A");
         app::NewClientCommand(*services_);
 
         const fs::path dir = Root() / "clients" / "SMITH";
         QCOMPARE(services_->prompter.beeps, refusals);
         QCOMPARE(QDir::currentPath(), QString::fromStdString(dir.string()));
         const ledger::Ledger& l = services_->ledger;
-        QCOMPARE(l.Cfg.CompanyName(), std::string("SMITH"));
-        QCOMPARE(int(l.Cfg.CurrentPeriod()), 1);
-        QCOMPARE(l.TrnCount, 0);
-        QCOMPARE(l.AcctCount, 3);
-        for (int i = 1; i <= l.AcctCount; ++i) QCOMPARE(l.Coa[static_cast<std::size_t>(i)].BeginBalance(), 0);
-        QCOMPARE(l.Cfg.IncFooter(), std::string("kept by A"));  // settings come along
+        QCOMPARE(l.Cfg().CompanyName(), std::string("SMITH"));
+        QCOMPARE(int(l.Cfg().CurrentPeriod()), 1);
+        QCOMPARE(l.TrnCount(), 0);
+        QCOMPARE(l.AcctCount(), 3);
+        for (int i = 1; i <= l.AcctCount(); ++i) QCOMPARE(l.Coa()[static_cast<std::size_t>(i)].BeginBalance(), 0);
+        QCOMPARE(l.Cfg().IncFooter(), std::string("kept by A"));  // settings come along
         QCOMPARE(ReadBytes(Root() / "A" / "VOZE.CFG").substr(164, 9), std::string("kept by A"));
         QVERIFY(!fs::exists(Root() / "up"));
 
@@ -229,7 +230,7 @@ private slots:
     {
         app::NewClientCommand(*services_);
         QCOMPARE(services_->prompter.Texts().size(), std::size_t(1));
-        QCOMPARE(services_->ledger.Cfg.CompanyName(), std::string("Alpha Ltd"));
+        QCOMPARE(services_->ledger.Cfg().CompanyName(), std::string("Alpha Ltd"));
         QVERIFY(!fs::exists(Root() / "clients" / "SMITH"));
         QVERIFY(!services_->child);
     }

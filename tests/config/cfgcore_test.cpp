@@ -8,6 +8,7 @@
 #include "config/cfgcore.h"
 #include "ledger/persistence.h"
 #include "support/fixedpagedevice.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace ledger;
@@ -63,10 +64,10 @@ TEST_F(CfgCoreTest, OpeningWithTitleBankAccountBlanksItOnDisk)
 
 TEST_F(CfgCoreTest, OpeningWithEntryBankAccountWritesNothing)
 {
-    l.Cfg.SetBankAccount("1030");
+    testsupport::LedgerState::Cfg(l).SetBankAccount("1030");
     ASSERT_TRUE(SaveCfg(l));
     // A change only in memory shows whether the file is rewritten.
-    l.Cfg.SetIncFooter("not on disk");
+    testsupport::LedgerState::Cfg(l).SetIncFooter("not on disk");
     const auto before = ReadBytes(dir / "VOZE.CFG");
     auto o = config::OpenFields(l);
     EXPECT_FALSE(o.BankBlanked);
@@ -93,15 +94,15 @@ class FlagTest : public CfgCoreTest, public ::testing::WithParamInterface<FlagCa
 TEST_P(FlagTest, ChecksShowAndStoreTheFlags)
 {
     const FlagCase c = GetParam();
-    l.Cfg.SetTrnListNoDescriptions(c.trnNoDesc);
-    l.Cfg.SetCoaWithoutBalances(c.coaNoBal);
-    l.Cfg.SetPrintZeroBalances(c.zero);
+    testsupport::LedgerState::Cfg(l).SetTrnListNoDescriptions(c.trnNoDesc);
+    testsupport::LedgerState::Cfg(l).SetCoaWithoutBalances(c.coaNoBal);
+    testsupport::LedgerState::Cfg(l).SetPrintZeroBalances(c.zero);
     EXPECT_EQ(config::OpenFields(l).Fields.Check, c.checks);
 
     // Saving the opposite boxes stores the opposite flags, in the record's own values.
     config::CfgFields f = config::OpenFields(l).Fields;
     for (bool& b : f.Check) b = !b;
-    config::ApplyFields(l.Cfg, f, l);
+    config::ApplyFields(testsupport::LedgerState::Cfg(l), f, l);
     ASSERT_TRUE(SaveCfg(l));
     const auto bytes = ReadBytes(dir / "VOZE.CFG");
     EXPECT_EQ(Int16At(bytes, 38), c.trnNoDesc ? 0 : -1);
@@ -128,7 +129,7 @@ TEST_F(CfgCoreTest, SavingTrimsTheNameOnlyAndChecksTheBank)
         f.BalFooter = "Footer  ";
         f.BankAccount = c.bank;
         f.FontName = "Courier New";
-        const std::string shown = config::ApplyFields(l.Cfg, f, l);
+        const std::string shown = config::ApplyFields(testsupport::LedgerState::Cfg(l), f, l);
         EXPECT_EQ(shown, c.storedBank == "    " ? "" : c.bank) << c.bank;
         ASSERT_TRUE(SaveCfg(l));
         const auto bytes = ReadBytes(dir / "VOZE.CFG");

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(services_->caption, std::string("Acme Supply"));
         QVERIFY(services_->CommandEnabled(services::Command::Configure));
         QCOMPARE(Cfg(), before);
-        QCOMPARE(services_->ledger.Cfg.CompanyName(), std::string("Acme Supply"));
+        QCOMPARE(services_->ledger.Cfg().CompanyName(), std::string("Acme Supply"));
     }
 
     void saveStoresTextsAndShowsTheSavedName()

@@ -11,6 +11,7 @@
 #include "import/importrules.h"
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace testsupport;
@@ -113,9 +114,9 @@ TEST_F(ImportCommandTest, ImportWritesThePairsAtTheEndOfThePeriodAndASecondRunAd
     EXPECT_EQ(trn[5].Description(), "Office Depot");
     ledger::Ledger l;
     Load(l, dir_.Path());
-    EXPECT_EQ(l.Cfg.PeriodBreak(1), 2);
-    EXPECT_EQ(l.Cfg.PeriodBreak(2), 8);
-    (void)l.TrnFile.Close();
+    EXPECT_EQ(l.Cfg().PeriodBreak(1), 2);
+    EXPECT_EQ(l.Cfg().PeriodBreak(2), 8);
+    (void)testsupport::LedgerState::TrnFile(l).Close();
 
     const auto after = Files(dir_.Path());
     EXPECT_EQ(Run({"--import", statement_, "--account", "6999", dir_.Path().string()}), 0);

@@ -61,7 +61,7 @@ private:
                           Account("6040", "Office supplies", 6), Account("6999", "Suspense", 6)},
                          {Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "1010", -MoneyFromCents(90000)),
                           Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "6999", MoneyFromCents(90000))},
-                         {2}, 1, services_->ledger.Cfg);
+                         {2}, 1, services_->ledger.Cfg());
         services_ = std::make_unique<FakeServices>();
         services_->LoadFrom(dir_->Path());
     }
@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(trn[2].Amount(), -MoneyFromCents(1999));
         QCOMPARE(QString::fromStdString(trn[3].AcctNo()), QString("6040"));
         QCOMPARE(QString::fromStdString(trn[5].AcctNo()), QString("6999"));
-        QCOMPARE(services_->ledger.TrnCount, 6);
-        QCOMPARE(int(services_->ledger.Cfg.PeriodBreak(1)), 6);
+        QCOMPARE(services_->ledger.TrnCount(), 6);
+        QCOMPARE(int(services_->ledger.Cfg().PeriodBreak(1)), 6);
 
         // The same statement again adds nothing: every line is already in the books.
         Open("Date,Description,Amount,Check\n"

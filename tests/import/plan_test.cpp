@@ -2,6 +2,7 @@
 
 #include "import/importplan.h"
 #include "ledger/day.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace bankimport;
@@ -120,7 +121,7 @@ TEST_F(ImportPlanTest, RefusesWhatCannotBeWritten)
     plan->ChooseAccount(0, "6999", false);
     plan->TrnCount = ledger::kMaxTransactions - 1;
     EXPECT_EQ(plan->Problem(l_), "Maximum capacity reached.");
-    l_.Cfg.SetBankAccount("6040x");
+    testsupport::LedgerState::Cfg(l_).SetBankAccount("6040x");
     plan->BankAccount = "1000";
     plan->StatementAccounts = {"1000"};
     EXPECT_EQ(plan->Problem(l_), "The bank account in the configuration is not an entry account. Set it with Configure first.");
@@ -246,7 +247,7 @@ TEST_F(MarchPlanTest, OutsideThePeriodIsWhatThePeriodDoesNotHold)
     EXPECT_EQ(outside, (std::vector<bool>{false, false, false, true, true}));
 
     // An empty current period holds the month after the previous period's last date.
-    auto cfg = l_.Cfg;
+    auto cfg = l_.Cfg();
     testsupport::TempDir empty;
     testsupport::WriteLedgerFiles(empty.Path(), {Account("1010", "Checking"), Account("6999", "Suspense", 6)},
                                   {Transaction("FEE", "", DayFromDate(2026, 3, 31), "1010", -MoneyFromCents(500)),

@@ -7,6 +7,7 @@
 #include "bookoperations.h"
 #include "ledger/folderlock.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 
 int main(int argc, char** argv)
 {
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     l.Dir = argv[2];
     if (!ledger::ReadData(l, nullptr)) return 3;
     const auto r = op->run(l);
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     if (!r) {
         std::fprintf(stderr, "%s: %s (%s)\n", argv[1], r.error().Message().c_str(), r.error().Where.c_str());
         return 1;

@@ -16,6 +16,7 @@
 #include "periods/periodrollover.h"
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
+#include "support/ledgerstate.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
 
@@ -125,7 +126,7 @@ ledger::Status ConfigDialogSave(ledger::Ledger& l)
     auto fields = config::OpenFields(l).Fields;
     fields.CompanyName = "  Renamed Company Ltd  ";
     fields.BankAccount = "101";
-    config::ApplyFields(l.Cfg, fields, l);
+    config::ApplyFields(testsupport::LedgerState::Cfg(l), fields, l);
     return ledger::SaveCfg(l);
 }
 
@@ -133,7 +134,7 @@ ledger::Status Import(ledger::Ledger& l)
 {
     bankimport::ImportPlan plan;
     plan.BankAccount = "103";
-    plan.Period = l.Cfg.CurrentPeriod();
+    plan.Period = l.Cfg().CurrentPeriod();
     for (int i = 0; i < 3; ++i) {
         bankimport::PlannedEntry e;
         e.Line = {i + 1, ledger::DayFromDate(2026, 4, 2 + i), "", "Bank line", (i + 1) * 1250};
@@ -206,13 +207,13 @@ const std::vector<Operation>& Operations()
         {"DeleteFirstOfPeriod", false, true, [](ledger::Ledger& l) { return Books(l).DeleteTransaction(2, 3); }},
         {"DeleteLast", false, true,
          [](ledger::Ledger& l) {
-             l.Cfg.SetCurrentPeriod(3);
+             testsupport::LedgerState::Cfg(l).SetCurrentPeriod(3);
              return Books(l).DeleteTransaction(3, 6);
          }},
         {"Rewrite", false, true, [](ledger::Ledger& l) { return Books(l).RewriteTransaction(4, T("edited", 8)); }},
         {"AppendInLastPeriod", false, true,
          [](ledger::Ledger& l) {
-             l.Cfg.SetCurrentPeriod(3);
+             testsupport::LedgerState::Cfg(l).SetCurrentPeriod(3);
              return Books(l).AppendTransactions({T("r1", 4), T("r2", -4)});
          }},
         {"ReplaceTwoFiles", false, false,
@@ -236,13 +237,13 @@ const std::vector<Operation>& Operations()
         {"ChartAdd", false, false, [](ledger::Ledger& l) { return Done(ledger::Chart(l).Add(Account("102", "Undeposited"))); }},
         {"ChartChangeInPlace", false, true,
          [](ledger::Ledger& l) {
-             auto a = l.Coa[2];
+             auto a = l.Coa()[2];
              a.SetDescription("Cash at the Bank");
              return ledger::Chart(l).Change(2, a);
          }},
         {"ChartMove", false, false,
          [](ledger::Ledger& l) {
-             ledger::AccountRecord moved = l.Coa[2];
+             ledger::AccountRecord moved = l.Coa()[2];
              moved.SetAcctNo("100 ");
              return Done(ledger::Chart(l).Move(2, moved));
          }},
@@ -253,13 +254,13 @@ const std::vector<Operation>& Operations()
          [](ledger::Ledger& l) { return ledger::Chart(l).Delete(l.FindAccount("103 ")); }, PayablesAndPriorYear},
         {"SaveCoaAfterAccountsLeft", false, false,
          [](ledger::Ledger& l) {
-             l.AcctCount = 1;
+             testsupport::LedgerState::AcctCount(l) = 1;
              return ledger::SaveCoa(l);
          }},
         {"SaveAllChartAndConfiguration", false, false,
          [](ledger::Ledger& l) {
-             l.AcctCount = 1;
-             l.Cfg.SetCompanyName("Saved On The Way Out");
+             testsupport::LedgerState::AcctCount(l) = 1;
+             testsupport::LedgerState::Cfg(l).SetCompanyName("Saved On The Way Out");
              return ledger::SaveAll(l);
          }},
         {"ConfigurationDialogSave", false, true, ConfigDialogSave},
@@ -339,7 +340,7 @@ std::string LoadAndRecover(const std::filesystem::path& dir)
     l.Dir = dir;
     auto r = ledger::ReadData(l, nullptr);
     if (!r) return "load failed: " + ledger::ReadDataErrorText(r.error());
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     for (const char* folder : {kBackupFolder, kClientFolder})
         if (std::filesystem::is_directory(dir / folder))
             if (auto b = ledger::RecoverChanges(dir / folder); !b) return std::string(folder) + " recovery failed";

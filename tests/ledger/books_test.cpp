@@ -11,6 +11,7 @@
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace testsupport;
@@ -34,37 +35,37 @@ std::map<std::string, std::string> Files(const std::filesystem::path& dir)
 
 void OldInsert(ledger::Ledger& l, int p, const TransactionRecord& r)
 {
-    for (int i = l.TrnCount; i >= p; --i) ASSERT_TRUE(l.WriteTrn(i + 1, *l.ReadTrn(i)));
-    ASSERT_TRUE(l.WriteTrn(p, r));
+    for (int i = l.TrnCount(); i >= p; --i) ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, i + 1, *l.ReadTrn(i)));
+    ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, p, r));
     const int cp = l.CurrentPeriod();
     for (int i = cp; i <= ledger::kMaxPeriods; ++i) {
-        if (l.Cfg.PeriodBreak(i) > 0 || i == cp) l.Cfg.SetPeriodBreak(i, static_cast<std::int16_t>(l.Cfg.PeriodBreak(i) + 1));
+        if (l.Cfg().PeriodBreak(i) > 0 || i == cp) testsupport::LedgerState::Cfg(l).SetPeriodBreak(i, static_cast<std::int16_t>(l.Cfg().PeriodBreak(i) + 1));
         else break;
     }
-    l.TrnCount += 1;
+    testsupport::LedgerState::TrnCount(l) += 1;
     ASSERT_TRUE(ledger::SaveCfg(l));
 }
 
 void OldDelete(ledger::Ledger& l, int p)
 {
     TransactionRecord last = *l.ReadTrn(p);
-    for (int r = p; r <= l.TrnCount - 1; ++r) {
+    for (int r = p; r <= l.TrnCount() - 1; ++r) {
         last = *l.ReadTrn(r + 1);
-        ASSERT_TRUE(l.WriteTrn(r, last));
+        ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, r, last));
     }
     last.SetAcctNo(ledger::kDeletedAcct);
-    ASSERT_TRUE(l.WriteTrn(l.TrnCount, last));
-    l.TrnCount -= 1;
+    ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, l.TrnCount(), last));
+    testsupport::LedgerState::TrnCount(l) -= 1;
     for (int i = l.CurrentPeriod(); i <= ledger::kMaxPeriods; ++i)
-        if (l.Cfg.PeriodBreak(i) > 0) l.Cfg.SetPeriodBreak(i, static_cast<std::int16_t>(l.Cfg.PeriodBreak(i) - 1));
+        if (l.Cfg().PeriodBreak(i) > 0) testsupport::LedgerState::Cfg(l).SetPeriodBreak(i, static_cast<std::int16_t>(l.Cfg().PeriodBreak(i) - 1));
     ASSERT_TRUE(ledger::SaveCfg(l));
 }
 
 void OldAppend(ledger::Ledger& l, const std::vector<TransactionRecord>& records)
 {
-    for (std::size_t j = 0; j < records.size(); ++j) ASSERT_TRUE(l.WriteTrn(l.TrnCount + 1 + static_cast<int>(j), records[j]));
-    l.TrnCount += static_cast<int>(records.size());
-    l.Cfg.SetPeriodBreak(l.CurrentPeriod(), static_cast<std::int16_t>(l.TrnCount));
+    for (std::size_t j = 0; j < records.size(); ++j) ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, l.TrnCount() + 1 + static_cast<int>(j), records[j]));
+    testsupport::LedgerState::TrnCount(l) += static_cast<int>(records.size());
+    testsupport::LedgerState::Cfg(l).SetPeriodBreak(l.CurrentPeriod(), static_cast<std::int16_t>(l.TrnCount()));
     ASSERT_TRUE(ledger::SaveCfg(l));
 }
 
@@ -95,10 +96,10 @@ TEST_P(BooksBytesTest, SameFilesAsTheRecordMoves)
     Load(newL, newDir.Path());
     c.old(oldL);
     ASSERT_TRUE(c.books(newL));
-    EXPECT_EQ(newL.TrnCount, oldL.TrnCount);
-    EXPECT_EQ(newL.Cfg.Bytes(), oldL.Cfg.Bytes());
-    (void)oldL.TrnFile.Close();
-    (void)newL.TrnFile.Close();
+    EXPECT_EQ(newL.TrnCount(), oldL.TrnCount());
+    EXPECT_EQ(newL.Cfg().Bytes(), oldL.Cfg().Bytes());
+    (void)testsupport::LedgerState::TrnFile(oldL).Close();
+    (void)testsupport::LedgerState::TrnFile(newL).Close();
     const auto want = Files(oldDir.Path()), got = Files(newDir.Path());
     EXPECT_EQ(got, want);
     EXPECT_FALSE(got.contains(ledger::kChangeJournalFile));
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"InsertSeveralIntoEmptyFile", 0, {}, 1,
              [](auto& l) { OldInsert(l, 1, kNew); OldInsert(l, 2, T("second", -77)); },
              [](auto& l) { return ledger::Books(l).InsertTransactions(1, 1, {kNew, T("second", -77)}); }},
-        Case{"Rewrite", 6, {2, 4, 6}, 2, [](auto& l) { ASSERT_TRUE(l.WriteTrn(3, kNew)); },
+        Case{"Rewrite", 6, {2, 4, 6}, 2, [](auto& l) { ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, 3, kNew)); },
              [](auto& l) { return ledger::Books(l).RewriteTransaction(3, kNew); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,7 +151,7 @@ TEST(Books, RefusesPositionsOutsideThePeriodAndChangesNothing)
     const auto before = Files(dir.Path());
     ledger::Ledger l;
     Load(l, dir.Path());
-    const auto cfg = l.Cfg.Bytes();
+    const auto cfg = l.Cfg().Bytes();
     ledger::Books books(l);
     EXPECT_FALSE(books.InsertTransaction(2, 2, kNew));  // in period 1
     EXPECT_FALSE(books.InsertTransaction(2, 6, kNew));  // in period 3
@@ -160,9 +161,9 @@ TEST(Books, RefusesPositionsOutsideThePeriodAndChangesNothing)
     EXPECT_FALSE(books.InsertTransaction(16, 7, kNew));
     // More than the file holds: refused as a whole.
     EXPECT_FALSE(books.InsertTransactions(2, 5, std::vector<TransactionRecord>(ledger::kMaxTransactions, kNew)));
-    EXPECT_EQ(l.TrnCount, 6);
-    EXPECT_EQ(l.Cfg.Bytes(), cfg);
-    (void)l.TrnFile.Close();
+    EXPECT_EQ(l.TrnCount(), 6);
+    EXPECT_EQ(l.Cfg().Bytes(), cfg);
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     EXPECT_EQ(Files(dir.Path()), before);
 }
 
@@ -224,22 +225,22 @@ TEST_P(BooksTableTest, RefusesAnUnsoundTableAndWritesASoundOne)
     ledger::Ledger l;
     Load(l, dir.Path());
     const auto before = Files(dir.Path());
-    const auto cfg = l.Cfg.Bytes();
+    const auto cfg = l.Cfg().Bytes();
     ledger::Books books(l);
     const auto r = c.change(books);
     if (!c.refusal.empty()) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().What, ledger::PeriodError::Kind::Refused);
         EXPECT_EQ(r.error().Refusal, c.refusal);
-        EXPECT_EQ(l.Cfg.Bytes(), cfg);
+        EXPECT_EQ(l.Cfg().Bytes(), cfg);
         EXPECT_EQ(Files(dir.Path()), before);
         return;
     }
     ASSERT_TRUE(r) << r.error().Refusal << r.error().File.Message();
-    EXPECT_EQ(BreaksOf(l.Cfg), c.wantBreaks);
+    EXPECT_EQ(BreaksOf(l.Cfg()), c.wantBreaks);
     EXPECT_EQ(l.CurrentPeriod(), c.wantCurrent);
     std::string image(ledger::ConfigRecord::kSize, '\0');
-    l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
+    l.Cfg().Encode(reinterpret_cast<std::uint8_t*>(image.data()));
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), image);
 }
 

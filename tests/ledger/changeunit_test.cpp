@@ -23,6 +23,7 @@
 #include "ledger/chart.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 #include "support/stopafterstep.h"
 #include "support/templedger.h"
 #include "bookoperations.h"
@@ -71,7 +72,7 @@ protected:
         ledger::Ledger l;
         Load(l, dir.Path());
         ASSERT_TRUE(GetParam().run(l));
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         after = Snapshot(dir.Path());
         ASSERT_NE(after, before);
         Restore(dir.Path(), before);
@@ -125,23 +126,23 @@ TEST_P(ChangeUnitTest, FailedWriteLeavesTheDirectoryAsBefore)
         Restore(dir.Path(), before);
         ledger::Ledger l;
         Load(l, dir.Path());
-        const int trnCount = l.TrnCount;
-        const auto breaks = Breaks(l.Cfg);
+        const int trnCount = l.TrnCount();
+        const auto breaks = Breaks(l.Cfg());
         ledger::ChangeHooks hooks;
         hooks.FailCall = n;
         hooks.FailErrno = ENOSPC;
         ledger::SetChangeHooks(hooks);
         const auto r = GetParam().run(l);
         ledger::ClearChangeHooks();
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         const Snap now = Snapshot(dir.Path());
         if (!r) {
             ++failures;
             EXPECT_EQ(r.error().Message(), "61 - Disk full") << n;
             EXPECT_FALSE(r.error().Where.empty()) << n;
             EXPECT_EQ(now, before) << "write " << n << " failed (" << r.error().Where << "): " << Describe(now);
-            EXPECT_EQ(l.TrnCount, trnCount) << n;
-            EXPECT_EQ(Breaks(l.Cfg), breaks) << n;
+            EXPECT_EQ(l.TrnCount(), trnCount) << n;
+            EXPECT_EQ(Breaks(l.Cfg()), breaks) << n;
         } else {
             // A failure after the commit is left to the next load; the change stands.
             EXPECT_TRUE(now == after || Outcome() == "after") << n;
@@ -185,7 +186,7 @@ TEST_P(LostWritesTest, LostUnflushedWritesLoadAsBeforeOrAfter)
         ledger::SetChangeHooks(hooks);
         const auto r = GetParam().run(l);
         ledger::ClearChangeHooks();
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         const Snap now = Snapshot(dir.Path());
         std::set<std::string> nowNames;
         for (const auto& [name, bytes] : now) nowNames.insert(name);
@@ -310,7 +311,7 @@ ChartLoad SaveDroppingAnAccountStoppedAt(const std::filesystem::path& dir, const
 {
     ledger::Ledger l;
     Load(l, dir);
-    l.AcctCount = 1;
+    testsupport::LedgerState::AcctCount(l) = 1;
     bool reached = false;
     ledger::ChangeHooks hooks;
     hooks.AfterStep = [&](int, const std::string& what) {
@@ -321,14 +322,14 @@ ChartLoad SaveDroppingAnAccountStoppedAt(const std::filesystem::path& dir, const
     EXPECT_FALSE(ledger::SaveCoa(l));
     ledger::ClearChangeHooks();
     EXPECT_TRUE(reached) << stopAt;
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     const bool tmp = std::filesystem::exists(dir / ledger::kCoaTempFile);
     ledger::Ledger again;
     again.Dir = dir;
     auto r = ledger::ReadData(again, nullptr);
     EXPECT_TRUE(r);
-    (void)again.TrnFile.Close();
-    return {r ? r->Notices : std::vector<std::string>{}, again.AcctCount, tmp};
+    (void)testsupport::LedgerState::TrnFile(again).Close();
+    return {r ? r->Notices : std::vector<std::string>{}, again.AcctCount(), tmp};
 }
 
 }  // namespace
@@ -377,7 +378,7 @@ TEST(ChartSave, AKvglcoaTmpFoundAtASaveIsSetAside)
     ledger::Ledger l;
     Load(l, dir.Path());
     WriteBytes(dir / ledger::kCoaTempFile, "appeared after the load");
-    l.AcctCount = 1;
+    testsupport::LedgerState::AcctCount(l) = 1;
     ASSERT_TRUE(ledger::SaveCoa(l));
     EXPECT_EQ(ReadBytes(dir / (std::string(ledger::kCoaTempFile) + ledger::kSetAsideSuffix + "1")),
               "appeared after the load");

@@ -19,6 +19,7 @@
 
 #include "bookoperations.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace bookops;
@@ -88,7 +89,7 @@ Attempt RunOn(const Operation& op, const std::filesystem::path& dir)
     ledger::Ledger l;
     testsupport::Load(l, dir);
     const auto r = op.run(l);
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     if (r) return {true, {}, {}};
     return {false, r.error().Message(), r.error().Where};
 }
@@ -149,7 +150,7 @@ TEST_P(DiskFullTest, FullAtEveryPointTellsAndLeavesTheFolderAsBefore)
                 const rlimit lim{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
                 ::setrlimit(RLIMIT_FSIZE, &lim);
                 const auto r = GetParam().run(l);
-                (void)l.TrnFile.Close();
+                (void)testsupport::LedgerState::TrnFile(l).Close();
                 ::_exit(r ? 0 : r.error().Message() == "61 - Disk full" && !r.error().Where.empty() ? 2 : 1);
             }
             int status = 0;

@@ -20,6 +20,7 @@
 #include "ledger/persistence.h"
 #include "ledger/readingload.h"
 #include "support/childprocess.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using namespace testsupport;
@@ -96,7 +97,7 @@ TEST_F(FolderLockTest, ASecondWriterIsToldWhoHoldsTheBooksUntilTheyAreLetGo)
     ledger::Ledger l;
     l.Dir = dir_.Path();
     ASSERT_TRUE(ledger::LoadForReading(l));
-    EXPECT_EQ(l.TrnCount, 2);
+    EXPECT_EQ(l.TrnCount(), 2);
 
     holder->CloseInput();
     EXPECT_EQ(holder->Wait(), 0);
@@ -161,10 +162,10 @@ TEST_P(StaleMemory, IsNeverWrittenOverTheFiles)
     EXPECT_EQ(told[0], dir_.Path());
 
     // Read again, the books take the change.
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     ledger::Ledger again;
     Load(again, dir_.Path());
-    const int before = again.TrnCount;
+    const int before = again.TrnCount();
     ASSERT_TRUE(ledger::Books(again).AppendTransactions(Pair("Deposit", 2500)));
     EXPECT_EQ(ReadTransactions(dir_ / ledger::kTrnFile).size(), static_cast<std::size_t>(before + 2));
     EXPECT_EQ(told.size(), 1u);
@@ -211,7 +212,7 @@ TEST_F(FolderLockTest, AFolderOpenReadOnlyRefusesEveryChange)
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().Text, ledger::kReadOnlyText);
     l.ReadOnly = true;
-    l.Cfg.SetCompanyName("Changed");
+    testsupport::LedgerState::Cfg(l).SetCompanyName("Changed");
     EXPECT_TRUE(ledger::SaveCfg(l));
     EXPECT_TRUE(ledger::SaveAll(l));
     EXPECT_EQ(Snapshot(dir_.Path()), before);
@@ -282,8 +283,8 @@ TEST_P(ReaderDuringACommit, SeesTheBooksBeforeOrAfterNeverBetween)
     later.join();
     if (GetParam().resumed) {
         ASSERT_TRUE(read) << read.error();
-        EXPECT_EQ(l.TrnCount, 4);
-        EXPECT_EQ(l.Cfg.PeriodBreak(1), 4);
+        EXPECT_EQ(l.TrnCount(), 4);
+        EXPECT_EQ(l.Cfg().PeriodBreak(1), 4);
         EXPECT_EQ(writer->ReadLine(), "committed");
         writer->CloseInput();
         EXPECT_EQ(writer->Wait(), 0);
@@ -297,7 +298,7 @@ TEST_P(ReaderDuringACommit, SeesTheBooksBeforeOrAfterNeverBetween)
         ASSERT_TRUE(lock);
         ledger::Ledger w;
         Load(w, dir_.Path());
-        (void)w.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(w).Close();
         Files after = Snapshot(dir_.Path());
         after.erase(ledger::kFolderLockFile);
         Files expected = before;

@@ -62,20 +62,20 @@ TEST_P(DecodeTest, BytesLoadLikeTheFiles)
     ASSERT_EQ(onDisk.has_value(), inMemory.has_value());
     if (!onDisk) {
         EXPECT_EQ(ReadDataErrorText(inMemory.error()), ReadDataErrorText(onDisk.error()));
-        EXPECT_EQ(fromBytes.AcctCount, 0);
-        EXPECT_FALSE(fromBytes.TrnFile.IsOpen());
+        EXPECT_EQ(fromBytes.AcctCount(), 0);
+        EXPECT_FALSE(fromBytes.TrnFile().IsOpen());
         return;
     }
     EXPECT_EQ(inMemory->Notices, onDisk->Notices);
-    EXPECT_EQ(fromBytes.Cfg.Bytes(), fromFiles.Cfg.Bytes());
-    EXPECT_EQ(fromBytes.TrnCount, fromFiles.TrnCount);
-    ASSERT_EQ(fromBytes.AcctCount, fromFiles.AcctCount);
-    EXPECT_EQ(fromBytes.CoaCapacity, fromFiles.CoaCapacity);
-    for (int i = 1; i <= fromFiles.AcctCount; ++i)
-        EXPECT_EQ(fromBytes.Coa[static_cast<std::size_t>(i)].Bytes(), fromFiles.Coa[static_cast<std::size_t>(i)].Bytes());
-    ASSERT_TRUE(fromBytes.TrnFile.IsOpen());
-    EXPECT_EQ(*fromBytes.TrnFile.Records(), *fromFiles.TrnFile.Records());
-    for (int r = 1; r <= fromFiles.TrnCount; ++r) {
+    EXPECT_EQ(fromBytes.Cfg().Bytes(), fromFiles.Cfg().Bytes());
+    EXPECT_EQ(fromBytes.TrnCount(), fromFiles.TrnCount());
+    ASSERT_EQ(fromBytes.AcctCount(), fromFiles.AcctCount());
+    EXPECT_EQ(fromBytes.CoaCapacity(), fromFiles.CoaCapacity());
+    for (int i = 1; i <= fromFiles.AcctCount(); ++i)
+        EXPECT_EQ(fromBytes.Coa()[static_cast<std::size_t>(i)].Bytes(), fromFiles.Coa()[static_cast<std::size_t>(i)].Bytes());
+    ASSERT_TRUE(fromBytes.TrnFile().IsOpen());
+    EXPECT_EQ(*fromBytes.TrnFile().Records(), *fromFiles.TrnFile().Records());
+    for (int r = 1; r <= fromFiles.TrnCount(); ++r) {
         auto a = fromBytes.ReadTrn(r), b = fromFiles.ReadTrn(r);
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a->Bytes(), b->Bytes());

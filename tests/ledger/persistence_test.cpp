@@ -10,6 +10,7 @@
 #include "ledger/chart.h"
 #include "ledger/persistence.h"
 #include "support/fixedpagedevice.h"
+#include "support/ledgerstate.h"
 #include "support/stopafterstep.h"
 #include "support/templedger.h"
 
@@ -60,10 +61,10 @@ TEST_F(PersistenceTest, EmptyDirectoryLoadsAsNewLedger)
     std::uint8_t img[ConfigRecord::kSize];
     ConfigRecord::Defaults().Encode(img);
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), std::string(reinterpret_cast<char*>(img), sizeof img));
-    EXPECT_EQ(l.AcctCount, 0);
-    EXPECT_EQ(l.CoaCapacity, 50);
-    EXPECT_EQ(l.TrnCount, 0);
-    EXPECT_EQ(MainCaptionText(l.Cfg.CompanyName()), "VI Razezid Avaded [Company Name]");
+    EXPECT_EQ(l.AcctCount(), 0);
+    EXPECT_EQ(l.CoaCapacity(), 50);
+    EXPECT_EQ(l.TrnCount(), 0);
+    EXPECT_EQ(MainCaptionText(l.Cfg().CompanyName()), "VI Razezid Avaded [Company Name]");
 }
 
 TEST(MainCaptionTest, BlankNameHasNoBrackets)
@@ -92,8 +93,8 @@ TEST_P(PeriodTableTest, TrnCountAndNotices)
     l.Dir = dir.Path();
     auto r = ReadData(l, nullptr);
     ASSERT_TRUE(r) << r.error().Message();
-    EXPECT_EQ(l.TrnCount, c.wantTrnCount);
-    EXPECT_EQ(l.Cfg.CurrentPeriod(), c.wantCurrent);
+    EXPECT_EQ(l.TrnCount(), c.wantTrnCount);
+    EXPECT_EQ(l.Cfg().CurrentPeriod(), c.wantCurrent);
     ASSERT_EQ(r->Notices.size(), c.noticeStarts.size());
     for (std::size_t i = 0; i < c.noticeStarts.size(); ++i)
         EXPECT_EQ(r->Notices[i].rfind(c.noticeStarts[i], 0), 0u) << r->Notices[i];
@@ -184,7 +185,7 @@ TEST_F(PersistenceTest, ChartCopyWithoutAJournalIsSetAsideNotUsed)
         one.Dir = d.Path();
         auto r = ReadData(one, nullptr);
         ASSERT_TRUE(r) << r.error().Message();
-        EXPECT_EQ(one.AcctCount, c.accounts);
+        EXPECT_EQ(one.AcctCount(), c.accounts);
         EXPECT_EQ(ReadBytes(d / "VOZE.COA"), c.coaBytes);
         EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
         EXPECT_EQ(ReadBytes(d / "KVGLCOA.TMP.unused-1"), "set aside by an earlier load");
@@ -231,8 +232,8 @@ TEST_P(ChartCopyIsRestored, WholeCopyBecomesTheChart)
     one.Dir = d.Path();
     auto r = ReadData(one, nullptr);
     ASSERT_TRUE(r) << r.error().Message();
-    EXPECT_EQ(one.AcctCount, 3);
-    EXPECT_EQ(one.TrnCount, 2);
+    EXPECT_EQ(one.AcctCount(), 3);
+    EXPECT_EQ(one.TrnCount(), 2);
     EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
     EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
     EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP.unused-1"));
@@ -277,7 +278,7 @@ TEST(ChartCopyRestore, StoppedAfterEveryStepTheNextLoadHasTheChart)
         auto r = ReadData(again, nullptr);
         ASSERT_TRUE(r) << r.error().Message();
         EXPECT_EQ(ReadBytes(d / "VOZE.COA"), full);
-        EXPECT_EQ(again.AcctCount, 3);
+        EXPECT_EQ(again.AcctCount(), 3);
         EXPECT_FALSE(fileops::Exists(d / "KVGLCOA.TMP"));
         if (status == 0) break;
         ASSERT_LT(step, 50);
@@ -312,7 +313,7 @@ TEST(ChartCopyRestore, FailedWriteLeavesTheFolderAsBefore)
         Ledger again;
         again.Dir = d.Path();
         ASSERT_TRUE(ReadData(again, nullptr));
-        EXPECT_EQ(again.AcctCount, 3);
+        EXPECT_EQ(again.AcctCount(), 3);
         ASSERT_LT(call, 50);
     }
 }
@@ -324,7 +325,7 @@ TEST_F(PersistenceTest, ChartAddMoveChangeKeepOrderAndRewriteTheChart)
     auto pos = ledger::Chart(l).Add(Account("150", "New"));
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 2);
-    EXPECT_EQ(l.AcctCount, 3);
+    EXPECT_EQ(l.AcctCount(), 3);
     const auto onDisk = ReadChart(dir / "VOZE.COA");
     ASSERT_EQ(onDisk.size(), 3u);
     EXPECT_EQ(onDisk[0].AcctNo(), "100");
@@ -333,17 +334,17 @@ TEST_F(PersistenceTest, ChartAddMoveChangeKeepOrderAndRewriteTheChart)
     EXPECT_FALSE(fileops::Exists(dir / "KVGLCOA.TMP"));
 
     // A changed number leaves its old place and is re-inserted in order.
-    AccountRecord moved = l.Coa[3];
+    AccountRecord moved = l.Coa()[3];
     moved.SetAcctNo("050");
     pos = ledger::Chart(l).Move(3, moved);
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 1);
-    EXPECT_EQ(l.AcctCount, 3);
+    EXPECT_EQ(l.AcctCount(), 3);
     EXPECT_EQ(ReadChart(dir / "VOZE.COA")[0].AcctNo(), "050");
     EXPECT_EQ(ReadChart(dir / "VOZE.COA")[2].AcctNo(), "150");
 
     // Same number: only that record is rewritten.
-    AccountRecord renamed = l.Coa[2];
+    AccountRecord renamed = l.Coa()[2];
     renamed.SetDescription("Renamed");
     ASSERT_TRUE(ledger::Chart(l).Change(2, renamed));
     EXPECT_EQ(ReadChart(dir / "VOZE.COA")[1].Description(), "Renamed");
@@ -355,16 +356,16 @@ TEST_F(PersistenceTest, ChartAddGrowsTableByFifty)
     for (int i = 0; i < 50; ++i) chart.push_back(Account(std::to_string(1000 + i * 2), "A"));
     WriteLedgerFiles(dir.Path(), chart, {}, {}, 1);
     Load(l, dir.Path());
-    EXPECT_EQ(l.CoaCapacity, 100);
-    l.AcctCount = 50;
-    l.CoaCapacity = 50;  // full table
-    l.Coa.resize(51);
+    EXPECT_EQ(l.CoaCapacity(), 100);
+    testsupport::LedgerState::AcctCount(l) = 50;
+    testsupport::LedgerState::CoaCapacity(l) = 50;  // full table
+    testsupport::LedgerState::Coa(l).resize(51);
     auto pos = ledger::Chart(l).Add(Account("1001", "Between"));
     ASSERT_TRUE(pos);
     EXPECT_EQ(*pos, 2);
-    EXPECT_EQ(l.CoaCapacity, 100);
-    EXPECT_EQ(l.AcctCount, 51);
-    EXPECT_EQ(l.Coa.size(), 101u);
+    EXPECT_EQ(l.CoaCapacity(), 100);
+    EXPECT_EQ(l.AcctCount(), 51);
+    EXPECT_EQ(l.Coa().size(), 101u);
 }
 
 TEST_F(PersistenceTest, FailedChartSaveKeepsPreviousChart)
@@ -386,14 +387,14 @@ TEST_F(PersistenceTest, SaveAllWritesConfigAndChartAndClosesTransactions)
 {
     WriteLedgerFiles(dir.Path(), ChartOf({"100"}), Trns(3), {3}, 1);
     Load(l, dir.Path());
-    l.Cfg.SetCompanyName("Acme Tools");
+    testsupport::LedgerState::Cfg(l).SetCompanyName("Acme Tools");
     ASSERT_TRUE(SaveAll(l));
-    EXPECT_FALSE(l.TrnFile.IsOpen());
+    EXPECT_FALSE(l.TrnFile().IsOpen());
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG").substr(0, 10), "Acme Tools");
     Ledger again;
     Load(again, dir.Path());
-    EXPECT_EQ(again.Cfg.CompanyName(), "Acme Tools");
-    EXPECT_EQ(again.TrnCount, 3);
+    EXPECT_EQ(again.Cfg().CompanyName(), "Acme Tools");
+    EXPECT_EQ(again.TrnCount(), 3);
 }
 
 TEST_F(PersistenceTest, PrinterFontFallsBackAndIsStored)
@@ -406,17 +407,17 @@ TEST_F(PersistenceTest, PrinterFontFallsBackAndIsStored)
     printer.offsetY = 150;
     l.Dir = dir.Path();
     ASSERT_TRUE(ReadData(l, &printer));
-    EXPECT_EQ(l.Cfg.FontName(), "Arial");
+    EXPECT_EQ(l.Cfg().FontName(), "Arial");
     EXPECT_EQ(printer.FontName(), "Arial");
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG").substr(484, 5), "Arial");
-    EXPECT_EQ(l.PrinterOffsetX, 360);  // 75 px at 300 dpi
-    EXPECT_EQ(l.PrinterOffsetY, 720);
+    EXPECT_EQ(l.PrinterOffsetX(), 360);  // 75 px at 300 dpi
+    EXPECT_EQ(l.PrinterOffsetY(), 720);
 
     // Neither the font nor Arial: the printer's first font.
     printer.fonts = {"Courier New", "Times New Roman"};
-    l.Cfg.SetFontName("Gone");
+    testsupport::LedgerState::Cfg(l).SetFontName("Gone");
     ASSERT_TRUE(SetupPrinterFont(l, printer));
-    EXPECT_EQ(l.Cfg.FontName(), "Courier New");
+    EXPECT_EQ(l.Cfg().FontName(), "Courier New");
 }
 
 TEST_F(PersistenceTest, LegacyFontIndexPicksPrinterFont)
@@ -427,8 +428,8 @@ TEST_F(PersistenceTest, LegacyFontIndexPicksPrinterFont)
     FixedPageDevice printer;
     l.Dir = dir.Path();
     ASSERT_TRUE(ReadData(l, &printer));
-    EXPECT_EQ(l.Cfg.FontName(), "Times New Roman");
-    EXPECT_EQ(l.Cfg.LegacyFontIndex(), -1);
+    EXPECT_EQ(l.Cfg().FontName(), "Times New Roman");
+    EXPECT_EQ(l.Cfg().LegacyFontIndex(), -1);
 
     printer.failFontList = true;
     Ledger other;
@@ -484,11 +485,11 @@ TEST_F(PersistenceTest, FirstBreakNotZeroIsReportedAndHeldAtZero)
         ASSERT_EQ(r->Notices.size(), 1u);
         EXPECT_EQ(r->Notices[0], "The period table in VOZE.CFG does not start at record 0 (it reads " +
                                      std::to_string(first) + "). The year is taken to start at transaction 1.");
-        EXPECT_EQ(one.Cfg.PeriodBreak(0), 0);
+        EXPECT_EQ(one.Cfg().PeriodBreak(0), 0);
         EXPECT_EQ(one.PeriodFirst(1), 1);
-        EXPECT_EQ(one.TrnCount, 20);
+        EXPECT_EQ(one.TrnCount(), 20);
         ASSERT_TRUE(SaveAll(one));
-        EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), std::string(reinterpret_cast<const char*>(one.Cfg.Bytes().data()), 520));
+        EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), std::string(reinterpret_cast<const char*>(one.Cfg().Bytes().data()), 520));
         Ledger again;
         again.Dir = dir.Path();
         auto r2 = ReadData(again, nullptr);
@@ -526,8 +527,8 @@ TEST_P(MissingConfigTest, RefusedBesideTransactionsCreatedBesideAChart)
         return;
     }
     ASSERT_TRUE(r) << r.error().Message();
-    EXPECT_EQ(l.AcctCount, 2);
-    EXPECT_EQ(l.TrnCount, 0);
+    EXPECT_EQ(l.AcctCount(), 2);
+    EXPECT_EQ(l.TrnCount(), 0);
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"),
               std::string(reinterpret_cast<const char*>(ConfigRecord::Defaults().Bytes().data()), ConfigRecord::kSize));
     (void)SaveAll(l);
@@ -583,6 +584,6 @@ TEST_F(PersistenceTest, PrinterFontFallbackThatCannotBeSavedIsANotice)
     faults::Clear();
     ASSERT_TRUE(r) << r.error().Message();
     EXPECT_EQ(r->Notices, std::vector<std::string>{"61 - Disk full (VOZE.CFG) in SetupPrinterFont."});
-    EXPECT_EQ(l.Cfg.FontName(), "Arial");  // kept for the next save
+    EXPECT_EQ(l.Cfg().FontName(), "Arial");  // kept for the next save
     EXPECT_EQ(ReadBytes(dir / "VOZE.CFG"), before);
 }

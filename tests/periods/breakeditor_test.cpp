@@ -7,6 +7,7 @@
 #include "ledger/recordfile.h"
 #include "periodfixture.h"
 #include "periods/breakeditor.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 using ledger::DayFromDate;
@@ -38,7 +39,7 @@ protected:
     // The configuration on the disk equals the one in memory.
     void ExpectSaved(const std::vector<int>& breaks, int current)
     {
-        EXPECT_EQ(Breaks(l.Cfg), breaks);
+        EXPECT_EQ(Breaks(l.Cfg()), breaks);
         EXPECT_EQ(l.CurrentPeriod(), current);
         EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(CfgWith(breaks, current)));
     }
@@ -76,7 +77,7 @@ TEST_F(BreakEditorTest, NoTransactionsOrNoPeriodAsksForAutoReset)
     e.Open();
     EXPECT_EQ(e.StatusText(), periods::kChooseAutoResetText);
     Write(5, {}, 1);  // records but no period table
-    l.TrnCount = 5;
+    testsupport::LedgerState::TrnCount(l) = 5;
     e.Open();
     e.MoveTo(3);
     EXPECT_EQ(e.StatusText(), periods::kChooseAutoResetText);
@@ -227,7 +228,7 @@ TEST_P(AutoResetTest, BreaksWhereTheMonthChangesAndTheBooksBalance)
     EXPECT_EQ(prompt.beeps, 1);
     const int p = static_cast<int>(c.want.size());
     ExpectSaved(c.want, p);
-    EXPECT_EQ(l.TrnCount, c.want.back());
+    EXPECT_EQ(l.TrnCount(), c.want.back());
     EXPECT_EQ(e.SelPeriod(), p);
     EXPECT_EQ(e.PeriodCount(), p);
 }
@@ -269,7 +270,7 @@ TEST_F(BreakEditorTest, AutoResetOfAnEmptyOrAllMovedFile)
         EXPECT_EQ(e.AutoReset(), BreakEditor::Reset::Empty);
         EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{periods::kResetQuestion, periods::kResetEmptyText}));
         ExpectSaved({}, 1);
-        EXPECT_EQ(l.TrnCount, 0);
+        EXPECT_EQ(l.TrnCount(), 0);
     }
 }
 
@@ -317,7 +318,7 @@ TEST_F(BreakEditorTest, ChangeThatLeavesAGapIsRefusedAndAutoResetRepairs)
         EXPECT_FALSE(s.split ? e.StartNewPeriodHere() : e.CombineWithNext());
         EXPECT_EQ(prompt.Texts(), std::vector<std::string>{s.why + " The period breaks were not changed."});
         EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), cfg);
-        EXPECT_EQ(Breaks(l.Cfg), (std::vector<int>{10, 0, 30}));
+        EXPECT_EQ(Breaks(l.Cfg()), (std::vector<int>{10, 0, 30}));
         EXPECT_EQ(e.CurrentRecord(), s.record);
         EXPECT_EQ(e.PeriodCount(), 3);
     }

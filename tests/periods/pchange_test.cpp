@@ -66,7 +66,7 @@ class PChangeTest : public QObject {
     void GoTo(int n)
     {
         QTest::keyClick(Scroll(), Qt::Key_End);
-        for (int r = services_->ledger.TrnCount; r > n; --r) QTest::keyClick(Scroll(), Qt::Key_Up);
+        for (int r = services_->ledger.TrnCount(); r > n; --r) QTest::keyClick(Scroll(), Qt::Key_Up);
         QCOMPARE(form_->Breaks().CurrentRecord(), n);
     }
 
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(services_->prompter.shown.at(0).Text, std::string(periods::kResetQuestion));
         QCOMPARE(SavedBreaks(), (std::vector<int>{200, 300, 400, 500}));
         QCOMPARE(SavedCurrent(), 4);
-        QCOMPARE(services_->ledger.TrnCount, 500);
+        QCOMPARE(services_->ledger.TrnCount(), 500);
         QCOMPARE(Scroll()->maximum(), 500);
         QCOMPARE(form_->Engine().RecordAtRow(9), 500);
         QCOMPARE(Status(), QString("Period 4 of 4\nTransaction No. 100"));

@@ -23,7 +23,7 @@ class PChangeMenuTest : public QObject {
     static std::vector<int> Breaks(OpenFrm& frm)
     {
         std::vector<int> b;
-        for (int p = 0; p < ledger::ConfigRecord::kPeriodEntries; ++p) b.push_back(frm.Data().Cfg.PeriodBreak(p));
+        for (int p = 0; p < ledger::ConfigRecord::kPeriodEntries; ++p) b.push_back(frm.Data().Cfg().PeriodBreak(p));
         return b;
     }
     // A key goes where the keyboard is: the focused control, else the active window.
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&frm));
         QTRY_COMPARE(Focus(), static_cast<QWidget*>(pchange->Grid()->ScrollBar()));
 
-        const int last = frm.Data().TrnCount;
+        const int last = frm.Data().TrnCount();
         QCOMPARE(pchange->Breaks().CurrentRecord(), last);
         Key(Qt::Key_Up);
         QCOMPARE(pchange->Breaks().CurrentRecord(), last - 1);

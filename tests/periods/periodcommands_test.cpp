@@ -7,6 +7,7 @@
 #include "periodfixture.h"
 #include "periods/periodcommands.h"
 #include "support/fakeservices.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 
@@ -107,13 +108,13 @@ private slots:
         QCOMPARE(s.whereAmICalls, carriedOut ? 1 : 0);
         QVERIFY(!s.busy);
         QVERIFY(s.fatal.empty());
-        QCOMPARE(Breaks(s.ledger.Cfg), breaks);
+        QCOMPARE(Breaks(s.ledger.Cfg()), breaks);
         QCOMPARE(int(s.ledger.CurrentPeriod()), current);
-        QCOMPARE(s.ledger.TrnCount, trnCount);
+        QCOMPARE(s.ledger.TrnCount(), trnCount);
         QCOMPARE(ledger::fileops::Exists(dir / "PRKVGL.TRN"), priorYear || command == 3);
-        QVERIFY(s.ledger.TrnFile.IsOpen());
+        QVERIFY(s.ledger.TrnFile().IsOpen());
         // What is in memory is what is on the disk.
-        QCOMPARE(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(s.ledger.Cfg));
+        QCOMPARE(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(s.ledger.Cfg()));
     }
 
     // A window that cannot close (an entry it cannot save) stops the command: nothing
@@ -133,8 +134,8 @@ private slots:
         QVERIFY(s.ChildWindow());
         QCOMPARE(s.whereAmICalls, 0);
         QVERIFY(!s.busy);
-        QCOMPARE(Breaks(s.ledger.Cfg), (std::vector<int>{4, 8}));
-        s.ledger.TrnFile.Close();
+        QCOMPARE(Breaks(s.ledger.Cfg()), (std::vector<int>{4, 8}));
+        testsupport::LedgerState::TrnFile(s.ledger).Close();
         QCOMPARE(Snapshot(dir.Path()), before);
     }
 
@@ -147,8 +148,8 @@ private slots:
         s.prompter.AnswerYes();  // move period 2
         s.prompter.Type("290");
         periods::NewYearCommand(s);
-        QCOMPARE(s.ledger.TrnCount, 4);
-        QCOMPARE(Breaks(s.ledger.Cfg), std::vector<int>{4});
+        QCOMPARE(s.ledger.TrnCount(), 4);
+        QCOMPARE(Breaks(s.ledger.Cfg()), std::vector<int>{4});
 
         s.prompter.AnswerYes();
         periods::PriorYearCommand(s);
@@ -156,10 +157,10 @@ private slots:
         QVERIFY(s.fatal.empty());
         QVERIFY(ledger::fileops::Exists(dir / "NKVGL.TRN"));
         QVERIFY(!ledger::fileops::Exists(dir / "PRKVGL.TRN"));
-        QCOMPARE(Breaks(s.ledger.Cfg), std::vector<int>{4});
-        QCOMPARE(s.ledger.TrnCount, 4);
-        QCOMPARE(s.ledger.Coa[1].BeginBalance(), M(500));  // the prior year's opening again
-        QVERIFY(s.ledger.TrnFile.IsOpen());
+        QCOMPARE(Breaks(s.ledger.Cfg()), std::vector<int>{4});
+        QCOMPARE(s.ledger.TrnCount(), 4);
+        QCOMPARE(s.ledger.Coa()[1].BeginBalance(), M(500));  // the prior year's opening again
+        QVERIFY(s.ledger.TrnFile().IsOpen());
     }
 };
 

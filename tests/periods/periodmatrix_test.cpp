@@ -13,6 +13,7 @@
 
 #include "ledger/changeunit.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 #include "support/stopafterstep.h"
 #include "periodfixture.h"
 #include "periods/breakeditor.h"
@@ -164,7 +165,7 @@ protected:
         l.Dir = dir.Path();
         auto r = ledger::ReadData(l, nullptr);
         if (!r) return "load failed: " + ledger::ReadDataErrorText(r.error());
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         const Snap now = Snapshot(dir.Path());
         if (now == before) return "before";
         if (now == after) return "after";
@@ -216,7 +217,7 @@ TEST_P(CommandMatrix, FailedWriteLeavesEveryFileAsBefore)
         Prompt p;
         const bool done = GetParam().Run(l, p);
         ledger::ClearChangeHooks();
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         const Snap now = Snapshot(dir.Path());
         if (done) {
             // A failure after the commit is left to the next load; the change stands.

@@ -18,6 +18,7 @@
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
 #include "reports/periodselection.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 using Prompt = testsupport::ScriptedPrompter;
@@ -151,13 +152,13 @@ TEST_P(PeriodShapes, CommandTreatsEmptyPeriodsAsPeriods)
             << "record " << r;
 
     // The table written loads without a word and checks clean.
-    l.TrnFile.Close();
+    testsupport::LedgerState::TrnFile(l).Close();
     ledger::Ledger again;
     again.Dir = dir.Path();
     auto loaded = ledger::ReadData(again, nullptr);
     ASSERT_TRUE(loaded) << ledger::ReadDataErrorText(loaded.error());
     EXPECT_TRUE(loaded->Notices.empty()) << loaded->Notices.front();
-    again.TrnFile.Close();
+    testsupport::LedgerState::TrnFile(again).Close();
     const auto findings = bookcheck::CheckBooks(dir.Path());
     ASSERT_TRUE(findings);
     // An empty period between two that hold records is legal, and so is a check number
@@ -224,7 +225,7 @@ TEST_P(PeriodShapesRead, EveryPeriodIsSelectedWithItsRecords)
     ASSERT_TRUE(loaded) << ledger::ReadDataErrorText(loaded.error());
     EXPECT_TRUE(loaded->Notices.empty()) << loaded->Notices.front();
     EXPECT_EQ(l.PeriodCount(), static_cast<int>(s.Breaks.size()));
-    EXPECT_TRUE(ledger::ValidatePeriodTable(l.Cfg, l.TrnCount));
+    EXPECT_TRUE(ledger::ValidatePeriodTable(l.Cfg(), l.TrnCount()));
     int previous = 0;
     for (int p = 1; p <= static_cast<int>(s.Breaks.size()); ++p) {
         const auto range = reports::RangeOfPeriods(l, p - 1, p - 1);
@@ -236,7 +237,7 @@ TEST_P(PeriodShapesRead, EveryPeriodIsSelectedWithItsRecords)
     periods::BreakEditor editor(l, prompt);
     editor.Open();
     EXPECT_EQ(editor.PeriodCount(), static_cast<int>(s.Breaks.size()));
-    l.TrnFile.Close();
+    testsupport::LedgerState::TrnFile(l).Close();
     const auto findings = bookcheck::CheckBooks(dir.Path());
     ASSERT_TRUE(findings);
     // An empty period between two that hold records is legal: a note, never damage.
@@ -264,8 +265,8 @@ TEST(PeriodShapesEntry, InsertIntoEmptyFirstPeriodMovesEveryLaterBreak)
     testsupport::Load(l, dir.Path());
     const auto pair = Pairs(1, 1, "new");
     ASSERT_TRUE(ledger::Books(l).InsertTransactions(1, 1, pair));
-    EXPECT_EQ(Breaks(l.Cfg), (std::vector<int>{2, 2, 6}));
-    EXPECT_TRUE(ledger::ValidatePeriodTable(l.Cfg, l.TrnCount));
+    EXPECT_EQ(Breaks(l.Cfg()), (std::vector<int>{2, 2, 6}));
+    EXPECT_TRUE(ledger::ValidatePeriodTable(l.Cfg(), l.TrnCount()));
 }
 
 }  // namespace

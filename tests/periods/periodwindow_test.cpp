@@ -90,7 +90,7 @@ private slots:
         QVERIFY(asked_[0].startsWith("Warning! This is not the last period of the current year."));
         QCOMPARE(asked_[1], QString("2600"));
         QVERIFY2(told_.value(0).startsWith("Accounting Period 1 of 1\n"), qPrintable(told_.value(0)));
-        QCOMPARE(frm.Data().TrnCount, copies);
+        QCOMPARE(frm.Data().TrnCount(), copies);
         QVERIFY(ledger::fileops::Exists(frm.Data().File("PRKVGL.TRN")));
 
         RunAnswering(frm, Command::PriorYr, "prioryear");
@@ -101,7 +101,7 @@ private slots:
         frm.Run(Command::PeriodChange);
         auto* pchange = qobject_cast<PChange*>(frm.ChildWindow());
         QVERIFY(pchange);
-        QCOMPARE(pchange->Breaks().CurrentRecord(), frm.Data().TrnCount);
+        QCOMPARE(pchange->Breaks().CurrentRecord(), frm.Data().TrnCount());
         QTest::qWait(50);
         frm.grab().save("/tmp/where_pchange.png");
         frm.CloseChildForm();

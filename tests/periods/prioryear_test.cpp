@@ -11,6 +11,7 @@
 #include "periodfixture.h"
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 using ledger::DayFromDate;
@@ -44,10 +45,10 @@ protected:
         // Year 2: the moved period 1 (2 records) and a new period 2 with wages.
         ledger::TransactionRecord wages = Transaction("Wages", "9", DayFromDate(2026, 2, 1), "600", M(40));
         ledger::TransactionRecord paid = Transaction("Wages", "9", DayFromDate(2026, 2, 1), "100", M(-40));
-        ASSERT_TRUE(l.WriteTrn(3, wages));
-        ASSERT_TRUE(l.WriteTrn(4, paid));
-        l.Cfg.SetPeriodBreak(2, 4);
-        l.Cfg.SetCurrentPeriod(2);
+        ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, 3, wages));
+        ASSERT_TRUE(testsupport::LedgerState::WriteTrn(l, 4, paid));
+        testsupport::LedgerState::Cfg(l).SetPeriodBreak(2, 4);
+        testsupport::LedgerState::Cfg(l).SetCurrentPeriod(2);
         ASSERT_TRUE(ledger::Chart(l).Add(Account("600", "Wages", 6, 1, 0)));
         ASSERT_TRUE(ledger::SaveAll(l));
         testsupport::Load(l, dir.Path());
@@ -74,8 +75,8 @@ TEST_F(PriorYearTest, GoingBackExchangesTheSetsAndMergesNewAccounts)
     merged.insert(merged.begin() + 8, Account("600", "Wages", 6, 1, 0));
     EXPECT_EQ(Bytes("VOZE.COA"), Image(merged));
     EXPECT_FALSE(ledger::fileops::Exists(dir / "PRKVGL.TRN"));
-    EXPECT_EQ(l.TrnCount, 6);  // the moved records lie outside the prior year's periods
-    EXPECT_EQ(l.AcctCount, 10);
+    EXPECT_EQ(l.TrnCount(), 6);  // the moved records lie outside the prior year's periods
+    EXPECT_EQ(l.AcctCount(), 10);
 }
 
 TEST_F(PriorYearTest, ClosingThePriorYearAgainBringsTheLaterYearBack)
@@ -144,9 +145,9 @@ TEST_F(PriorYearTest, FailedRenameIsPutBack)
     prompt.AnswerYes();
     EXPECT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Failed);
     EXPECT_TRUE(prompt.shown.back().Text.ends_with("Nothing was changed.")) << prompt.shown.back().Text;
-    EXPECT_TRUE(l.TrnFile.IsOpen());
-    EXPECT_EQ(l.TrnCount, 4);
-    l.TrnFile.Close();
+    EXPECT_TRUE(l.TrnFile().IsOpen());
+    EXPECT_EQ(l.TrnCount(), 4);
+    testsupport::LedgerState::TrnFile(l).Close();
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
@@ -165,7 +166,7 @@ TEST_F(PriorYearTest, PeriodsMovedAgainComeBeforeTheLaterYear)
     prompt.AnswerYes();
     ASSERT_EQ(periods::GoBackPriorYear(l, prompt), Outcome::Done);
     // Close the prior year at period 1 this time: February moves, then year 2 follows.
-    l.Cfg.SetCurrentPeriod(1);
+    testsupport::LedgerState::Cfg(l).SetCurrentPeriod(1);
     prompt = {};
     prompt.AnswerYes();
     prompt.Type("290");
@@ -219,7 +220,7 @@ TEST_F(PriorYearTest, FailedSaveIsReportedWithTheReloadsOwnResult)
         } else {
             EXPECT_TRUE(fatal.empty());
             EXPECT_EQ(p.Texts(), (std::vector<std::string>{periods::kGoBackQuestion, saveFailed + " Nothing was changed."}));
-            EXPECT_TRUE(led.TrnFile.IsOpen());
+            EXPECT_TRUE(led.TrnFile().IsOpen());
         }
         EXPECT_FALSE(ledger::fileops::Exists(fresh / "NKVGL.TRN"));
     }
@@ -264,7 +265,7 @@ TEST_P(RenumberedThenBack, ChartHoldsEachNumberOnceInOrder)
     const auto kept = std::find_if(chart.begin(), chart.end(), [&](const auto& a) { return a.AcctNo() == GetParam().To; });
     ASSERT_NE(kept, chart.end());
     EXPECT_EQ(kept->Bytes(), renumbered->Bytes());
-    EXPECT_EQ(l.AcctCount, 10);
+    EXPECT_EQ(l.AcctCount(), 10);
 
     // A close of the prior year again carries the one account on.
     prompt = {};

@@ -7,6 +7,7 @@
 #include "periodfixture.h"
 #include "periods/periodrollover.h"
 #include "periods/recurring.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 using ledger::DayFromDate;
@@ -52,7 +53,7 @@ TEST_F(NewPeriodTest, WithoutRecurringOpensAnEmptyPeriod)
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.TRN"), Image(trn));
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(CfgWith({4, 10, 10}, 3)));
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.COA"), coa);
-    EXPECT_EQ(l.TrnCount, 10);
+    EXPECT_EQ(l.TrnCount(), 10);
     EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -72,7 +73,7 @@ TEST_F(NewPeriodTest, RecurringOfThePeriodLeftAreCopiedOneMonthLater)
     want.push_back(Transaction("Rent", "1>", DayFromDate(1996, 1, 15), "100", M(-700), true));
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.TRN"), Image(want));
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(CfgWith({2, 4, 8, 10}, 4)));
-    EXPECT_EQ(l.TrnCount, 10);
+    EXPECT_EQ(l.TrnCount(), 10);
 }
 
 TEST_F(NewPeriodTest, ExistingNextPeriodIsOnlyEntered)
@@ -101,7 +102,7 @@ TEST_F(NewPeriodTest, AtMost250RecurringAreCarried)
         ASSERT_EQ(static_cast<int>(got.size()), count + 250);
         EXPECT_EQ(got.back().Description(), "R249");
         EXPECT_EQ(got.back().TrnDate(), DayFromDate(2025, 6, 1));
-        EXPECT_EQ(Breaks(l.Cfg), (std::vector<int>{count, count + 250}));
+        EXPECT_EQ(Breaks(l.Cfg()), (std::vector<int>{count, count + 250}));
     }
 }
 
@@ -121,10 +122,10 @@ TEST_F(NewPeriodTest, DiskFullLeavesFilesAndStateAsBefore)
         ledger::faults::Clear();
         ASSERT_FALSE(prompt.shown.empty());
         EXPECT_TRUE(prompt.shown.back().Text.starts_with("61 - Disk full")) << prompt.shown.back().Text;
-        EXPECT_EQ(l.TrnCount, 4);
-        EXPECT_EQ(Breaks(l.Cfg), std::vector<int>{4});
+        EXPECT_EQ(l.TrnCount(), 4);
+        EXPECT_EQ(Breaks(l.Cfg()), std::vector<int>{4});
         EXPECT_EQ(l.CurrentPeriod(), 1);
-        l.TrnFile.Close();
+        testsupport::LedgerState::TrnFile(l).Close();
         auto after = Snapshot(dir.Path());
         // Copies written past the counted records are harmless: the table does not count them.
         after["VOZE.TRN"].resize(before.at("VOZE.TRN").size());
@@ -145,7 +146,7 @@ TEST_P(PriorPeriodTest, EmptyPeriodLeftIsDroppedOnlyWhenLast)
     Write(Join(Pairs(2, 1, "a"), Pairs(2, 2, "b")), c.breaks, c.current);
     ASSERT_TRUE(periods::GoBackPriorPeriod(l, prompt));
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.CFG"), Image(CfgWith(c.wantBreaks, c.current - 1)));
-    EXPECT_EQ(l.TrnCount, 8);
+    EXPECT_EQ(l.TrnCount(), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, PriorPeriodTest,
@@ -173,15 +174,15 @@ TEST_P(DamagedTableTest, IsRefusedAndNothingIsWritten)
     auto trn = Join(Pairs(2, 1, "a"), Pairs(2, 2, "b"));
     trn[1].SetCheckNo(">");  // a recurring record in period 1
     Write(trn, c.breaks, c.current);
-    const ledger::ConfigRecord cfg = l.Cfg;
-    const int trnCount = l.TrnCount;
+    const ledger::ConfigRecord cfg = l.Cfg();
+    const int trnCount = l.TrnCount();
     const auto before = Snapshot(dir.Path());
     EXPECT_FALSE(c.newPeriod ? periods::StartNewPeriod(l, prompt) : periods::GoBackPriorPeriod(l, prompt));
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].Text, c.why + " Use Change Period Breaks to repair it. The period was not changed.");
-    EXPECT_EQ(l.Cfg.Bytes(), cfg.Bytes());
-    EXPECT_EQ(l.TrnCount, trnCount);
-    l.TrnFile.Close();
+    EXPECT_EQ(l.Cfg().Bytes(), cfg.Bytes());
+    EXPECT_EQ(l.TrnCount(), trnCount);
+    testsupport::LedgerState::TrnFile(l).Close();
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 

@@ -9,6 +9,7 @@
 #include "ledger/recordfile.h"
 #include "periodfixture.h"
 #include "periods/yearclose.h"
+#include "support/ledgerstate.h"
 
 using namespace periodtest;
 using ledger::DayFromDate;
@@ -88,8 +89,8 @@ TEST_F(YearCloseTest, ClosingTheLastPeriodWritesAllSixFiles)
     EXPECT_EQ(Names(Snapshot(dir.Path())),
               (std::vector<std::string>{"PRKVGL.CFG", "PRKVGL.COA", "PRKVGL.TRN", "VOZE.CFG", "VOZE.COA", "VOZE.TRN"}));
     // The ledger in memory is the new year.
-    EXPECT_EQ(l.TrnCount, 2);
-    EXPECT_EQ(l.Coa[3].BeginBalance(), M(-1300));
+    EXPECT_EQ(l.TrnCount(), 2);
+    EXPECT_EQ(l.Coa()[3].BeginBalance(), M(-1300));
     ASSERT_TRUE(ledger::SaveAll(l));
     EXPECT_EQ(Bytes("VOZE.COA"), Image(SmallChartClosed()));
 }
@@ -187,7 +188,7 @@ TEST_P(TableWithAGap, IsRefusedBeforeAnyChange)
     EXPECT_EQ(periods::StartNewYear(l, prompt), Outcome::Failed);
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.why + " Use Change Period Breaks to repair it. The year was not closed."});
     EXPECT_TRUE(prompt.defaults.empty());  // the profit account was not asked
-    EXPECT_EQ(Breaks(l.Cfg), c.breaks);
+    EXPECT_EQ(Breaks(l.Cfg()), c.breaks);
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
@@ -265,9 +266,9 @@ TEST_F(YearCloseTest, DiskFullAtAnyWriteLeavesTheYearWhole)
         if (got == Outcome::Done) break;
         ASSERT_EQ(got, Outcome::Failed);
         EXPECT_TRUE(prompt.shown.back().Text.starts_with("61 - Disk full")) << prompt.shown.back().Text;
-        EXPECT_EQ(l.TrnCount, 8);
-        EXPECT_EQ(l.Coa[1].BeginBalance(), M(500));
-        l.TrnFile.Close();
+        EXPECT_EQ(l.TrnCount(), 8);
+        EXPECT_EQ(l.Coa()[1].BeginBalance(), M(500));
+        testsupport::LedgerState::TrnFile(l).Close();
         EXPECT_EQ(Snapshot(dir.Path()), before);
     }
     EXPECT_GE(ok, 5);  // each of the new files was a point of failure
@@ -300,7 +301,7 @@ TEST_F(YearCloseTest, FailedReplaceIsUndone)
     EXPECT_EQ(periods::StartNewYear(l, prompt), Outcome::Failed);
     EXPECT_TRUE(prompt.shown.back().Text.ends_with("The year was not closed; the files are as they were."))
         << prompt.shown.back().Text;
-    l.TrnFile.Close();
+    testsupport::LedgerState::TrnFile(l).Close();
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 

@@ -12,6 +12,7 @@
 #include "ledger/books.h"
 #include "ledger/changeunit.h"
 #include "ledger/datafiles.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 using testsupport::Account;
@@ -119,9 +120,9 @@ private slots:
             ledger::ChangeHooks hooks;
             hooks.AfterStep = [](int, const std::string& what) { return what.find("journal") == std::string::npos; };
             ledger::SetChangeHooks(hooks);
-            (void)ledger::Books(loaded).InsertTransaction(loaded.CurrentPeriod(), loaded.TrnCount + 1, *loaded.ReadTrn(1));
+            (void)ledger::Books(loaded).InsertTransaction(loaded.CurrentPeriod(), loaded.TrnCount() + 1, *loaded.ReadTrn(1));
             ledger::ClearChangeHooks();
-            (void)loaded.TrnFile.Close();
+            (void)testsupport::LedgerState::TrnFile(loaded).Close();
             QVERIFY(fs::exists(l / ledger::kChangeJournalFile));
         } else {
             fs::rename(l / "VOZE.COA", l / "KVGLCOA.TMP");

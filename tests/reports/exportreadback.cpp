@@ -183,8 +183,8 @@ std::string CheckJournalAgainstTrialBalance(const ledger::Ledger& l, const std::
         for (std::size_t r = 1; r < trial.size(); ++r) {
             // The trial balance lists the entry accounts in chart order.
             int i = 0, seen = 0;
-            for (int k = 1; k <= l.AcctCount && !i; ++k)
-                if (l.Coa[static_cast<std::size_t>(k)].IsEntryAccount() && ++seen == static_cast<int>(r)) i = k;
+            for (int k = 1; k <= l.AcctCount() && !i; ++k)
+                if (l.Coa()[static_cast<std::size_t>(k)].IsEntryAccount() && ++seen == static_cast<int>(r)) i = k;
             EXPECT_GT(i, 0) << trial[r][0];
             if (!i) continue;
             const std::string& name = names[static_cast<std::size_t>(i)];

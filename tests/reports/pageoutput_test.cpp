@@ -68,7 +68,7 @@ struct Fixed {
 TEST(PaperOutput, PositionsAreCorrectedByTheMarginAndDecimalAligned)
 {
     Fixed f;
-    EXPECT_EQ(f.ledger.PrinterOffsetX, 360);
+    EXPECT_EQ(f.ledger.PrinterOffsetX(), 360);
     EXPECT_EQ(f.out.RightColX(), reports::PageOutput::kRightColX);
     EXPECT_EQ(f.out.CentsWidth(), 200);
     f.out.PrintAt(720, "Text");

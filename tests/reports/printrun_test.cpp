@@ -7,6 +7,7 @@
 #include "ledger/recordfile.h"
 #include "reportfixture.h"
 #include "reports/periodselection.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST_P(Balances, PerAccount)
     const auto& c = GetParam();
     Fixture f(Chart(), Transactions(), {2, 6, 8}, 3);
     reports::PrintRun run(f.ledger, f.printer, f.prompter);
-    run.FirstRec = f.ledger.Cfg.PeriodBreak(c.first - 1) + 1;
-    run.LastRec = f.ledger.Cfg.PeriodBreak(c.last);
+    run.FirstRec = f.ledger.Cfg().PeriodBreak(c.first - 1) + 1;
+    run.LastRec = f.ledger.Cfg().PeriodBreak(c.last);
     ASSERT_TRUE(run.ReadTransactions());
     for (int i = 1; i <= 3; ++i) {
         const auto u = static_cast<std::size_t>(i);
@@ -178,7 +179,7 @@ TEST(PrintRun, FallbackFontThatCannotBeSavedIsTold)
     ledger::ConfigRecord cfg = ledger::ConfigRecord::Defaults();
     cfg.SetFontName("No Such Font");
     Fixture f(Chart(), Transactions(), {2, 6, 8}, 3, cfg);
-    f.ledger.Cfg.SetFontName("No Such Font");
+    testsupport::LedgerState::Cfg(f.ledger).SetFontName("No Such Font");
     ledger::faults::FailWritesAfter(0, ENOSPC);
     auto out = f.Run(f.Request({reports::kChartOfAccounts}, 1, 3, false));
     ledger::faults::Clear();

@@ -371,7 +371,7 @@ private slots:
         QVERIFY(services.enabledState[services::Command::Reports]);
         ledger::Ledger reread;
         testsupport::Load(reread, dir.Path());
-        QCOMPARE(static_cast<int>(reread.Cfg.PrinterFontSize()), 10);
+        QCOMPARE(static_cast<int>(reread.Cfg().PrinterFontSize()), 10);
     }
 
     // 300 lines: a one-line scroll reads one line, a page move reads a page, the end of

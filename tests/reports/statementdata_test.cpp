@@ -6,6 +6,7 @@
 #include "ledger/ledger.h"
 #include "reports/exportamount.h"
 #include "reports/statementdata.h"
+#include "support/ledgerstate.h"
 #include "support/templedger.h"
 
 // The statements' figures without any page: each case is a chart with balances and the
@@ -26,17 +27,17 @@ struct Acct {
 struct Books {
     explicit Books(const std::vector<Acct>& chart, bool printZero = false)
     {
-        l.Cfg = ledger::ConfigRecord::Defaults();
-        l.Cfg.SetPrintZeroBalances(printZero);
-        l.Coa.resize(chart.size() + 1);
+        testsupport::LedgerState::Cfg(l) = ledger::ConfigRecord::Defaults();
+        testsupport::LedgerState::Cfg(l).SetPrintZeroBalances(printZero);
+        testsupport::LedgerState::Coa(l).resize(chart.size() + 1);
         opening.assign(chart.size() + 1, 0);
         activity.assign(chart.size() + 1, 0);
         for (std::size_t i = 0; i < chart.size(); ++i) {
-            l.Coa[i + 1] = chart[i].Rec;
+            testsupport::LedgerState::Coa(l)[i + 1] = chart[i].Rec;
             opening[i + 1] = chart[i].Opening;
             activity[i + 1] = chart[i].Activity;
         }
-        l.AcctCount = static_cast<int>(chart.size());
+        testsupport::LedgerState::AcctCount(l) = static_cast<int>(chart.size());
     }
     ledger::Ledger l;
     std::vector<ledger::MoneySum> opening, activity;
@@ -50,7 +51,7 @@ std::vector<std::string> BalanceText(const Books& b)
     const auto data = reports::ComputeBalanceSheet(b.l, {b.opening, b.activity});
     for (const auto& line : data.Lines) {
         if (!line.Prints) continue;
-        std::string s = b.l.Coa[static_cast<std::size_t>(line.Index)].Description();
+        std::string s = b.l.Coa()[static_cast<std::size_t>(line.Index)].Description();
         for (int k = 1; k <= line.Shown; ++k)
             if (line.Has[k]) s += " [" + std::to_string(k) + "]" + reports::ExportAmountText(line.Column[k]);
         if (line.Rule.Char) s += std::string(" ") + (line.Rule.OwnLine ? "/" : "") + line.Rule.Char;
@@ -70,7 +71,7 @@ std::vector<std::string> IncomeText(const Books& b)
     std::vector<std::string> out;
     for (const auto& line : reports::ComputeIncomeStatement(b.l, {b.opening, b.activity}).Lines) {
         if (!line.Prints) continue;
-        std::string s = b.l.Coa[static_cast<std::size_t>(line.Index)].Description();
+        std::string s = b.l.Coa()[static_cast<std::size_t>(line.Index)].Description();
         s += " " + (line.ShowCur ? reports::ExportAmountText(line.Cur) : "-") + " " + pct(line.CurPercent);
         s += " | " + (line.ShowYtd ? reports::ExportAmountText(line.Ytd) : "-") + " " + pct(line.YtdPercent);
         if (line.PriorPct != 0) s += " | " + reports::ExportAmountText(line.PriorPct);

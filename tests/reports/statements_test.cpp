@@ -2,6 +2,7 @@
 
 #include "ledger/day.h"
 #include "reportfixture.h"
+#include "support/ledgerstate.h"
 
 namespace {
 
@@ -150,12 +151,12 @@ TEST(BalanceSheet, PaperPagesAtPageBreakTitle)
     Fixture f(CompanyChart(), CompanyTransactions(), {4, 14}, 2, CompanyConfig(false));
     f.printer.offsetX = 75;  // 75 pixels at 300 dpi: 360 twips
     f.printer.offsetY = 75;
-    f.ledger.RememberedFirstFont.clear();  // the next printer preparation reads the offsets
+    testsupport::LedgerState::RememberedFirstFont(f.ledger).clear();  // the next printer preparation reads the offsets
     auto r = f.Request({reports::kBalanceSheet}, 1, 2, false);
     r.ReportDate = "February 28, 2026";
     const auto out = f.Run(r);
     ASSERT_FALSE(out.Stopped);
-    EXPECT_EQ(f.ledger.PrinterOffsetX, 360);
+    EXPECT_EQ(f.ledger.PrinterOffsetX(), 360);
     EXPECT_EQ(f.printer.jobsEnded, 1);
     EXPECT_TRUE(MatchesGolden("bs_paper_page1", reporttest::PageImage(f.printer, 1)));
     EXPECT_TRUE(MatchesGolden("bs_paper_page2", reporttest::PageImage(f.printer, 2)));

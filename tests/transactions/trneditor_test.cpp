@@ -114,10 +114,10 @@ TEST(TrnEditorInsert, BlockMoveGivesTheRecordByRecordFile)
         for (int r = 6; r >= c.position; --r) want[static_cast<std::size_t>(r)] = want[static_cast<std::size_t>(r - 1)];
         want[static_cast<std::size_t>(c.position - 1)] = Transaction("New", "77", DayFromDate(2026, 2, 9), "401", 123500);
         EXPECT_EQ(fx.File(), Image(want)) << c.position;
-        EXPECT_EQ(Breaks(fx.ledger.Cfg), c.after) << c.position;
+        EXPECT_EQ(Breaks(fx.ledger.Cfg()), c.after) << c.position;
         // The configuration on the disk already describes the new file.
         EXPECT_EQ(Breaks(fx.StoredCfg()), c.after) << c.position;
-        EXPECT_EQ(fx.ledger.TrnCount, 7);
+        EXPECT_EQ(fx.ledger.TrnCount(), 7);
     }
 }
 
@@ -143,7 +143,7 @@ TEST(TrnEditorDelete, BlockMoveAndTheFreedRecord)
         want[5].SetAcctNo("dEL ");
         EXPECT_EQ(fx.File(), Image(want)) << c.record;
         EXPECT_EQ(Breaks(fx.StoredCfg()), c.after);
-        EXPECT_EQ(fx.ledger.TrnCount, 5);
+        EXPECT_EQ(fx.ledger.TrnCount(), 5);
         EXPECT_EQ(fx.screen.busy, 0);
     }
 }
@@ -160,8 +160,8 @@ TEST(TrnEditorInsert, DiskFullChangesNothingAndIsReported)
     EXPECT_FALSE(fx.editor.SaveInsert(3, f));
     ledger::faults::Clear();
     EXPECT_EQ(fx.File(), before);
-    EXPECT_EQ(fx.ledger.TrnCount, 6);
-    EXPECT_EQ(Breaks(fx.ledger.Cfg), (std::vector<int>{2, 4, 6, 0, 0}));
+    EXPECT_EQ(fx.ledger.TrnCount(), 6);
+    EXPECT_EQ(Breaks(fx.ledger.Cfg()), (std::vector<int>{2, 4, 6, 0, 0}));
     ASSERT_FALSE(fx.prompter.shown.empty());
     EXPECT_EQ(fx.prompter.shown.back().Text.substr(0, 5), "61 - ");
     // The move succeeds but the new record cannot be written: reported, and the period
@@ -171,7 +171,7 @@ TEST(TrnEditorInsert, DiskFullChangesNothingAndIsReported)
     EXPECT_FALSE(fx.editor.SaveInsert(3, f));
     ledger::faults::Clear();
     EXPECT_EQ(fx.prompter.shown.size(), shown + 1);
-    EXPECT_EQ(fx.ledger.TrnCount, 6);
+    EXPECT_EQ(fx.ledger.TrnCount(), 6);
     EXPECT_EQ(Breaks(fx.StoredCfg()), (std::vector<int>{2, 4, 6, 0, 0}));
 }
 
@@ -190,7 +190,7 @@ TEST(TrnEditorFields, UnreadableDateIsNotStored)
         EXPECT_FALSE(fx.editor.SaveEdit(3, transactions::kDateField, f)) << date;
         EXPECT_EQ(fx.prompter.beeps, 2) << date;
         EXPECT_EQ(fx.File(), before) << date;
-        EXPECT_EQ(fx.ledger.TrnCount, 6);
+        EXPECT_EQ(fx.ledger.TrnCount(), 6);
         // Another field of an edited record is stored with the record's own date.
         fx.editor.LoadFields(3, f);
         f[1] = "Y";

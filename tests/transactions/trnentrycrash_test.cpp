@@ -13,6 +13,7 @@
 #include "ledger/changeunit.h"
 #include "ledger/day.h"
 #include "ledger/persistence.h"
+#include "support/ledgerstate.h"
 #include "support/stopafterstep.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
@@ -57,7 +58,7 @@ bool RunInEditor(const std::filesystem::path& dir, const Change& change)
     if (!editor.Open(nullptr)) return false;
     engine.Open(0);
     const bool ok = change(editor, prompter);
-    (void)l.TrnFile.Close();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
     return ok;
 }
 
@@ -90,7 +91,7 @@ TEST_P(TrnEntryCrashTest, CutOffAfterEveryStepLoadsAsBeforeOrAfter)
         ASSERT_TRUE(code == testsupport::kStoppedAtStep || code == 0) << code;
         ledger::Ledger l;
         Load(l, dir.Path());
-        (void)l.TrnFile.Close();
+        (void)testsupport::LedgerState::TrnFile(l).Close();
         const Snap now = Snapshot(dir.Path());
         const std::string got = now == before ? "before" : now == after ? "after" : "neither";
         EXPECT_NE(got, "neither") << "cut off after step " << n;

@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image(want));
         // The period table is on the disk after every insert, not only when the window closes.
         QCOMPARE(Breaks(), (std::vector<int>{3, 0, 0, 0, 0}));
-        QCOMPARE(svc_->ledger.TrnCount, 3);
+        QCOMPARE(svc_->ledger.TrnCount(), 3);
         QCOMPARE(frm_->PostTotalLbl()->text(), QString("-250.50"));
         // The next row repeats the stored one; only the amount is empty.
         QCOMPARE(Box(1)->text(), QString("Sales"));
@@ -236,7 +236,7 @@ private slots:
         freed.SetAcctNo("dEL ");
         QCOMPARE(ReadBytes(dir_->Path() / "VOZE.TRN"), Image({freed}));
         QCOMPARE(Breaks(), (std::vector<int>{0, 0, 0, 0, 0}));
-        QCOMPARE(svc_->ledger.TrnCount, 0);
+        QCOMPARE(svc_->ledger.TrnCount(), 0);
         QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Insert);
         QCOMPARE(frm_->PostTotalLbl()->text(), QString("0.00"));
         // An empty period cannot be browsed.
@@ -730,7 +730,7 @@ private slots:
         Open(trns, {ledger::kMaxTransactions - 1}, 1);
         Key(Qt::Key_Plus);
         Enter("", "", "", "", "1");
-        QCOMPARE(svc_->ledger.TrnCount, ledger::kMaxTransactions);
+        QCOMPARE(svc_->ledger.TrnCount(), ledger::kMaxTransactions);
         QVERIFY(svc_->prompter.Saw("Maximum capacity reached."));
         QCOMPARE(frm_->Engine().EditMode(), grid::Mode::Browse);
     }
