@@ -121,6 +121,7 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     std::string image(ledger::ConfigRecord::kSize, '\0');
     cfg.Encode(reinterpret_cast<std::uint8_t*>(image.data()));
     unit.Replace(ledger::kCfgFile, std::move(image));
+    unit.Record({"Started the new client " + name});
     return unit.Commit();
 }
 

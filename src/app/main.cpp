@@ -11,6 +11,7 @@
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
+#include "ledger/history.h"
 #include "platform/appicon.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
@@ -47,6 +48,8 @@ int main(int argc, char* argv[])
 {
     // A write past the file-size limit then fails with its error instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every change the program makes is kept in the history of the books.
+    ledger::SetHistoryRecording(true);
     const QStringList args = [&] {
         QStringList a;
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);

@@ -144,6 +144,7 @@ void StageCfg(const Ledger& l, ChangeUnit& unit)
 Status SaveCfg(Ledger& l)
 {
     ChangeUnit unit(l.Dir);
+    unit.Record({"Saved the configuration", l.CurrentPeriod()});
     StageCfg(l, unit);
     if (auto s = unit.Commit(); !s) {
         // The configuration is the only file of this change: whatever step failed (its
@@ -189,6 +190,7 @@ Status SaveAll(Ledger& l)
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
     l.Cfg.Encode(reinterpret_cast<std::uint8_t*>(cfg.data()));
     unit.Replace(kCfgFile, std::move(cfg));
+    unit.Record({"Saved the chart of accounts and the configuration"});
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile.IsOpen()) {
         if (auto s = l.TrnFile.Sync(); !s) return s;
