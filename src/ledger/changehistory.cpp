@@ -2,7 +2,6 @@
 // the unit was, the bytes the unit replaces, and what it leaves.
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "changeunit.h"
 #include "datafiles.h"
@@ -10,10 +9,6 @@
 
 namespace ledger {
 namespace {
-
-// The history grows by appends; its undo data is thinned out once it has doubled since
-// the last time and is at least this long.
-constexpr std::int64_t kThinFrom = 1 << 20;
 
 std::string U64(std::uint64_t v)
 {
@@ -27,7 +22,7 @@ std::string U64(std::uint64_t v)
 Status ChangeUnit::AppendHistory()
 {
     HistoryEntry e;
-    e.Time = static_cast<std::int64_t>(std::time(nullptr));
+    e.Time = HistoryNow();
     e.Kind = note_.Kind;
     e.Target = note_.Target;
     e.Period = note_.Period;
@@ -131,7 +126,9 @@ Status ChangeUnit::AppendHistory()
         else Write(kHistoryFile, 0, bytes);
         return {};
     }
-    auto thin = ThinHistory(dir_, kThinFrom);
+    // The history grows by appends; its undo data is thinned out once it has doubled
+    // since the last time and is long enough.
+    auto thin = ThinHistory(dir_, HistoryThinFrom());
     if (!thin) return std::unexpected(thin.error());
     if (thin->Due) {
         std::string bytes = std::move(thin->Bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <pwd.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -21,6 +22,8 @@ constexpr char kMagic[8] = {'V', 'O', 'Z', 'E', 'H', 'S', 'T', '1'};
 constexpr char kEntryMagic[4] = {'V', 'H', 'E', '1'};
 int g_keep = 100;
 bool g_recording = false;
+std::int64_t g_clock = 0;
+std::int64_t g_thinFrom = 1 << 20;
 
 void Put64(std::string& out, std::uint64_t v)
 {
@@ -302,8 +305,14 @@ std::string HistoryHost()
 
 std::string HistoryVersion() { return VOZE_VERSION_TEXT; }
 
+void SetHistoryClock(std::int64_t fixed) { g_clock = fixed; }
+std::int64_t HistoryNow() { return g_clock != 0 ? g_clock : static_cast<std::int64_t>(std::time(nullptr)); }
+
 bool HistoryRecording() { return g_recording; }
 void SetHistoryRecording(bool on) { g_recording = on; }
+
+std::int64_t HistoryThinFrom() { return g_thinFrom; }
+void SetHistoryThinFrom(std::int64_t bytes) { g_thinFrom = bytes; }
 
 int HistoryKeepChanges() { return g_keep; }
 void SetHistoryKeepChanges(int n) { g_keep = n < 1 ? 1 : n; }

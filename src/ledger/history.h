@@ -104,6 +104,11 @@ std::string HistoryVersion();
 bool HistoryRecording();
 void SetHistoryRecording(bool on);
 
+// Tests: the time new entries get (0: the clock's), so that two runs of an operation
+// write the same bytes.
+void SetHistoryClock(std::int64_t fixed);
+std::int64_t HistoryNow();
+
 // How many of the latest changes keep their undo data at least (besides everything since
 // the last year close). Process-wide; the windows set it from the program's settings.
 int HistoryKeepChanges();
@@ -117,5 +122,8 @@ struct ThinnedHistory {
     std::string Bytes;
 };
 Result<ThinnedHistory> ThinHistory(const std::filesystem::path& dir, std::int64_t minLength);
+// The length from which the change unit thins the history (1 MB; tests make it smaller).
+std::int64_t HistoryThinFrom();
+void SetHistoryThinFrom(std::int64_t bytes);
 
 }  // namespace ledger

@@ -77,35 +77,37 @@ std::optional<std::string> StageBefore(const HistoryEntry& e, const std::string&
     return std::nullopt;
 }
 
+UndoRefusal Refused(std::string text) { return {std::move(text), {}}; }
+UndoRefusal Failed(const FileError& e, std::string_view place) { return {ErrorText(e, place), e}; }
+
 UndoResult Apply(const std::filesystem::path& dir, bool undo)
 {
+    const char* place = undo ? "Undo" : "Redo";
+    const std::string done = undo ? "undone" : "redone";
     auto state = ReadUndoState(dir);
-    if (!state) return std::unexpected(ErrorText(state.error(), "History"));
+    if (!state) return std::unexpected(Failed(state.error(), place));
     const auto& step = undo ? state->Undo : state->Redo;
-    if (!step) return std::unexpected(undo ? "There is no change to undo." : "There is no change to redo.");
+    if (!step) return std::unexpected(Refused(undo ? "There is no change to undo." : "There is no change to redo."));
     const std::string quoted = "\"" + step->Words + "\"";
     if (!step->Kept)
-        return std::unexpected("The change " + quoted + " can no longer be " + (undo ? "undone" : "redone") +
-                               ": what it replaced was not kept.");
+        return std::unexpected(Refused("The change " + quoted + " can no longer be " + done + ": what it replaced was not kept."));
     if (fileops::Exists(dir / kChangeJournalFile))
-        return std::unexpected(std::string("A change to the books was interrupted: open the books in the program, which "
-                                           "completes it or takes it back, then undo."));
+        return std::unexpected(Refused("A change to the books was interrupted: open the books in the program, which "
+                                       "completes it or takes it back, then try again."));
+    const std::string damaged = "The history file VOZE.HST is damaged: the change " + quoted + " cannot be " + done + ".";
     auto all = ReadHistory(dir, true);
-    if (!all) return std::unexpected(ErrorText(all.error(), "History"));
-    if (step->From >= all->size()) return std::unexpected(std::string("The history file VOZE.HST is damaged."));
+    if (!all) return std::unexpected(Failed(all.error(), place));
+    if (step->From >= all->size()) return std::unexpected(Refused(damaged));
     const HistoryEntry& from = (*all)[step->From];
     auto changed = NotAsLeft(dir, from);
-    if (!changed) return std::unexpected(ErrorText(changed.error(), undo ? "Undo" : "Redo"));
+    if (!changed) return std::unexpected(Failed(changed.error(), place));
     if (!changed->empty())
-        return std::unexpected("The change " + quoted + " cannot be " + (undo ? "undone" : "redone") + ": " + *changed +
-                               " is no longer as the change left it (it was changed outside the program).");
+        return std::unexpected(Refused("The change " + quoted + " cannot be " + done + ": " + *changed +
+                                       " is no longer as the change left it (it was changed outside the program)."));
     auto raw = UnpackHistoryBytes(from);
-    if (!raw) return std::unexpected(std::string("The history file VOZE.HST is damaged: the change cannot be ") +
-                                     (undo ? "undone." : "redone."));
+    if (!raw) return std::unexpected(Refused(damaged));
     ChangeUnit unit(dir);
-    if (auto bad = StageBefore(from, *raw, unit))
-        return std::unexpected(std::string("The history file VOZE.HST is damaged: the change cannot be ") +
-                               (undo ? "undone." : "redone."));
+    if (StageBefore(from, *raw, unit)) return std::unexpected(Refused(damaged));
     const std::string words = (undo ? "Undid: " : "Redid: ") + step->Words;
     HistoryNote note;
     note.Words = words;
@@ -113,7 +115,7 @@ UndoResult Apply(const std::filesystem::path& dir, bool undo)
     note.Kind = undo ? HistoryKind::Undo : HistoryKind::Redo;
     note.Target = step->Change;
     unit.Record(std::move(note));
-    if (auto s = unit.Commit(); !s) return std::unexpected(ErrorText(s.error(), undo ? "Undo" : "Redo"));
+    if (auto s = unit.Commit(); !s) return std::unexpected(Failed(s.error(), place));
     return words;
 }
 
@@ -173,20 +175,24 @@ UndoResult UndoLastChange(const std::filesystem::path& dir) { return Apply(dir, 
 
 UndoResult RedoLastChange(const std::filesystem::path& dir) { return Apply(dir, false); }
 
-std::expected<std::vector<std::string>, std::string> UndoBackTo(const std::filesystem::path& dir, std::uint64_t change)
+std::expected<std::vector<std::string>, UndoRefusal> UndoBackTo(const std::filesystem::path& dir, std::uint64_t change)
 {
     std::vector<std::string> done;
     auto state = ReadUndoState(dir);
-    if (!state) return std::unexpected(ErrorText(state.error(), "History"));
+    if (!state) return std::unexpected(Failed(state.error(), "Undo"));
     const auto& can = state->Undoable;
     if (std::find(can.begin(), can.end(), change) == can.end())
-        return std::unexpected(std::string("That change can no longer be undone."));
+        return std::unexpected(Refused("That change can no longer be undone."));
     for (const std::uint64_t c : can) {
         auto r = UndoLastChange(dir);
         if (!r) {
-            if (done.empty()) return std::unexpected(r.error());
-            done.push_back(r.error());
-            return done;
+            // The steps already taken stand, each a change of its own; the refusal tells
+            // how far it went.
+            UndoRefusal why = r.error();
+            if (!done.empty())
+                why.Text = std::to_string(done.size()) + (done.size() == 1 ? " change was" : " changes were") +
+                           " undone, then: " + why.Text;
+            return std::unexpected(why);
         }
         done.push_back(*r);
         if (c == change) break;

@@ -35,8 +35,13 @@ struct UndoState {
     std::vector<std::uint64_t> Undoable;
 };
 
-// The text for the user on a refusal or a failure.
-using UndoResult = std::expected<std::string, std::string>;
+// Why undo or redo did nothing: the text for the user, and the file error behind it
+// (Number 0 when it was refused before anything was written).
+struct UndoRefusal {
+    std::string Text;
+    FileError File;
+};
+using UndoResult = std::expected<std::string, UndoRefusal>;
 
 Result<UndoState> ReadUndoState(const std::filesystem::path& dir);
 
@@ -46,7 +51,7 @@ UndoResult UndoLastChange(const std::filesystem::path& dir);
 UndoResult RedoLastChange(const std::filesystem::path& dir);
 // Undoes every change after `change` and change itself, newest first, each a step of
 // its own; stops at the first that cannot be undone. The words of each step done.
-std::expected<std::vector<std::string>, std::string> UndoBackTo(const std::filesystem::path& dir, std::uint64_t change);
+std::expected<std::vector<std::string>, UndoRefusal> UndoBackTo(const std::filesystem::path& dir, std::uint64_t change);
 
 // "Undo Inserted 2 transactions ..." for a menu: the words cut to `most` characters.
 std::string UndoMenuText(const std::string& verb, const std::string& words, std::size_t most = 40);
