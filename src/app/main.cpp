@@ -8,6 +8,7 @@
 #include "app/checkcommand.h"
 #include "app/commandline.h"
 #include "app/importrun.h"
+#include "app/historycommand.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
@@ -61,8 +62,12 @@ int main(int argc, char* argv[])
     }
     // The commands without windows tell the user only their own messages.
     const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
-                         reports::IsBatchPrint(args);
+                         reports::IsBatchPrint(args) || app::IsHistoryRun(args);
     if (command) qInstallMessageHandler(BatchMessages);
+    if (app::IsHistoryRun(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunHistory(args);
+    }
     if (app::IsImportRun(args)) {
         QCoreApplication command(argc, argv);
         return app::RunImport(args);

@@ -80,7 +80,9 @@ std::string BatchUsage()
            "The other runs without a window (man VOZE tells more):\n"
            "       VOZE --export KIND [--periods F[-L]] [--account ACCT] --to FILE [DATA_DIR]\n"
            "       VOZE --check [DATA_DIR]\n"
-           "       VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n";
+           "       VOZE --import FILE [--rules FILE] [--account ACCT] [--dry-run] [DATA_DIR]\n"
+           "       VOZE --history [--since DATE] [--periods F[-L]] [--to FILE] [DATA_DIR]\n"
+           "       VOZE --undo [DATA_DIR]\n";
 }
 
 bool HasBatchOptions(const std::vector<std::string>& args)
