@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ledger/ansitext.h"
+#include "ledger/text.h"
 
 namespace app {
 namespace {
@@ -197,6 +198,27 @@ bool WantsCsv(const std::string& target)
     std::string tail = target.substr(target.size() - 4);
     for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".csv";
+}
+
+std::vector<HistoryRow> HistoryRows(const ledger::UndoState& state, int period, const std::string& text)
+{
+    std::vector<HistoryRow> out;
+    const std::string want = ledger::ToUpper(text);
+    const auto& can = state.Undoable;
+    for (auto it = state.Entries.rbegin(); it != state.Entries.rend(); ++it) {
+        const auto& e = *it;
+        if (period > 0 && e.Period != period) continue;
+        if (!want.empty() && ledger::ToUpper(e.Words).find(want) == std::string::npos) continue;
+        HistoryRow r;
+        r.Number = e.Number;
+        r.Time = LocalTimeText(e.Time);
+        r.User = e.User + "@" + e.Host;
+        r.Period = e.Period > 0 ? std::to_string(e.Period) : std::string();
+        r.Words = e.Words;
+        r.Undoable = e.Kind != ledger::HistoryKind::Undo && std::find(can.begin(), can.end(), e.Number) != can.end();
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/history.h"
+#include "ledger/undo.h"
 
 // The command line's history and undo (VOZE --history, VOZE --undo), without Qt:
 // the options, and the history as lines for a terminal or as CSV.
@@ -43,5 +44,15 @@ std::string HistoryLines(const std::vector<ledger::HistoryEntry>& entries);
 std::string HistoryCsv(const std::vector<ledger::HistoryEntry>& entries);
 // Whether the target asks for CSV (its name ends in ".csv", any case).
 bool WantsCsv(const std::string& target);
+
+// One line of the History window.
+struct HistoryRow {
+    std::uint64_t Number = 0;
+    std::string Time, User, Period, Words;  // Words in Windows-1252
+    bool Undoable = false;                  // "Undo back to here" reaches it
+};
+// The changes newest first, those of period (0: every one) whose words hold text (any
+// case; empty: every one).
+std::vector<HistoryRow> HistoryRows(const ledger::UndoState& state, int period, const std::string& text);
 
 }  // namespace app
