@@ -51,6 +51,9 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     // Every change the program makes is kept in the history of the books.
     ledger::SetHistoryRecording(true);
+    if (!ledger::UseHistoryKeepSetting(std::getenv(ledger::kHistoryKeepVariable)))
+        std::fprintf(stderr, "VOZE: %s is not a whole number of changes; the last 100 keep what undo needs.\n",
+                     ledger::kHistoryKeepVariable);
     const QStringList args = [&] {
         QStringList a;
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);

@@ -317,6 +317,19 @@ void SetHistoryThinFrom(std::int64_t bytes) { g_thinFrom = bytes; }
 int HistoryKeepChanges() { return g_keep; }
 void SetHistoryKeepChanges(int n) { g_keep = n < 1 ? 1 : n; }
 
+bool UseHistoryKeepSetting(const char* text)
+{
+    if (!text || !*text) return true;
+    long n = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || n > 1000000) return false;
+        n = n * 10 + (*c - '0');
+    }
+    if (n < 1 || n > 1000000) return false;
+    g_keep = static_cast<int>(n);
+    return true;
+}
+
 Result<ThinnedHistory> ThinHistory(const std::filesystem::path& dir, std::int64_t minLength)
 {
     ThinnedHistory out;

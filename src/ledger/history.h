@@ -113,6 +113,11 @@ std::int64_t HistoryNow();
 // the last year close). Process-wide; the windows set it from the program's settings.
 int HistoryKeepChanges();
 void SetHistoryKeepChanges(int n);
+// The program's setting (the environment's VOZE_HISTORY_KEEP): a whole number of at least
+// 1 sets it; anything else (nothing at all too) leaves the default. False when text was
+// given but is no such number.
+inline constexpr const char* kHistoryKeepVariable = "VOZE_HISTORY_KEEP";
+bool UseHistoryKeepSetting(const char* text);
 
 // The file with the undo data of the entries outside what is kept dropped, or nothing
 // when it is not time yet (the file has not grown to twice its last thinned length and

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "app/clientcore.h"
 #include "ledger/books.h"
 #include "ledger/chart.h"
 #include "ledger/datafiles.h"
@@ -351,6 +352,25 @@ TEST_F(HistoryTest, EverythingSinceTheYearCloseIsKept)
     EXPECT_EQ(Books(dir.Path()), start);
 }
 
+TEST_F(HistoryTest, ANewClientStartsItsOwnHistory)
+{
+    Ledger l;
+    Load(l, dir.Path());
+    const auto client = dir / "client";
+    std::filesystem::create_directory(client);
+    ASSERT_TRUE(app::clients::SeedClientFolder(l, client, "Harbour Cafe"));
+    (void)l.TrnFile.Close();
+    auto entries = ledger::ReadHistory(client);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().Words, "Started the new client Harbour Cafe");
+    EXPECT_EQ(entries->front().Number, 1u);
+    // Undone, the folder is empty again but for the history.
+    ASSERT_TRUE(ledger::UndoLastChange(client));
+    EXPECT_TRUE(Books(client).empty());
+    EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(HistoryTest, ACutOffHistoryReadsAsTheEntriesBeforeTheCut)
 {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Run([](Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 5); }));
@@ -361,6 +381,22 @@ TEST_F(HistoryTest, ACutOffHistoryReadsAsTheEntriesBeforeTheCut)
     EXPECT_EQ(Entries().size(), 2u);
     WriteBytes(dir / ledger::kHistoryFile, "not a history");
     EXPECT_TRUE(Entries().empty());
+}
+
+TEST(HistoryKeepSetting, AWholeNumberOfAtLeastOneSetsIt)
+{
+    struct Row {
+        const char* text;
+        bool ok;
+        int keep;
+    };
+    for (const Row r : {Row{nullptr, true, 100}, Row{"", true, 100}, Row{"250", true, 250}, Row{"1", true, 1},
+                        Row{"0", false, 100}, Row{"-5", false, 100}, Row{"12a", false, 100}, Row{"99999999999", false, 100}}) {
+        ledger::SetHistoryKeepChanges(100);
+        EXPECT_EQ(ledger::UseHistoryKeepSetting(r.text), r.ok) << (r.text ? r.text : "null");
+        EXPECT_EQ(ledger::HistoryKeepChanges(), r.keep) << (r.text ? r.text : "null");
+    }
+    ledger::SetHistoryKeepChanges(100);
 }
 
 TEST(HistoryMenuText, LongWordsAreCutToTheOperation)
