@@ -45,6 +45,7 @@ const char* KindName(ledger::HistoryKind k)
     switch (k) {
     case ledger::HistoryKind::Undo: return "undo";
     case ledger::HistoryKind::Redo: return "redo";
+    case ledger::HistoryKind::Mark: return "mark";
     case ledger::HistoryKind::Change: break;
     }
     return "change";

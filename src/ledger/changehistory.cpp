@@ -108,10 +108,11 @@ Status ChangeUnit::AppendHistory()
         }
         if (f.Existed || !r.Removed) e.Files.push_back(std::move(f));
     }
-    // Saving what is already there is no change of the books.
-    if (!changed) return {};
+    // Saving what is already there is no change of the books; a mark is none either.
+    const bool mark = note_.Kind == HistoryKind::Mark;
+    if (!changed && !mark) return {};
 
-    e.HasUndoData = true;
+    e.HasUndoData = !mark;
     e.RawLength = raw.size();
     e.Packed = PackHistoryBytes(raw);
     auto header = ReadHistoryHeader(dir_);

@@ -469,7 +469,8 @@ void ChangeUnit::Remove(std::string name)
 
 Status ChangeUnit::Commit()
 {
-    if (Empty()) return {};
+    // A mark of the history is the one unit that writes nothing else.
+    if (Empty() && note_.Kind != HistoryKind::Mark) return {};
     Runner run(dir_, true);
     const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
     if (run.Has(kChangeJournalFile)) {

@@ -100,7 +100,7 @@ bool ParseEntry(std::string_view whole, HistoryEntry& e, bool withData)
     std::uint64_t time = 0;
     std::uint8_t kind = 0, flags = 0, hasData = 0;
     std::uint32_t period = 0, files = 0;
-    if (!r.U64(e.Number) || !r.U64(time) || !r.Byte(kind) || kind > 2 || !r.U64(e.Target) || !r.U32(period) ||
+    if (!r.U64(e.Number) || !r.U64(time) || !r.Byte(kind) || kind > 3 || !r.U64(e.Target) || !r.U32(period) ||
         !r.Byte(flags))
         return false;
     e.Time = static_cast<std::int64_t>(time);
@@ -340,11 +340,11 @@ Result<ThinnedHistory> ThinHistory(const std::filesystem::path& dir, std::int64_
     auto entries = ReadHistory(dir, true);
     if (!entries) return std::unexpected(entries.error());
     // Kept: the latest HistoryKeepChanges() entries, and every entry from the last year
-    // mark on.
+    // close or backup on.
     const std::size_t n = entries->size();
     std::size_t keepFrom = n > static_cast<std::size_t>(g_keep) ? n - static_cast<std::size_t>(g_keep) : 0;
     for (std::size_t i = n; i-- > 0;)
-        if ((*entries)[i].YearMark) {
+        if (KeepsFromHere((*entries)[i])) {
             keepFrom = std::min(keepFrom, i);
             break;
         }

@@ -27,6 +27,7 @@ enum class HistoryKind : std::uint8_t {
     Change = 0,  // an operation of the books
     Undo = 1,    // Target taken back
     Redo = 2,    // Target made again after it was taken back
+    Mark = 3,    // no change of the books (a backup made): undo data before it may go
 };
 
 // What a change unit is told to record; Words empty: it records nothing.
@@ -68,6 +69,10 @@ struct HistoryEntry {
     std::uint64_t RawLength = 0;  // the old bytes, uncompressed
     std::string Packed;           // the old bytes, compressed (empty when not read)
 };
+
+// Whether e begins what is kept in any case: everything from the last year close (or
+// going back) or backup on keeps its undo data.
+inline bool KeepsFromHere(const HistoryEntry& e) { return e.YearMark || e.Kind == HistoryKind::Mark; }
 
 inline constexpr std::size_t kHistoryHeaderSize = 24;
 

@@ -153,6 +153,7 @@ Result<UndoState> ReadUndoState(const std::filesystem::path& dir)
                 done.push_back({e.Target, i});
             }
             break;
+        case HistoryKind::Mark: break;
         }
     }
     auto stepOf = [&](const Made& m) {
@@ -198,6 +199,16 @@ std::expected<std::vector<std::string>, UndoRefusal> UndoBackTo(const std::files
         if (c == change) break;
     }
     return done;
+}
+
+Status RecordHistoryMark(const std::filesystem::path& dir, std::string words)
+{
+    ChangeUnit unit(dir);
+    HistoryNote note;
+    note.Words = std::move(words);
+    note.Kind = HistoryKind::Mark;
+    unit.Record(std::move(note));
+    return unit.Commit();
 }
 
 std::string UndoMenuText(const std::string& verb, const std::string& words, std::size_t most)

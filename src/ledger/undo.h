@@ -53,6 +53,10 @@ UndoResult RedoLastChange(const std::filesystem::path& dir);
 // its own; stops at the first that cannot be undone. The words of each step done.
 std::expected<std::vector<std::string>, UndoRefusal> UndoBackTo(const std::filesystem::path& dir, std::uint64_t change);
 
+// A mark in the history of dir (a backup made, in words): no change of the books, but
+// the undo data of what came before it may now go (history.h).
+Status RecordHistoryMark(const std::filesystem::path& dir, std::string words);
+
 // "Undo Inserted 2 transactions ..." for a menu: the words cut to `most` characters.
 std::string UndoMenuText(const std::string& verb, const std::string& words, std::size_t most = 40);
 

@@ -352,6 +352,27 @@ TEST_F(HistoryTest, EverythingSinceTheYearCloseIsKept)
     EXPECT_EQ(Books(dir.Path()), start);
 }
 
+TEST_F(HistoryTest, EverythingSinceTheLastBackupIsKept)
+{
+    ledger::SetHistoryKeepChanges(1);
+    ledger::SetHistoryThinFrom(1);
+    ASSERT_TRUE(Run([](Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 5); }));
+    const auto atBackup = Books(dir.Path());
+    ASSERT_TRUE(ledger::RecordHistoryMark(dir.Path(), "Backed up the books to /media/usb/"));
+    EXPECT_EQ(Books(dir.Path()), atBackup);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Run([](Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 5); }));
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_FALSE(entries[0].HasUndoData);
+    EXPECT_EQ(entries[1].Kind, ledger::HistoryKind::Mark);
+    EXPECT_EQ(entries[1].Words, "Backed up the books to /media/usb/");
+    // The three changes since the backup, and not one more.
+    EXPECT_EQ(State().Undoable.size(), 3u);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ledger::UndoLastChange(dir.Path()));
+    EXPECT_EQ(Books(dir.Path()), atBackup);
+    EXPECT_FALSE(ledger::UndoLastChange(dir.Path()));
+}
+
 TEST_F(HistoryTest, ANewClientStartsItsOwnHistory)
 {
     Ledger l;
