@@ -17,6 +17,44 @@ std::string U64(std::uint64_t v)
     return out;
 }
 
+// How many bytes a and b have in common from their starts.
+std::size_t CommonRun(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    constexpr std::size_t kBlock = 4096;
+    while (at + kBlock <= n && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) at += kBlock;
+    while (at < n && a[at] == b[at]) ++at;
+    return at;
+}
+
+// The longest stretch of the old bytes that the range leaves at another place of itself
+// (an insert moves the old records up: they follow the new ones; a delete moves them
+// down: they begin the range), found from the first bytes of each.
+void FindMoved(std::string_view old, std::string_view left, HistoryFile::Range& g)
+{
+    constexpr std::size_t kProbe = 64, kWorth = 4096;
+    if (old.size() < kWorth || left.size() < kWorth) return;
+    auto find = [](std::string_view in, std::string_view what) -> std::size_t {
+        const void* at = ::memmem(in.data(), in.size(), what.data(), what.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : std::string_view::npos;
+    };
+    std::size_t best = 0;
+    if (const auto d = find(left, old.substr(0, kProbe)); d != std::string_view::npos) {
+        const std::size_t run = CommonRun(old, left.substr(d));
+        if (run > best) best = run, g.CopyOld = 0, g.CopyFrom = static_cast<std::int64_t>(d);
+    }
+    if (const auto e = find(old, left.substr(0, kProbe)); e != std::string_view::npos) {
+        const std::size_t run = CommonRun(old.substr(e), left);
+        if (run > best) best = run, g.CopyOld = static_cast<std::int64_t>(e), g.CopyFrom = 0;
+    }
+    if (best < kWorth) {
+        g.CopyOld = g.CopyFrom = 0;
+        return;
+    }
+    g.CopyLength = static_cast<std::int64_t>(best);
+}
+
 }  // namespace
 
 Status ChangeUnit::AppendHistory()
@@ -53,29 +91,34 @@ Status ChangeUnit::AppendHistory()
             const auto& r = w.Ranges[i];
             const auto length = static_cast<std::int64_t>(r.Bytes.size());
             HistoryFile::Range g{r.Offset, length, std::max<std::int64_t>(0, std::min(f.OldLength, r.Offset + length) - r.Offset)};
+            // What the unit leaves in this range: its bytes, under those of later ranges,
+            // inside the length after.
+            std::string_view left = r.Bytes;
+            std::string overlaid;
+            for (std::size_t k = i + 1; k < w.Ranges.size(); ++k) {
+                const auto& later = w.Ranges[k];
+                const std::int64_t from = std::max(r.Offset, later.Offset);
+                const std::int64_t to = std::min(r.Offset + length, later.Offset + static_cast<std::int64_t>(later.Bytes.size()));
+                if (from >= to) continue;
+                if (overlaid.empty()) overlaid = r.Bytes;
+                std::memcpy(overlaid.data() + (from - r.Offset), later.Bytes.data() + (from - later.Offset),
+                            static_cast<std::size_t>(to - from));
+                left = overlaid;
+            }
+            if (r.Offset + length > after) left = left.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(0, after - r.Offset)));
+            f.AfterSum = HistorySum(left, f.AfterSum);
             if (g.Saved > 0) {
                 auto old = fileops::ReadRange(path, g.Offset, g.Saved);
                 if (!old) return std::unexpected(old.error());
                 if (static_cast<std::int64_t>(old->size()) != g.Saved)
                     return std::unexpected(FileError::Make(err::PastEnd, "Input past end of file", w.Name));
                 if (g.Saved != length || std::memcmp(old->data(), r.Bytes.data(), old->size()) != 0) changed = true;
-                raw += *old;
+                FindMoved(*old, left, g);
+                raw.append(*old, 0, static_cast<std::size_t>(g.CopyOld));
+                raw.append(*old, static_cast<std::size_t>(g.CopyOld + g.CopyLength), std::string::npos);
             } else if (length > 0) {
                 changed = true;
             }
-            // What the unit leaves in this range: its bytes, under those of later ranges,
-            // inside the length after.
-            std::string left = r.Bytes;
-            for (std::size_t k = i + 1; k < w.Ranges.size(); ++k) {
-                const auto& later = w.Ranges[k];
-                const std::int64_t from = std::max(r.Offset, later.Offset);
-                const std::int64_t to = std::min(r.Offset + length, later.Offset + static_cast<std::int64_t>(later.Bytes.size()));
-                if (from < to)
-                    std::memcpy(left.data() + (from - r.Offset), later.Bytes.data() + (from - later.Offset),
-                                static_cast<std::size_t>(to - from));
-            }
-            if (r.Offset + length > after) left.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, after - r.Offset)));
-            f.AfterSum = HistorySum(left, f.AfterSum);
             f.Ranges.push_back(g);
         }
         if (w.CutTo >= 0 && w.CutTo < f.OldLength) {

@@ -122,8 +122,12 @@ bool ParseEntry(std::string_view whole, HistoryEntry& e, bool withData)
         f.ExistsAfter = after != 0;
         for (std::uint32_t k = 0; k < ranges; ++k) {
             HistoryFile::Range g;
-            if (!r.I64(g.Offset) || !r.I64(g.Written) || !r.I64(g.Saved)) return false;
-            if (g.Offset < 0 || g.Written < 0 || g.Saved < 0) return false;
+            if (!r.I64(g.Offset) || !r.I64(g.Written) || !r.I64(g.Saved) || !r.I64(g.CopyOld) || !r.I64(g.CopyFrom) ||
+                !r.I64(g.CopyLength))
+                return false;
+            if (g.Offset < 0 || g.Written < 0 || g.Saved < 0 || g.CopyOld < 0 || g.CopyFrom < 0 || g.CopyLength < 0 ||
+                g.CopyOld + g.CopyLength > g.Saved || g.CopyFrom + g.CopyLength > g.Written)
+                return false;
             f.Ranges.push_back(g);
         }
         e.Files.push_back(std::move(f));
@@ -145,16 +149,21 @@ std::string Field(const char* name)
 
 std::uint64_t HistorySum(std::string_view bytes, std::uint64_t h)
 {
+    // Four lanes of 64-bit words mixed in the manner of FNV, then folded together with
+    // the tail: the sums never leave this machine's files.
+    std::uint64_t lane[4] = {h, h ^ 0x9E3779B97F4A7C15ULL, h ^ 0xC2B2AE3D27D4EB4FULL, h ^ 0x165667B19E3779F9ULL};
     std::size_t i = 0;
-    // Eight bytes at a time, in the manner of FNV: the sums never leave this machine's files.
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * 1099511628211ULL;
-        h ^= h >> 29;
-    }
-    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
-    return h;
+    for (; i + 32 <= bytes.size(); i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, bytes.data() + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * 1099511628211ULL;
+            lane[k] ^= lane[k] >> 29;
+        }
+    std::uint64_t out = h;
+    for (const std::uint64_t l : lane) out = ((out ^ l) * 1099511628211ULL) ^ (out >> 31);
+    for (; i < bytes.size(); ++i) out = (out ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+    return (out ^ bytes.size()) * 1099511628211ULL;
 }
 
 std::string PackHistoryBytes(std::string_view raw)
@@ -222,6 +231,9 @@ std::string EncodeHistoryEntry(const HistoryEntry& e)
             Put64(body, static_cast<std::uint64_t>(g.Offset));
             Put64(body, static_cast<std::uint64_t>(g.Written));
             Put64(body, static_cast<std::uint64_t>(g.Saved));
+            Put64(body, static_cast<std::uint64_t>(g.CopyOld));
+            Put64(body, static_cast<std::uint64_t>(g.CopyFrom));
+            Put64(body, static_cast<std::uint64_t>(g.CopyLength));
         }
     }
     body.push_back(static_cast<char>(e.HasUndoData ? 1 : 0));

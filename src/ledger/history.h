@@ -51,7 +51,12 @@ struct HistoryFile {
     struct Range {
         std::int64_t Offset = 0;
         std::int64_t Written = 0;  // bytes the change wrote there (0: the file was cut here)
-        std::int64_t Saved = 0;    // old bytes kept from Offset on
+        std::int64_t Saved = 0;    // old bytes from Offset on that the change replaced
+        // Old bytes Saved[CopyOld, CopyOld + CopyLength) are those the change left at
+        // Offset + CopyFrom (records moved up or down by an insert or a delete): they are
+        // read back from the file, which undo first checks is as the change left it, and
+        // not kept. The undo data holds the other Saved - CopyLength bytes.
+        std::int64_t CopyOld = 0, CopyFrom = 0, CopyLength = 0;
     };
     std::vector<Range> Ranges;  // in place only
 };

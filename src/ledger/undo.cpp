@@ -40,8 +40,10 @@ Result<std::string> NotAsLeft(const std::filesystem::path& dir, const HistoryEnt
     return std::string();
 }
 
-// The unit that puts every file of e back as it was before e, from e's saved bytes.
-std::optional<std::string> StageBefore(const HistoryEntry& e, const std::string& raw, ChangeUnit& unit)
+// The unit that puts every file of e back as it was before e, from e's saved bytes and
+// the records it moved (read back from the files, which are as e left them).
+std::optional<std::string> StageBefore(const std::filesystem::path& dir, const HistoryEntry& e, const std::string& raw,
+                                       ChangeUnit& unit)
 {
     std::size_t at = 0;
     auto take = [&](std::int64_t n, std::string& out) {
@@ -60,8 +62,14 @@ std::optional<std::string> StageBefore(const HistoryEntry& e, const std::string&
         }
         std::vector<std::pair<std::int64_t, std::string>> ranges;
         for (const auto& g : f.Ranges) {
-            std::string old;
-            if (!take(g.Saved, old)) return f.Name;
+            std::string old, tail;
+            if (!take(g.CopyOld, old) || !take(g.Saved - g.CopyOld - g.CopyLength, tail)) return f.Name;
+            if (g.CopyLength > 0) {
+                auto moved = fileops::ReadRange(dir / f.Name, g.Offset + g.CopyFrom, g.CopyLength);
+                if (!moved || static_cast<std::int64_t>(moved->size()) != g.CopyLength) return f.Name;
+                old += *moved;
+            }
+            old += tail;
             ranges.emplace_back(g.Offset, std::move(old));
         }
         if (!f.Existed) {
@@ -107,7 +115,7 @@ UndoResult Apply(const std::filesystem::path& dir, bool undo)
     auto raw = UnpackHistoryBytes(from);
     if (!raw) return std::unexpected(Refused(damaged));
     ChangeUnit unit(dir);
-    if (StageBefore(from, *raw, unit)) return std::unexpected(Refused(damaged));
+    if (StageBefore(dir, from, *raw, unit)) return std::unexpected(Refused(damaged));
     const std::string words = (undo ? "Undid: " : "Redid: ") + step->Words;
     HistoryNote note;
     note.Words = words;

@@ -373,6 +373,42 @@ TEST_F(HistoryTest, EverythingSinceTheLastBackupIsKept)
     EXPECT_FALSE(ledger::UndoLastChange(dir.Path()));
 }
 
+// An insert or a delete near the front moves every later record; those are read back
+// from the file on undo (checked first), not kept: the entry stays small.
+TEST_F(HistoryTest, MovedRecordsAreReadBackNotKept)
+{
+    std::vector<ledger::TransactionRecord> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(Transaction("Line " + std::to_string(i), std::to_string(i), ledger::DayFromDate(2025, 1, 1 + i % 28),
+                                   i % 2 ? "100" : "500", i % 2 ? -M(i - 1) : M(i)));
+    WriteLedgerFiles(dir.Path(), periodtest::SmallChart(), many, {100, 200}, 2);
+    const auto start = Books(dir.Path());
+    ASSERT_TRUE(Run([](Ledger& l) {
+        return ledger::Books(l).InsertTransaction(1, 2, Transaction("Front", "1", ledger::DayFromDate(2025, 1, 2), "100", 0));
+    }));
+    const auto inserted = Books(dir.Path());
+    ASSERT_TRUE(Run([](Ledger& l) { return ledger::Books(l).DeleteTransaction(1, 1); }));
+    const auto deleted = Books(dir.Path());
+    for (const auto& e : Entries(true)) {
+        // The configuration record and at most the one record that left the range.
+        EXPECT_LE(e.RawLength, ledger::ConfigRecord::kSize + ledger::TransactionRecord::kSize) << e.Words;
+        ASSERT_EQ(e.Files.front().Name, "VOZE.TRN");
+        EXPECT_GE(e.Files.front().Ranges.front().CopyLength, 198 * 52) << e.Words;
+    }
+    ASSERT_TRUE(ledger::UndoLastChange(dir.Path()));
+    EXPECT_EQ(Books(dir.Path()), inserted);
+    ASSERT_TRUE(ledger::UndoLastChange(dir.Path()));
+    EXPECT_EQ(Books(dir.Path()), start);
+    ASSERT_TRUE(ledger::RedoLastChange(dir.Path()));
+    EXPECT_EQ(Books(dir.Path()), inserted);
+    // A moved record edited by hand is caught before anything is written.
+    std::string trn = ReadBytes(dir / ledger::kTrnFile);
+    trn[150 * ledger::TransactionRecord::kSize + 3] ^= 1;
+    WriteBytes(dir / ledger::kTrnFile, trn);
+    EXPECT_FALSE(ledger::UndoLastChange(dir.Path()));
+    EXPECT_EQ(ReadBytes(dir / ledger::kTrnFile), trn);
+}
+
 TEST_F(HistoryTest, ANewClientStartsItsOwnHistory)
 {
     Ledger l;
