@@ -85,6 +85,55 @@ std::optional<std::string> StageBefore(const std::filesystem::path& dir, const H
     return std::nullopt;
 }
 
+// The steps undo and redo would take over the entries (Entries is left empty).
+UndoState StepsOf(const std::vector<HistoryEntry>& entries)
+{
+    UndoState out;
+    struct Made {
+        std::uint64_t Change;
+        std::size_t From;
+    };
+    std::vector<Made> done, undone;
+    std::map<std::uint64_t, std::size_t> change;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        switch (e.Kind) {
+        case HistoryKind::Change:
+            change[e.Number] = i;
+            done.push_back({e.Number, i});
+            undone.clear();
+            break;
+        case HistoryKind::Undo:
+            if (!done.empty() && done.back().Change == e.Target) {
+                done.pop_back();
+                undone.push_back({e.Target, i});
+            }
+            break;
+        case HistoryKind::Redo:
+            if (!undone.empty() && undone.back().Change == e.Target) {
+                undone.pop_back();
+                done.push_back({e.Target, i});
+            }
+            break;
+        case HistoryKind::Mark: break;
+        }
+    }
+    auto stepOf = [&](const Made& m) {
+        UndoStep s;
+        s.Change = m.Change;
+        const auto& original = entries[change[m.Change]];
+        s.Words = original.Words;
+        s.Period = original.Period;
+        s.From = m.From;
+        s.Kept = entries[m.From].HasUndoData;
+        return s;
+    };
+    if (!done.empty()) out.Undo = stepOf(done.back());
+    if (!undone.empty()) out.Redo = stepOf(undone.back());
+    for (auto it = done.rbegin(); it != done.rend() && entries[it->From].HasUndoData; ++it) out.Undoable.push_back(it->Change);
+    return out;
+}
+
 UndoRefusal Refused(std::string text) { return {std::move(text), {}}; }
 UndoRefusal Failed(const FileError& e, std::string_view place) { return {ErrorText(e, place), e}; }
 
@@ -92,9 +141,11 @@ UndoResult Apply(const std::filesystem::path& dir, bool undo)
 {
     const char* place = undo ? "Undo" : "Redo";
     const std::string done = undo ? "undone" : "redone";
-    auto state = ReadUndoState(dir);
-    if (!state) return std::unexpected(Failed(state.error(), place));
-    const auto& step = undo ? state->Undo : state->Redo;
+    // The history is read once, with the undo data.
+    auto all = ReadHistory(dir, true);
+    if (!all) return std::unexpected(Failed(all.error(), place));
+    const UndoState state = StepsOf(*all);
+    const auto& step = undo ? state.Undo : state.Redo;
     if (!step) return std::unexpected(Refused(undo ? "There is no change to undo." : "There is no change to redo."));
     const std::string quoted = "\"" + step->Words + "\"";
     if (!step->Kept)
@@ -103,8 +154,6 @@ UndoResult Apply(const std::filesystem::path& dir, bool undo)
         return std::unexpected(Refused("A change to the books was interrupted: open the books in the program, which "
                                        "completes it or takes it back, then try again."));
     const std::string damaged = "The history file VOZE.HST is damaged: the change " + quoted + " cannot be " + done + ".";
-    auto all = ReadHistory(dir, true);
-    if (!all) return std::unexpected(Failed(all.error(), place));
     if (step->From >= all->size()) return std::unexpected(Refused(damaged));
     const HistoryEntry& from = (*all)[step->From];
     auto changed = NotAsLeft(dir, from);
@@ -133,50 +182,8 @@ Result<UndoState> ReadUndoState(const std::filesystem::path& dir)
 {
     auto entries = ReadHistory(dir, false);
     if (!entries) return std::unexpected(entries.error());
-    UndoState out;
+    UndoState out = StepsOf(*entries);
     out.Entries = std::move(*entries);
-    struct Made {
-        std::uint64_t Change;
-        std::size_t From;
-    };
-    std::vector<Made> done, undone;
-    std::map<std::uint64_t, std::size_t> change;
-    for (std::size_t i = 0; i < out.Entries.size(); ++i) {
-        const auto& e = out.Entries[i];
-        switch (e.Kind) {
-        case HistoryKind::Change:
-            change[e.Number] = i;
-            done.push_back({e.Number, i});
-            undone.clear();
-            break;
-        case HistoryKind::Undo:
-            if (!done.empty() && done.back().Change == e.Target) {
-                done.pop_back();
-                undone.push_back({e.Target, i});
-            }
-            break;
-        case HistoryKind::Redo:
-            if (!undone.empty() && undone.back().Change == e.Target) {
-                undone.pop_back();
-                done.push_back({e.Target, i});
-            }
-            break;
-        case HistoryKind::Mark: break;
-        }
-    }
-    auto stepOf = [&](const Made& m) {
-        UndoStep s;
-        s.Change = m.Change;
-        const auto& original = out.Entries[change[m.Change]];
-        s.Words = original.Words;
-        s.Period = original.Period;
-        s.From = m.From;
-        s.Kept = out.Entries[m.From].HasUndoData;
-        return s;
-    };
-    if (!done.empty()) out.Undo = stepOf(done.back());
-    if (!undone.empty()) out.Redo = stepOf(undone.back());
-    for (auto it = done.rbegin(); it != done.rend() && out.Entries[it->From].HasUndoData; ++it) out.Undoable.push_back(it->Change);
     return out;
 }
 
