@@ -221,6 +221,23 @@ private slots:
         QCOMPARE(frm.Data().Cfg.CurrentPeriod(), 1);
     }
 
+    void historyWindowF1AndAnEmptyHistory()
+    {
+        int helps = 0;
+        HistoryFrm h(dir_.path().toStdString(), [](std::uint64_t, const std::string&) { return false; }, [&] { ++helps; });
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        QCOMPARE(h.List()->topLevelItemCount(), 1);
+        QCOMPARE(h.List()->topLevelItem(0)->text(3), QString("No changes recorded yet."));
+        QVERIFY(!h.CmdUndoBack()->isEnabled());
+        QTest::keyClick(h.List(), Qt::Key_F1);
+        QCOMPARE(helps, 1);
+        QTest::keyClick(&h, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(helps, 2);
+        QTest::keyClick(h.List(), Qt::Key_Escape);
+        QVERIFY(!h.isVisible());
+    }
+
 private:
     QTemporaryDir dir_;
 };
