@@ -120,6 +120,7 @@ ledger::Status SeedClientFolder(const ledger::Ledger& current, const std::filesy
     ledger::ConfigRecord cfg = ledger::EmptyPeriodTable(current.Cfg());
     cfg.SetCompanyName(name);
     unit.Replace(ledger::kCfgFile, ledger::ConfigImage(cfg));
+    unit.Record({"Started the new client " + name});
     return unit.Commit();
 }
 

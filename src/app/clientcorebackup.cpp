@@ -1,5 +1,8 @@
 #include "app/clientcorebackup.h"
 
+#include "ledger/history.h"
+#include "ledger/undo.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -169,6 +172,11 @@ void BackupData(BackupContext& c)
             return;
         }
         const auto failed = CopyBackup(c.DataDir, target);
+        // The history notes the backup: the undo data of the changes before it may go
+        // (the backup holds their state). A mark that cannot be written costs nothing
+        // but that.
+        if (!failed && ledger::HistoryRecording())
+            (void)ledger::RecordHistoryMark(c.DataDir, "Backed up the books to " + target);
         // The ledger is read again from the data directory after every copy.
         if (c.Reload && !c.Reload()) {
             c.Prompt.Hourglass(false);

@@ -7,8 +7,10 @@
 
 #include "app/checkcommand.h"
 #include "app/exportcommand.h"
+#include "app/historycommand.h"
 #include "app/importrun.h"
 #include "app/windowprogram.h"
+#include "ledger/history.h"
 #include "reports/batchoptions.h"
 
 // VOZE itself: the commands that need neither fonts nor windows run here, in a program
@@ -59,6 +61,7 @@ constexpr Command kCommands[] = {
     {app::IsCheckCommand, app::RunCheckCommand, false},
     {app::IsImportRun, app::RunImport, true},
     {app::IsExportCommand, app::RunExportCommand, true},
+    {app::IsHistoryRun, app::RunHistory, true},
     {IsPrintHelp, PrintHelp, true},
 };
 
@@ -68,6 +71,11 @@ int main(int argc, char* argv[])
 {
     // A write past the file-size limit then fails with its error instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every change a command makes (an import, an undo) is kept in the history of the books.
+    ledger::SetHistoryRecording(true);
+    if (!ledger::UseHistoryKeepSetting(std::getenv(ledger::kHistoryKeepVariable)))
+        std::fprintf(stderr, "VOZE: %s is not a whole number of changes; the last 100 keep what undo needs.\n",
+                     ledger::kHistoryKeepVariable);
     const QStringList args = [&] {
         QStringList a;
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);

@@ -11,9 +11,11 @@
 #include "app/newclient.h"
 #include "app/startfolder.h"
 #include "app/importrun.h"
+#include "app/historycommand.h"
 #include "app/exportcommand.h"
 #include "app/openfrm.h"
 #include "dialogs/msgfrm.h"
+#include "ledger/history.h"
 #include "platform/appicon.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
@@ -54,6 +56,11 @@ int main(int argc, char* argv[])
 {
     // A write past the file-size limit then fails with its error instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every change the program makes is kept in the history of the books.
+    ledger::SetHistoryRecording(true);
+    if (!ledger::UseHistoryKeepSetting(std::getenv(ledger::kHistoryKeepVariable)))
+        std::fprintf(stderr, "VOZE: %s is not a whole number of changes; the last 100 keep what undo needs.\n",
+                     ledger::kHistoryKeepVariable);
     const QStringList args = [&] {
         QStringList a;
         for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
@@ -69,8 +76,12 @@ int main(int argc, char* argv[])
     }
     // The commands without windows tell the user only their own messages.
     const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
-                         reports::IsBatchPrint(args);
+                         reports::IsBatchPrint(args) || app::IsHistoryRun(args);
     if (command) qInstallMessageHandler(BatchMessages);
+    if (app::IsHistoryRun(args)) {
+        QCoreApplication command(argc, argv);
+        return app::RunHistory(args);
+    }
     if (app::IsImportRun(args)) {
         QCoreApplication command(argc, argv);
         return app::RunImport(args);

@@ -20,6 +20,7 @@
 #include "app/newclient.h"
 #include "app/openscre.h"
 #include "app/startfolder.h"
+#include "app/undomenu.h"
 #include "bankrec/bankrecfrm.h"
 #include "check/checkfrm.h"
 #include "config/cfgfrm.h"
@@ -27,6 +28,7 @@
 #include "import/importfrm.h"
 #include "ledger/fileops.h"
 #include "ledger/format.h"
+#include "ledger/history.h"
 #include "ledger/regional.h"
 #include "ledger/persistence.h"
 #include "ledger/readingload.h"
@@ -91,6 +93,10 @@ void OpenFrm::BuildMenu()
     AddItem(fileMenu_, Command::NewClient, "Add New &Client", 2223);
     AddItem(fileMenu_, Command::ImportStatement, QString("&Import Bank Statement\u2026"), 1060);
     fileMenu_->addSeparator();
+    if (ledger::HistoryRecording()) {
+        undo_ = new app::UndoMenu(*this, fileMenu_, [this] { return LoadLedger(); });
+        fileMenu_->addSeparator();
+    }
     AddItem(fileMenu_, Command::NewPeriod, "Start a &New Period", 1033);
     AddItem(fileMenu_, Command::PriorPeriod, "Go back to &Prior Period", 1016);
     AddItem(fileMenu_, Command::NewYear, "Start a New &Year", 1034);
@@ -292,6 +298,7 @@ void OpenFrm::RefreshFileMenu()
     actions_[Command::NewPeriod]->setEnabled(!((empty && cp >= ledger_.PeriodCount()) || cp > 14));
     actions_[Command::PriorPeriod]->setEnabled(cp > 1);
     actions_[Command::NewYear]->setEnabled(ledger_.TrnCount() != 0);
+    if (undo_) undo_->Refresh();
 }
 
 void OpenFrm::SetMainCaption(const std::string& companyName)

@@ -17,6 +17,7 @@ class QKeyEvent;
 class QMenu;
 
 namespace platform { class HelpViewer; }
+namespace app { class UndoMenu; }
 
 // The main window: the MDI frame, the menu and its dispatch, the one-child-window rule,
 // "Where am I?", saving and ending.
@@ -56,6 +57,8 @@ public:
     QAction* Action(services::Command c) const { return actions_.at(c); }
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* HelpMenu() const { return helpMenu_; }
+    // Undo, redo and the history of changes (none while the program keeps no history).
+    app::UndoMenu* Undo() const { return undo_; }
     platform::PrinterDevice& PrinterDeviceObject();
     platform::HelpViewer& Help();
     // Runs a command as the menu would.
@@ -93,6 +96,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    app::UndoMenu* undo_ = nullptr;
     std::map<services::Command, QAction*> actions_;
     std::map<services::Command, QString> tags_;
     QPointer<QMdiSubWindow> child_;

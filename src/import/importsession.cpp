@@ -60,7 +60,7 @@ ledger::Result<int> ApplyImport(ledger::Ledger& l, const ImportPlan& plan)
     const auto records = plan.Records();
     const int position = l.PeriodLast(plan.Period) + 1;
     ledger::Books books(l);
-    if (auto s = books.InsertTransactions(plan.Period, position, records); !s) return std::unexpected(s.error());
+    if (auto s = books.InsertTransactions(plan.Period, position, records, "Imported"); !s) return std::unexpected(s.error());
     return position;
 }
 

@@ -5,6 +5,8 @@
 
 #include "changeunit.h"
 #include "day.h"
+#include "format.h"
+#include "text.h"
 #include "periodtable.h"
 #include "persistence.h"
 
@@ -28,6 +30,33 @@ std::string Records(int n)
 std::uint8_t* At(std::string& buf, int i)
 {
     return reinterpret_cast<std::uint8_t*>(buf.data()) + static_cast<std::size_t>(i) * kTrnSize;
+}
+
+// "Acme Supplies, check 1066, 1,234.50": a record as the history tells it.
+std::string Told(const TransactionRecord& r)
+{
+    std::string out = TrimRight(r.Description());
+    const std::string check = TrimRight(r.CheckNo());
+    if (!check.empty()) out += (out.empty() ? "check " : ", check ") + check;
+    const Money a = r.Amount();
+    out += (out.empty() ? "" : ", ") + ReportAmountText(a < 0 ? -a : a);
+    return out;
+}
+
+// "transaction 88" or "2 transactions at records 125-126".
+std::string Records(const std::string& verb, int first, int count)
+{
+    if (count == 1) return verb + " transaction " + std::to_string(first);
+    return verb + " " + std::to_string(count) + " transactions at records " + std::to_string(first) + "-" +
+           std::to_string(first + count - 1);
+}
+
+// The period record p lies in, by the table of l.
+int PeriodOf(const Ledger& l, int p)
+{
+    for (int i = 1; i <= kMaxPeriods; ++i)
+        if (l.Cfg().PeriodBreak(i) >= p) return i;
+    return l.CurrentPeriod();
 }
 
 }  // namespace
@@ -56,9 +85,10 @@ Result<std::string> ReadTrnFileBytes(const Ledger& l)
     return bytes;
 }
 
-Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg)
+Status Books::Commit(std::string trn, int firstRecord, const ConfigRecord* cfg, HistoryNote note)
 {
     ChangeUnit unit(l_.Dir);
+    unit.Record(std::move(note));
     if (!trn.empty())
         unit.Write(kTrnFile, static_cast<std::int64_t>(firstRecord - 1) * static_cast<std::int64_t>(kTrnSize), std::move(trn));
     if (cfg) {
@@ -72,7 +102,7 @@ Status Books::InsertTransaction(int period, int p, const TransactionRecord& r)
     return InsertTransactions(period, p, {r});
 }
 
-Status Books::InsertTransactions(int period, int p, const std::vector<TransactionRecord>& records)
+Status Books::InsertTransactions(int period, int p, const std::vector<TransactionRecord>& records, const std::string& verb)
 {
     const int n = l_.TrnCount();
     const int k = static_cast<int>(records.size());
@@ -93,7 +123,8 @@ Status Books::InsertTransactions(int period, int p, const std::vector<Transactio
     // they open the year).
     const int lastPeriod = std::max(period, LastDefinedPeriod(cfg));
     for (int i = period; i <= lastPeriod; ++i) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) + k));
-    if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
+    HistoryNote note{Records(verb, p, k) + " in period " + std::to_string(period) + ": " + Told(records.front()), period};
+    if (auto s = Commit(std::move(buf), p, &cfg, std::move(note)); !s) return s;
     l_.cfg_ = cfg;
     l_.trnCount_ = n + k;
     return {};
@@ -110,6 +141,9 @@ Status Books::DeleteTransaction(int period, int p)
     const int count = n - p + 1;
     std::string buf = Records(count);
     if (auto s = l_.TrnFile().ReadRecords(p, count, At(buf, 0)); !s) return s;
+    HistoryNote note{Records("Deleted", p, 1) + " in period " + std::to_string(period) + ": " +
+                         Told(TransactionRecord::Decode(At(buf, 0))),
+                     period};
     if (count > 1) std::memmove(At(buf, 0), At(buf, 1), static_cast<std::size_t>(count - 1) * kTrnSize);
     auto last = TransactionRecord::Decode(At(buf, count - 1));
     last.SetAcctNo(kDeletedAcct);
@@ -118,7 +152,7 @@ Status Books::DeleteTransaction(int period, int p)
     ConfigRecord cfg = l_.Cfg();
     for (int i = period; i <= kMaxPeriods; ++i)
         if (cfg.PeriodBreak(i) > 0) cfg.SetPeriodBreak(i, I16(cfg.PeriodBreak(i) - 1));
-    if (auto s = Commit(std::move(buf), p, &cfg); !s) return s;
+    if (auto s = Commit(std::move(buf), p, &cfg, std::move(note)); !s) return s;
     l_.cfg_ = cfg;
     l_.trnCount_ = n - 1;
     return {};
@@ -134,7 +168,10 @@ Status Books::AppendTransactions(const std::vector<TransactionRecord>& records)
     for (int i = 0; i < add; ++i) records[static_cast<std::size_t>(i)].Encode(At(buf, i));
     ConfigRecord cfg = l_.Cfg();
     cfg.SetPeriodBreak(cfg.CurrentPeriod(), I16(n + add));
-    if (auto s = Commit(std::move(buf), n + 1, &cfg); !s) return s;
+    HistoryNote note{Records("Added", n + 1, add) + " in period " + std::to_string(cfg.CurrentPeriod()) + ": " +
+                         Told(records.front()),
+                     cfg.CurrentPeriod()};
+    if (auto s = Commit(std::move(buf), n + 1, &cfg, std::move(note)); !s) return s;
     l_.cfg_ = cfg;
     l_.trnCount_ = n + add;
     return {};
@@ -145,10 +182,13 @@ Status Books::RewriteTransaction(int p, const TransactionRecord& r)
     if (p < 1 || p > l_.TrnCount()) return std::unexpected(BadRecord());
     std::string buf = Records(1);
     r.Encode(At(buf, 0));
-    return Commit(std::move(buf), p, nullptr);
+    const int period = PeriodOf(l_, p);
+    return Commit(std::move(buf), p, nullptr,
+                  {Records("Changed", p, 1) + " in period " + std::to_string(period) + ": " + Told(r), period});
 }
 
-PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, const std::vector<TransactionRecord>& append)
+PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, std::string words,
+                               const std::vector<TransactionRecord>& append)
 {
     if (auto ok = ValidatePeriodTable(cfg, trnCount); !ok) return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
     const int add = static_cast<int>(append.size());
@@ -157,7 +197,7 @@ PeriodStatus Books::WriteTable(const ConfigRecord& cfg, int trnCount, const std:
         buf = Records(add);
         for (int i = 0; i < add; ++i) append[static_cast<std::size_t>(i)].Encode(At(buf, i));
     }
-    if (auto s = Commit(std::move(buf), l_.TrnCount() + 1, &cfg); !s)
+    if (auto s = Commit(std::move(buf), l_.TrnCount() + 1, &cfg, {std::move(words), cfg.CurrentPeriod()}); !s)
         return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, s.error()});
     l_.cfg_ = cfg;
     l_.trnCount_ = trnCount;
@@ -171,10 +211,18 @@ PeriodStatus Books::OpenNextPeriod(const std::vector<TransactionRecord>& copies)
     const auto& append = opens ? copies : none;
     const int count = l_.TrnCount() + static_cast<int>(append.size());
     if (count > kMaxTransactions) return std::unexpected(PeriodError{PeriodError::Kind::Write, {}, BadRecord()});
-    return WriteTable(NextPeriodTable(l_.Cfg(), l_.TrnCount(), static_cast<int>(append.size())), count, append);
+    const int next = l_.CurrentPeriod() + 1;
+    std::string words = (opens ? "Started period " : "Entered period ") + std::to_string(next);
+    if (!append.empty())
+        words += " with " + std::to_string(append.size()) + (append.size() == 1 ? " recurring record" : " recurring records");
+    return WriteTable(NextPeriodTable(l_.Cfg(), l_.TrnCount(), static_cast<int>(append.size())), count, std::move(words),
+                      append);
 }
 
-PeriodStatus Books::GoBackPeriod() { return WriteTable(PriorPeriodTable(l_.Cfg()), l_.TrnCount()); }
+PeriodStatus Books::GoBackPeriod()
+{
+    return WriteTable(PriorPeriodTable(l_.Cfg()), l_.TrnCount(), "Went back to period " + std::to_string(l_.CurrentPeriod() - 1));
+}
 
 // A split or a combine moves breaks of a table it takes as sound: one with a hole is
 // refused as it stands (the reset repairs it), since joining a period with the hole would
@@ -183,26 +231,29 @@ PeriodStatus Books::SplitPeriod(int record)
 {
     if (auto ok = ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
         return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
-    return WriteTable(SplitPeriodTable(l_.Cfg(), record), l_.TrnCount());
+    return WriteTable(SplitPeriodTable(l_.Cfg(), record), l_.TrnCount(),
+                      "Split period " + std::to_string(PeriodOf(l_, record)) + " at record " + std::to_string(record));
 }
 
 PeriodStatus Books::CombineWithNext(int p)
 {
     if (auto ok = ValidatePeriodTable(l_.Cfg(), l_.TrnCount()); !ok)
         return std::unexpected(PeriodError{PeriodError::Kind::Refused, ok.error(), {}});
-    return WriteTable(CombinePeriodTable(l_.Cfg(), p), l_.TrnCount());
+    return WriteTable(CombinePeriodTable(l_.Cfg(), p), l_.TrnCount(),
+                      "Combined periods " + std::to_string(p) + " and " + std::to_string(p + 1));
 }
 
 PeriodStatus Books::DropEmptyCurrentPeriod()
 {
-    return WriteTable(WithoutEmptyPeriodTable(l_.Cfg(), l_.CurrentPeriod()), l_.TrnCount());
+    return WriteTable(WithoutEmptyPeriodTable(l_.Cfg(), l_.CurrentPeriod()), l_.TrnCount(),
+                      "Took the empty period " + std::to_string(l_.CurrentPeriod()) + " out of the year");
 }
 
 PeriodStatus Books::SetCurrentPeriod(int p)
 {
     ConfigRecord cfg = l_.Cfg();
     cfg.SetCurrentPeriod(I16(p));
-    return WriteTable(cfg, l_.TrnCount());
+    return WriteTable(cfg, l_.TrnCount(), "Made period " + std::to_string(p) + " current");
 }
 
 std::expected<PeriodReset, PeriodError> Books::PlanReset() const
@@ -250,6 +301,11 @@ std::expected<PeriodReset, PeriodError> Books::PlanReset() const
     return out;
 }
 
-PeriodStatus Books::ApplyReset(const PeriodReset& reset) { return WriteTable(reset.Table, reset.Records); }
+PeriodStatus Books::ApplyReset(const PeriodReset& reset)
+{
+    return WriteTable(reset.Table, reset.Records,
+                      "Reset the periods from the dates: " + std::to_string(reset.Periods) +
+                          (reset.Periods == 1 ? " period, " : " periods, ") + std::to_string(reset.Records) + " records");
+}
 
 }  // namespace ledger

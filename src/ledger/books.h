@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fileerror.h"
+#include "history.h"
 #include "ledger.h"
 #include "records.h"
 
@@ -75,7 +76,9 @@ public:
     Status AppendTransactions(const std::vector<TransactionRecord>& records);
     // Inserts records as records position .. position+k-1 of period, in one change: the
     // records from position on move up k, and the breaks as for k single inserts.
-    Status InsertTransactions(int period, int position, const std::vector<TransactionRecord>& records);
+    // `verb` begins the words of the history entry ("Inserted", "Imported").
+    Status InsertTransactions(int period, int position, const std::vector<TransactionRecord>& records,
+                              const std::string& verb = "Inserted");
     // Rewrites record position (1..TrnCount) in place.
     Status RewriteTransaction(int position, const TransactionRecord& r);
 
@@ -105,10 +108,11 @@ public:
     PeriodStatus SetCurrentPeriod(int p);
 
 private:
-    Status Commit(std::string trn, int firstRecord, const ConfigRecord* cfg);
+    Status Commit(std::string trn, int firstRecord, const ConfigRecord* cfg, HistoryNote note);
     // Checks cfg over trnCount records and writes it (with `append` after TrnCount);
-    // on success the ledger follows.
-    PeriodStatus WriteTable(const ConfigRecord& cfg, int trnCount, const std::vector<TransactionRecord>& append = {});
+    // on success the ledger follows. words: the history's.
+    PeriodStatus WriteTable(const ConfigRecord& cfg, int trnCount, std::string words,
+                            const std::vector<TransactionRecord>& append = {});
 
     Ledger& l_;
 };

@@ -436,6 +436,16 @@ void ChangeUnit::Write(std::string name, std::int64_t offset, std::string bytes)
     writes_.push_back({std::move(name), {{offset, std::move(bytes)}}});
 }
 
+void ChangeUnit::Truncate(std::string name, std::int64_t length)
+{
+    for (auto& w : writes_)
+        if (w.Name == name) {
+            w.CutTo = length;
+            return;
+        }
+    writes_.push_back({std::move(name), {}, length});
+}
+
 void ChangeUnit::Replace(std::string name, std::string bytes, std::string keptAs)
 {
     if (keptAs.empty()) keptAs = name + kChangeKeptSuffix;
@@ -460,7 +470,8 @@ void ChangeUnit::Remove(std::string name)
 
 Status ChangeUnit::Commit()
 {
-    if (Empty()) return {};
+    // A mark of the history is the one unit that writes nothing else.
+    if (Empty() && note_.Kind != HistoryKind::Mark) return {};
     // The folder's writer lock: no reader meets this change half made, and books changed
     // by another program since they were read are not written over (folderlock.h).
     auto guard = BeginCommit(dir_);
@@ -483,6 +494,8 @@ Status ChangeUnit::Commit()
         if (::lstat(run.Path(r.Kept).c_str(), &st) == 0)
             return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
     }
+    if (!note_.Words.empty() && (HistoryRecording() || note_.Kind != HistoryKind::Change))
+        if (auto s = AppendHistory(); !s) return s;
 
     Journal j;
     // The journal's image is as large as the ranges it saves (a whole transaction file for
@@ -550,24 +563,30 @@ Status ChangeUnit::Commit()
         PutName(image, f.Name);
         image.push_back(f.Existed ? 1 : 0);
         Put64(image, static_cast<std::uint64_t>(f.OldLength));
-        Put32(image, static_cast<std::uint32_t>(w.Ranges.size()));
-        for (const auto& r : w.Ranges) {
-            const auto length = static_cast<std::int64_t>(r.Bytes.size());
-            const std::int64_t saved = std::max<std::int64_t>(0, std::min(f.OldLength, r.Offset + length) - r.Offset);
-            Put64(image, static_cast<std::uint64_t>(r.Offset));
+        // A cut keeps the bytes it takes away as one more range, put back by a take-back.
+        const bool cuts = w.CutTo >= 0 && w.CutTo < f.OldLength;
+        Put32(image, static_cast<std::uint32_t>(w.Ranges.size() + (cuts ? 1 : 0)));
+        auto save = [&](std::int64_t offset, std::int64_t length) -> Status {
+            const std::int64_t saved = std::max<std::int64_t>(0, std::min(f.OldLength, offset + length) - offset);
+            Put64(image, static_cast<std::uint64_t>(offset));
             Put64(image, static_cast<std::uint64_t>(length));
             Put64(image, static_cast<std::uint64_t>(saved));
             std::size_t at = image.size();
             image.resize_and_overwrite(at + static_cast<std::size_t>(saved), [](char*, std::size_t n) { return n; });
             for (std::int64_t done = 0; done < saved;) {
                 const ssize_t n = ::pread(file.fd, image.data() + at, static_cast<std::size_t>(saved - done),
-                                          static_cast<off_t>(r.Offset + done));
+                                          static_cast<off_t>(offset + done));
                 if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return fail(Errno(n < 0 ? errno : EIO, w.Name));
+                if (n <= 0) return std::unexpected(Errno(n < 0 ? errno : EIO, w.Name));
                 done += n;
                 at += static_cast<std::size_t>(n);
             }
-        }
+            return {};
+        };
+        for (const auto& r : w.Ranges)
+            if (auto s = save(r.Offset, static_cast<std::int64_t>(r.Bytes.size())); !s) return fail(s.error());
+        if (cuts)
+            if (auto s = save(w.CutTo, f.OldLength - w.CutTo); !s) return fail(s.error());
         j.Files.push_back(std::move(f));
     }
     for (const auto& r : replaces_) {
@@ -615,6 +634,10 @@ Status ChangeUnit::Commit()
         for (const auto& r : w.Ranges) {
             if (auto s = run.WriteAt(open.back().second->fd, w.Name, r.Offset, r.Bytes); !s) return fail(s.error());
             if (!run.Step("wrote " + w.Name)) return stop();
+        }
+        if (w.CutTo >= 0) {
+            if (auto s = run.Truncate(open.back().second->fd, w.Name, w.CutTo); !s) return fail(s.error());
+            if (!run.Step("cut " + w.Name)) return stop();
         }
     }
     for (std::size_t i = 0; i < replaces_.size(); ++i) {

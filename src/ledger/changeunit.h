@@ -9,6 +9,7 @@
 
 #include "datafiles.h"
 #include "fileerror.h"
+#include "history.h"
 
 // One change of the books that touches more than one place on the disk - a transaction
 // inserted (records of VOZE.TRN moved, the period table of VOZE.CFG shifted), a chart
@@ -70,6 +71,12 @@
 //     kept name is already taken (by anything, a directory too) refuses as well: that
 //     file belongs to nobody the unit knows, and is never removed.
 //
+// The history (history.h): a unit told what it does (Record) appends one entry to the
+// history file as one more in-place write of the same unit, journalled like the others,
+// so that the change and its entry reach the disk together or not at all. The entry
+// holds the bytes every range and file of the unit replaces; a unit that changes no byte
+// records nothing.
+//
 // Fault hooks (ChangeHooks): every change of the books goes through this unit, so one set
 // of hooks reaches all of them. Steps are the unit's own actions, numbered from 1 in each
 // run (each staged file flushed, the journal, each write, link, rename, flush, the commit
@@ -91,6 +98,10 @@ public:
     void Replace(std::string name, std::string bytes, std::string keptAs = {});
     // The file removed (nothing happens when it does not exist).
     void Remove(std::string name);
+    // The file cut (or grown with zeros) to length after the writes of the unit.
+    void Truncate(std::string name, std::int64_t length);
+    // The history entry the change appends (see above).
+    void Record(HistoryNote note) { note_ = std::move(note); }
 
     bool Empty() const { return writes_.empty() && replaces_.empty(); }
 
@@ -106,6 +117,7 @@ private:
     struct InPlace {
         std::string Name;
         std::vector<Range> Ranges;
+        std::int64_t CutTo = -1;  // the length after the writes (-1: as they leave it)
     };
     struct Whole {
         std::string Name;
@@ -113,7 +125,11 @@ private:
         std::string Kept;
         bool Removed = false;
     };
+    // Adds the history entry of note_ to the unit (changehistory.cpp).
+    Status AppendHistory();
+
     std::filesystem::path dir_;
+    HistoryNote note_;
     std::vector<InPlace> writes_;
     std::vector<Whole> replaces_;
 };

@@ -58,6 +58,13 @@ Result<std::string> ReadNamed(const Ledger& l, const char* name)
     return bytes;
 }
 
+// "6050 Rent": an account as the history tells it.
+std::string AccountWords(const AccountRecord& a)
+{
+    const std::string no = TrimRight(a.AcctNoPadded()), d = TrimRight(a.Description());
+    return d.empty() ? no : no + " " + d;
+}
+
 }  // namespace
 
 std::string ChartImage(const std::vector<AccountRecord>& coa, int count)
@@ -102,6 +109,9 @@ Result<int> UpdateVendorAccounts(const Ledger& l, bool rename, std::string_view 
     if (n == 0) return 0;
     ChangeUnit unit(l.Dir);
     unit.Replace(kVendorFile, std::move(*bytes));
+    unit.Record({(rename ? "Changed account " + TrimRight(PadAcct(oldNo)) + " to " + TrimRight(PadAcct(newNo))
+                         : "Took account " + TrimRight(PadAcct(oldNo)) + " off") +
+                 " in " + kVendorFile});
     if (auto s = unit.Commit(); !s) return std::unexpected(s.error());
     return n;
 }
@@ -150,6 +160,7 @@ Status Chart::Commit(std::vector<AccountRecord> coa, int count, ChangeUnit& unit
 Status Chart::Save()
 {
     ChangeUnit unit(l_.Dir);
+    unit.Record({"Saved the chart of accounts"});
     return Commit(l_.Coa(), l_.AcctCount(), unit);
 }
 
@@ -171,6 +182,7 @@ Result<int> Chart::Add(const AccountRecord& a)
     std::move_backward(coa.begin() + lo, coa.begin() + l_.AcctCount() + 1, coa.begin() + l_.AcctCount() + 2);
     coa[static_cast<std::size_t>(lo)] = a;
     ChangeUnit unit(l_.Dir);
+    unit.Record({"Added account " + AccountWords(a)});
     if (auto s = Commit(std::move(coa), l_.AcctCount() + 1, unit); !s) return std::unexpected(s.error());
     return lo;
 }
@@ -182,6 +194,7 @@ Status Chart::Change(int index, const AccountRecord& a)
         return std::unexpected(Refused("Account number " + TrimRight(l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded()) +
                                        " cannot change in place"));
     ChangeUnit unit(l_.Dir);
+    unit.Record({"Changed account " + AccountWords(a)});
     unit.Write(kCoaFile, static_cast<std::int64_t>(index - 1) * static_cast<std::int64_t>(kCoaSize), RecordImage(a));
     if (auto s = unit.Commit(); !s) return s;
     l_.coa_[static_cast<std::size_t>(index)] = a;
@@ -214,6 +227,8 @@ Result<int> Chart::Move(int index, const AccountRecord& a)
     auto pos = Place(index, a, coa);
     if (!pos) return pos;
     ChangeUnit unit(l_.Dir);
+    const std::string was = TrimRight(l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded());
+    unit.Record({(was == TrimRight(a.AcctNoPadded()) ? "Changed account " : "Moved account " + was + " to ") + AccountWords(a)});
     if (auto s = Commit(std::move(coa), l_.AcctCount(), unit); !s) return std::unexpected(s.error());
     return pos;
 }
@@ -223,6 +238,7 @@ Status Chart::Delete(int index)
     if (index < 1 || index > l_.AcctCount()) return std::unexpected(Refused("Bad record number"));
     const std::string no = l_.Coa()[static_cast<std::size_t>(index)].AcctNoPadded();
     ChangeUnit unit(l_.Dir);
+    unit.Record({"Deleted account " + AccountWords(l_.Coa()[static_cast<std::size_t>(index)])});
     if (fileops::Exists(l_.File(kVendorFile))) {
         auto bytes = ReadNamed(l_, kVendorFile);
         if (!bytes) return std::unexpected(bytes.error());
@@ -258,6 +274,7 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
     struct Image {
         const char* Name;
         std::string Bytes;
+        bool Changed = false;
     };
     std::vector<Image> images;
     auto read = [&](const char* name) -> Status {
@@ -300,7 +317,10 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
         } else {
             changed = ReplaceFirst(im.Bytes, from, to);
         }
-        if (changed > 0) unit.Replace(name, std::move(im.Bytes));
+        if (changed > 0) {
+            unit.Replace(name, std::move(im.Bytes));
+            im.Changed = true;
+        }
     }
 
     // VOZE.TRN stays open, so it is rewritten in place under the journal: one block from
@@ -319,6 +339,17 @@ Result<Renumbered> Chart::Renumber(int index, std::string_view newNo, const Char
         counted(trnChanged);
     }
 
+    // "Renumbered account 6050 to 6095 in VOZE.TRN, PRKVGL.COA and ZURI.VND"
+    {
+        std::vector<std::string> files;
+        if (trnChanged > 0) files.push_back(kTrnFile);
+        for (const auto& im : images)
+            if (im.Changed) files.push_back(im.Name);
+        std::string words = "Renumbered account " + TrimRight(from) + " to " + TrimRight(to);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            words += (i == 0 ? " in " : i + 1 == files.size() ? " and " : ", ") + files[i];
+        unit.Record({std::move(words)});
+    }
     // The chart's new shape, as Move makes it, committed with the other files.
     std::vector<AccountRecord> coa;
     auto pos = Place(index, moved, coa);

@@ -38,6 +38,10 @@ inline constexpr const char* kBankRulesFile = "VOZEBANK.RUL";
 inline constexpr const char* kCoaTempFile = "KVGLCOA.TMP";
 inline constexpr const char* kSetAsideSuffix = ".unused-";
 
+// The history of the books (history.h): every change with its words and what it
+// replaced, for the History window and for undo. The payables program never reads it.
+inline constexpr const char* kHistoryFile = "VOZE.HST";
+
 // The change unit (changeunit.h): its rollback journal, the suffix of a new file staged
 // beside its name and of the old file kept until the change is committed.
 inline constexpr const char* kChangeJournalFile = "VOZECHG.JNL";
@@ -54,18 +58,18 @@ inline constexpr const char* kYearJournalFile = "VOZEYEAR.JNL";
 
 // Every name a data folder's files can have, for the guards that keep the program's
 // output (print files, exports) off them.
-inline constexpr std::array<const char*, 17> kAllDataFiles = {
-    kCoaFile,     kTrnFile,      kCfgFile,      kRecFile,           kPriorCoaFile,    kPriorTrnFile,
-    kPriorCfgFile, kNextCoaFile, kNextTrnFile,  kNextCfgFile,       kCoaTempFile,     kChangeJournalFile,
-    kYearJournalFile, kInvoiceFile, kVendorFile, kBankRulesFile, kFolderLockFile,
+inline constexpr std::array<const char*, 18> kAllDataFiles = {
+    kCoaFile,      kTrnFile,      kCfgFile,         kRecFile,     kPriorCoaFile, kPriorTrnFile,
+    kPriorCfgFile, kNextCoaFile,  kNextTrnFile,     kNextCfgFile, kCoaTempFile,  kChangeJournalFile,
+    kYearJournalFile, kInvoiceFile, kVendorFile,    kBankRulesFile, kFolderLockFile, kHistoryFile,
 };
 
 // The files a backup holds, in the order they are copied: the current year, the
 // reconciliation worksheet, the prior-year set, the parked newer-year set and the bank
-// import rules.
-inline constexpr std::array<const char*, 11> kBackupFiles = {
+// import rules, and the history of the changes.
+inline constexpr std::array<const char*, 12> kBackupFiles = {
     kCoaFile,      kTrnFile,      kCfgFile,      kRecFile,      kPriorCoaFile, kPriorTrnFile,
-    kPriorCfgFile, kNextCoaFile,  kNextTrnFile,  kNextCfgFile,  kBankRulesFile,
+    kPriorCfgFile, kNextCoaFile,  kNextTrnFile,  kNextCfgFile,  kBankRulesFile, kHistoryFile,
 };
 
 }  // namespace ledger

@@ -1,5 +1,6 @@
 #include "fileops.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,6 +88,29 @@ Result<std::string> ReadAll(const std::filesystem::path& p)
         out.append(buf, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    return out;
+}
+
+Result<std::string> ReadRange(const std::filesystem::path& p, std::int64_t offset, std::int64_t length)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(FileError::FromErrno(errno, NameOf(p)));
+    std::string out;
+    out.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, length)));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return std::unexpected(FileError::FromErrno(e, NameOf(p)));
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    out.resize(done);
     return out;
 }
 

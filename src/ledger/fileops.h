@@ -17,6 +17,8 @@ Status Remove(const std::filesystem::path& p);  // a missing file is not an erro
 Status Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 Status SyncDirectory(const std::filesystem::path& dir);
 Result<std::string> ReadAll(const std::filesystem::path& p);
+// Up to length bytes from offset (fewer at the end of the file).
+Result<std::string> ReadRange(const std::filesystem::path& p, std::int64_t offset, std::int64_t length);
 // Writes bytes to "<name>.new" beside p, fsyncs it, renames it over p, fsyncs the directory.
 Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes);
 

@@ -152,6 +152,7 @@ Status SaveCfg(Ledger& l)
 {
     if (l.ReadOnly) return {};
     ChangeUnit unit(l.Dir);
+    unit.Record({"Saved the configuration", l.CurrentPeriod()});
     StageCfg(l, unit);
     if (auto s = unit.Commit(); !s) {
         // The configuration is the only file of this change: whatever step failed (its
@@ -206,6 +207,7 @@ Status SaveAll(Ledger& l)
     if (cfg.size() < ConfigRecord::kSize) cfg.resize(ConfigRecord::kSize, '\0');
     cfg.replace(0, ConfigRecord::kSize, ConfigImage(l.Cfg()));
     unit.Replace(kCfgFile, std::move(cfg));
+    unit.Record({"Saved the chart of accounts and the configuration"});
     if (auto s = Chart(l).SaveWith(unit); !s) return s;
     if (l.TrnFile().IsOpen()) {
         if (auto s = l.trnFile_.Sync(); !s) return s;

@@ -31,6 +31,10 @@ Status CommitYearClose(Ledger& l, const YearCloseRecords& year, bool dropNext)
     unit.Replace(kCfgFile, ConfigImage(year.NewCfg));
     if (dropNext)
         for (const char* name : {kNextTrnFile, kNextCoaFile, kNextCfgFile}) unit.Remove(name);
+    HistoryNote note;
+    note.Words = "Closed the year";
+    note.YearMark = true;
+    unit.Record(std::move(note));
     (void)l.trnFile_.Close();
     const Status done = unit.Commit();
     auto reopened = RecordFile::Open(l.File(kTrnFile), TransactionRecord::kSize, false);
@@ -59,9 +63,13 @@ struct Move {
 // Each move's file copied to its new name (the sets as the files hold them now, read
 // before the first change), chart written as chartName, and the names left behind removed.
 Status Exchange(const Ledger& l, std::initializer_list<Move> moves, const char* chartName, std::string chart,
-                std::initializer_list<const char*> removed)
+                std::initializer_list<const char*> removed, std::string words)
 {
     ChangeUnit unit(l.Dir);
+    HistoryNote note;
+    note.Words = std::move(words);
+    note.YearMark = true;
+    unit.Record(std::move(note));
     for (const Move m : moves) {
         auto bytes = fileops::ReadAll(l.File(m.From));
         if (!bytes) return std::unexpected(bytes.error());
@@ -79,7 +87,7 @@ Status CommitGoBackYear(const Ledger& l, std::string priorChart)
     return Exchange(l,
                     {{kTrnFile, kNextTrnFile}, {kCoaFile, kNextCoaFile}, {kCfgFile, kNextCfgFile}, {kPriorTrnFile, kTrnFile},
                      {kPriorCfgFile, kCfgFile}},
-                    kCoaFile, std::move(priorChart), {kPriorTrnFile, kPriorCoaFile, kPriorCfgFile});
+                    kCoaFile, std::move(priorChart), {kPriorTrnFile, kPriorCoaFile, kPriorCfgFile}, "Went back to the prior year");
 }
 
 Status UndoGoBackYear(const Ledger& l, std::string priorChart)
@@ -87,7 +95,8 @@ Status UndoGoBackYear(const Ledger& l, std::string priorChart)
     return Exchange(l,
                     {{kTrnFile, kPriorTrnFile}, {kCfgFile, kPriorCfgFile}, {kNextTrnFile, kTrnFile}, {kNextCoaFile, kCoaFile},
                      {kNextCfgFile, kCfgFile}},
-                    kPriorCoaFile, std::move(priorChart), {kNextTrnFile, kNextCoaFile, kNextCfgFile});
+                    kPriorCoaFile, std::move(priorChart), {kNextTrnFile, kNextCoaFile, kNextCfgFile},
+                    "Returned to the newer year");
 }
 
 }  // namespace ledger

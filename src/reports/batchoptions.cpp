@@ -82,6 +82,8 @@ std::string BatchUsage()
            "       VOZE --check [--strict] [DATA_DIR]\n"
            "       VOZE --import FILE [--rules FILE] [--account ACCT] [--statement ID] [--bank-account ACCT]\n"
            "                    [--dry-run] [DATA_DIR]\n"
+           "       VOZE --history [--since DATE] [--periods F[-L]] [--to FILE] [DATA_DIR]\n"
+           "       VOZE --undo [DATA_DIR]\n"
            "       VOZE --make-demo DIR        (writes the demo company into DIR)\n";
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/clientcorebackup.h"
+#include "ledger/history.h"
 #include "ledger/recordfile.h"
 #include "support/scriptedprompter.h"
 #include "support/templedger.h"
@@ -250,6 +251,27 @@ TEST_F(BackupTest, CommandAsksAgainAfterAFailure)
     EXPECT_EQ(reloads, 2);
     EXPECT_EQ(busy, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(Files(Target()), Files(data.Path()));
+}
+
+// With the history kept, a completed backup is noted in it: the changes before it need
+// keep no undo data beyond the last ones. The backup holds the history as it was.
+TEST_F(BackupTest, TheHistoryNotesACompletedBackup)
+{
+    Data(kCurrentYear);
+    fs::create_directory(Target());
+    ScriptedPrompter p;
+    p.Type(Target().string());
+    clients::BackupContext c{p, data.Path(), "/media/usb/", [] { return true; }, [](bool) {}, [] { return true; }};
+    ledger::SetHistoryRecording(true);
+    clients::BackupData(c);
+    ledger::SetHistoryRecording(false);
+    auto entries = ledger::ReadHistory(data.Path());
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().Kind, ledger::HistoryKind::Mark);
+    EXPECT_EQ(entries->front().Words, "Backed up the books to " + TargetText());
+    EXPECT_FALSE(fs::exists(Target() / "VOZE.HST"));
+    for (const auto& n : kCurrentYear) EXPECT_EQ(ReadBytes(Target() / n), ReadBytes(data / n)) << n;
 }
 
 TEST_F(BackupTest, AnEmptyAnswerSavesAndCopiesNothing)

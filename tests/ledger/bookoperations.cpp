@@ -11,6 +11,8 @@
 #include "ledger/changeunit.h"
 #include "ledger/chart.h"
 #include "ledger/day.h"
+#include "ledger/history.h"
+#include "ledger/undo.h"
 #include "ledger/persistence.h"
 #include "periodfixture.h"
 #include "periods/periodrollover.h"
@@ -180,6 +182,57 @@ bool CloseAt290(ledger::Ledger& l, ScriptedPrompter& p)
     return periods::StartNewYear(l, p) == periods::Outcome::Done;
 }
 
+// ---- the history: changes recorded, undone and redone
+
+constexpr std::int64_t kFixedTime = 1767225600;  // 2026-01-01 00:00 UTC
+
+// f with the history recorded at a fixed time, so that every run writes the same bytes.
+ledger::Status Recorded(ledger::Ledger& l, const std::function<ledger::Status(ledger::Ledger&)>& f)
+{
+    ledger::SetHistoryRecording(true);
+    ledger::SetHistoryClock(kFixedTime);
+    const auto s = f(l);
+    ledger::SetHistoryRecording(false);
+    ledger::SetHistoryClock(0);
+    return s;
+}
+
+ledger::Status Undone(ledger::Ledger& l, bool undo)
+{
+    ledger::SetHistoryClock(kFixedTime);
+    const auto r = undo ? ledger::UndoLastChange(l.Dir) : ledger::RedoLastChange(l.Dir);
+    ledger::SetHistoryClock(0);
+    if (r) return {};
+    if (r.error().File.Number != 0) return std::unexpected(r.error().File);
+    return std::unexpected(ledger::FileError::Make(0, r.error().Text));
+}
+
+// Runs f on the fixture in dir as a recorded change (setup of the history operations).
+void RecordedOn(const std::filesystem::path& dir, const std::function<ledger::Status(ledger::Ledger&)>& f)
+{
+    ledger::Ledger l;
+    Load(l, dir);
+    if (!Recorded(l, f)) std::abort();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
+}
+
+void UndoneOn(const std::filesystem::path& dir)
+{
+    ledger::Ledger l;
+    Load(l, dir);
+    if (!Undone(l, true)) std::abort();
+    (void)testsupport::LedgerState::TrnFile(l).Close();
+}
+
+ledger::Status InsertFront(ledger::Ledger& l) { return ledger::Books(l).InsertTransaction(1, 1, T("new", 5)); }
+ledger::Status Renumber103(ledger::Ledger& l) { return Done(ledger::Chart(l).Renumber(l.FindAccount("103 "), "1030")); }
+
+// A history with an earlier change already in it.
+void EarlierChange(const std::filesystem::path& d)
+{
+    RecordedOn(d, [](ledger::Ledger& l) { return ledger::Books(l).RewriteTransaction(6, T("earlier", -3)); });
+}
+
 }  // namespace
 
 void Fixture(const std::filesystem::path& dir, const Operation& op)
@@ -313,6 +366,64 @@ const std::vector<Operation>& Operations()
              Load(l, d);
              ScriptedPrompter p;
              if (!CloseAt290(l, p) || !ledger::SaveAll(l)) std::abort();
+         }},
+        // The history: each change appends its entry in the same unit; undo and redo are
+        // changes of their own.
+        {"HistoryInsert", false, true, [](ledger::Ledger& l) { return Recorded(l, InsertFront); }, EarlierChange},
+        {"HistoryRenumber", false, false, [](ledger::Ledger& l) { return Recorded(l, Renumber103); },
+         [](const std::filesystem::path& d) {
+             PayablesAndPriorYear(d);
+             EarlierChange(d);
+         }},
+        {"HistoryYearClose", false, false,
+         [](ledger::Ledger& l) {
+             return Recorded(l, [](ledger::Ledger& m) {
+                 ScriptedPrompter p;
+                 return Told(CloseAt290(m, p), p);
+             });
+         },
+         [](const std::filesystem::path& d) {
+             SmallCompany(d, {4, 8}, 2);
+             EarlierChange(d);
+         }},
+        {"HistoryThinned", false, false,
+         [](ledger::Ledger& l) {
+             // A history past its thinning length is written anew without the undo data
+             // of the changes no longer kept.
+             ledger::SetHistoryThinFrom(1);
+             ledger::SetHistoryKeepChanges(1);
+             const auto s = Recorded(l, InsertFront);
+             ledger::SetHistoryThinFrom(1 << 20);
+             ledger::SetHistoryKeepChanges(100);
+             return s;
+         },
+         [](const std::filesystem::path& d) {
+             EarlierChange(d);
+             RecordedOn(d, [](ledger::Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 3); });
+         }},
+        {"UndoInsert", false, true, [](ledger::Ledger& l) { return Undone(l, true); },
+         [](const std::filesystem::path& d) { RecordedOn(d, InsertFront); }},
+        {"RedoInsert", false, true, [](ledger::Ledger& l) { return Undone(l, false); },
+         [](const std::filesystem::path& d) {
+             RecordedOn(d, InsertFront);
+             UndoneOn(d);
+         }},
+        {"UndoRenumber", false, false, [](ledger::Ledger& l) { return Undone(l, true); },
+         [](const std::filesystem::path& d) {
+             PayablesAndPriorYear(d);
+             RecordedOn(d, Renumber103);
+         }},
+        {"UndoYearClose", false, false, [](ledger::Ledger& l) { return Undone(l, true); },
+         [](const std::filesystem::path& d) {
+             SmallCompany(d, {4, 8}, 2);
+             RecordedOn(d, [](ledger::Ledger& l) {
+                 ScriptedPrompter p;
+                 return Told(CloseAt290(l, p), p);
+             });
+         }},
+        {"UndoDelete", false, true, [](ledger::Ledger& l) { return Undone(l, true); },
+         [](const std::filesystem::path& d) {
+             RecordedOn(d, [](ledger::Ledger& l) { return ledger::Books(l).DeleteTransaction(2, 3); });
          }},
         {"ReplaceOneRemoveTwo", false, false,
          [](ledger::Ledger& l) {

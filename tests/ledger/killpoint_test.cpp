@@ -68,7 +68,7 @@ std::string StraceUnavailable()
 
 const std::vector<std::string> kKilled = {"InsertAtTheFront", "ChartRenumberEveryFile", "SaveCoaAfterAccountsLeft",
                                "BackupOverAnOlderOne", "SaveAllChartAndConfiguration", "YearClose",
-                               "GoBackToPriorYear"};
+                               "GoBackToPriorYear", "HistoryInsert", "HistoryThinned", "UndoYearClose", "RedoInsert"};
 
 class KillPointTest : public ::testing::TestWithParam<std::string> {};
 
