@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SecondProgram,
     ::testing::Values(
         Case{"WindowThenImport", Holder::Window, {"--import", "STATEMENT", "--account", "6999", "DIR"}, 1, " since "},
+        Case{"WindowThenUndo", Holder::Window, {"--undo", "DIR"}, 1, " since "},
         Case{"WindowThenPrint", Holder::Window, {"--print", "transactions", "--periods", "2", "--screen", "-", "DIR"}, 0, "RENT"},
         Case{"WindowThenExport", Holder::Window, {"--export", "transactions", "--to", "-", "DIR"}, 0, "RENT"},
         Case{"WindowThenCheck", Holder::Window, {"--check", "DIR"}, 0, "No problems found"},
