@@ -54,8 +54,10 @@ void UndoMenu::Refresh()
     const auto& s = state ? *state : none;
     undo_->setText(MenuText("Undo", s.Undo));
     redo_->setText(MenuText("Redo", s.Redo));
-    undo_->setEnabled(s.Undo.has_value());
-    redo_->setEnabled(s.Redo.has_value());
+    // Books opened read-only (another program holds them) are never changed from here.
+    const bool writable = !services_.Data().ReadOnly;
+    undo_->setEnabled(writable && s.Undo.has_value());
+    redo_->setEnabled(writable && s.Redo.has_value());
 }
 
 bool UndoMenu::PutAway(QString& editor)
@@ -84,7 +86,7 @@ void UndoMenu::Reopen(const QString& editor)
 
 void UndoMenu::Step(bool undo)
 {
-    if (services_.Busy()) {
+    if (services_.Busy() || services_.Data().ReadOnly) {
         QApplication::beep();
         return;
     }
@@ -114,6 +116,10 @@ void UndoMenu::Step(bool undo)
 
 bool UndoMenu::UndoBack(std::uint64_t change, const std::string& words)
 {
+    if (services_.Data().ReadOnly) {
+        QApplication::beep();
+        return false;
+    }
     auto state = ledger::ReadUndoState(services_.Data().Dir);
     if (!state) return false;
     std::size_t count = 0;

@@ -20,10 +20,15 @@
 #include <thread>
 
 #include "app/openfrm.h"
+#include "app/undomenu.h"
 #include "check/checkfrm.h"
 #include "dialogs/msgfrm.h"
+#include "ledger/books.h"
 #include "ledger/day.h"
 #include "ledger/folderlock.h"
+#include "ledger/history.h"
+#include "ledger/undo.h"
+#include "ledger/persistence.h"
 #include "ledger/regional.h"
 #include "ledgerbuilder.h"
 #include "grid/gridwidget.h"
@@ -107,6 +112,20 @@ private slots:
     void initTestCase()
     {
         WriteBooks(held_.Path());
+        {
+            // One change in the history, which the read-only window must not undo.
+            ledger::SetHistoryRecording(true);
+            ledger::Ledger l;
+            testsupport::Load(l, held_.Path());
+            auto r = *l.ReadTrn(1);
+            r.SetDescription("Opening sale");
+            QVERIFY(ledger::Books(l).RewriteTransaction(1, r));
+            QVERIFY(ledger::SaveAll(l));
+            ledger::SetHistoryRecording(false);
+            auto st = ledger::ReadUndoState(held_.Path());
+            QVERIFY(st);
+            QVERIFY(st->Undo);
+        }
         std::filesystem::permissions(session_.Path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         holder_ = std::make_unique<testsupport::ChildProcess>(
             std::vector<std::string>{VOZE_PROGRAM, held_.Path().string()},
@@ -202,6 +221,27 @@ private slots:
         QCOMPARE(answers.seen.size(), 1);
         frm->close();
         frm.reset();
+        QVERIFY(Snapshot(held_.Path()) == before_);
+    }
+
+    // The history is read-only too: Undo and Redo are off and Ctrl+Z does nothing.
+    void undoIsOff()
+    {
+        ledger::SetHistoryRecording(true);
+        Answers answers;
+        answers.Yes(true);
+        auto frm = Open(held_.Path());
+        QVERIFY(frm->ReadOnly());
+        QVERIFY(frm->Undo());
+        frm->RefreshFileMenu();
+        QVERIFY(!frm->Undo()->UndoAction()->isEnabled());
+        QVERIFY(!frm->Undo()->RedoAction()->isEnabled());
+        QTest::keyClick(frm.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::qWait(50);
+        QCOMPARE(answers.seen.size(), 1);
+        frm->close();
+        frm.reset();
+        ledger::SetHistoryRecording(false);
         QVERIFY(Snapshot(held_.Path()) == before_);
     }
 
