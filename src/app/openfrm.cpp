@@ -379,6 +379,8 @@ void OpenFrm::SetReadOnly(bool on)
     readOnly_ = on;
     for (Command c : kWritingCommands) actions_[c]->setEnabled(!on);
     actions_[Command::Exit]->setText(on ? "E&xit" : "Save and E&xit");
+    // Undo and Redo change the books too.
+    if (undo_) undo_->Refresh();
 }
 
 // The folder's lock (folderlock.h), taken when the books of another folder are opened.
