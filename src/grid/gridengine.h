@@ -176,8 +176,7 @@ public:
     // ---- browsing
     // The scroll bar moved to value (the user's action: keys, clicks, drag).
     void ScrollTo(int value);
-    // Up, Down, PgUp, PgDn, Home, End on the scroll bar.
-    void StepBy(int delta) { ScrollTo(Clamp(currentRecord_ + delta)); }
+    // Home and End on the scroll bar (its other keys move it by ScrollTo).
     void Home() { ScrollTo(editor_.FirstRecord()); }
     void End() { ScrollTo(AppendRow()); }
     // The scroll bar received the focus: closes lists, finishes a single-field edit.

@@ -120,15 +120,23 @@ Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes)
     tmp += ".new";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(FileError::FromErrno(errno, NameOf(p)));
-    Status s = WriteFd(fd, bytes, NameOf(p));
-    if (s && ::fsync(fd) != 0) s = std::unexpected(FileError::FromErrno(errno, NameOf(p)));
-    if (::close(fd) != 0 && s) s = std::unexpected(FileError::FromErrno(errno, NameOf(p)));
-    if (s) s = Rename(tmp, p);
-    if (!s) {
+    if (Status s = WriteFd(fd, bytes, NameOf(p)); !s) {
+        ::close(fd);
         ::unlink(tmp.c_str());
         return s;
     }
+    if (Status s = FlushAndReplace(fd, tmp, p); !s) return s;
     return SyncDirectory(p.parent_path());
+}
+
+Status FlushAndReplace(int fd, const std::filesystem::path& filled, const std::filesystem::path& p)
+{
+    Status s;
+    if (::fsync(fd) != 0) s = std::unexpected(FileError::FromErrno(errno, NameOf(p)));
+    if (::close(fd) != 0 && s) s = std::unexpected(FileError::FromErrno(errno, NameOf(p)));
+    if (s) s = Rename(filled, p);
+    if (!s) ::unlink(filled.c_str());
+    return s;
 }
 
 }  // namespace ledger::fileops

@@ -21,5 +21,10 @@ Result<std::string> ReadAll(const std::filesystem::path& p);
 Result<std::string> ReadRange(const std::filesystem::path& p, std::int64_t offset, std::int64_t length);
 // Writes bytes to "<name>.new" beside p, fsyncs it, renames it over p, fsyncs the directory.
 Status WriteAtomically(const std::filesystem::path& p, std::string_view bytes);
+// The step every such rewrite ends with, for a temporary file filled some other way (the
+// print run's output): fd (open on filled) is flushed to the disk and closed, then filled
+// takes p's place. On an error filled is removed and p is as it was. The directory is not
+// flushed here (SyncDirectory).
+Status FlushAndReplace(int fd, const std::filesystem::path& filled, const std::filesystem::path& p);
 
 }  // namespace ledger::fileops

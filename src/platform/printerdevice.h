@@ -45,8 +45,9 @@ struct PrintFailure {
 // call it before every print run.
 //
 // A device made for PDF files only (batch printing) never asks the system for its
-// printers and writes its files through cairo (PdfPages): the same glyphs at the same
-// places and the same text as Qt's PDF printer gives, written several times faster. It
+// printers and writes its files through the program's own PDF writer (PdfPages,
+// pdfpages.h): the same glyphs at the same places and the same text as Qt's PDF printer
+// gives, written several times faster. It
 // measures with a QPdfWriter that never opens a file, and has no QtPrinter().
 class PrinterDevice : public ledger::PageDevice {
 public:
@@ -66,8 +67,6 @@ public:
     bool IsPdfPrinter() const { return pdf_; }
     QString PdfFolder() const { return pdfFolder_; }
     void SetPdfFolder(const QString& folder) { pdfFolder_ = folder; }
-    // The file the current or last PDF job went to.
-    QString LastPdfFile() const { return lastPdf_; }
     // Print jobs are named for the system's print queue; without a printer each job's PDF
     // is named after the job and the time it started ("Balance Sheet 2026-12-22
     // 09.40.03.pdf", " (2)" and so on when that name is taken): a job never replaces a file.

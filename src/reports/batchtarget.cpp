@@ -192,22 +192,17 @@ std::expected<void, TargetError> OutputTarget::Commit(const fs::path& filled)
         if (!bytes) return std::unexpected(TargetError{1, "Cannot read the finished output: " + bytes.error().Message() + "."});
         return Write(*bytes);
     }
+    // The end of every rewrite of a whole file (fileops.h): flushed, then in the old
+    // one's place.
     const int fd = ::open(filled.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int e = errno;
-        if (fd >= 0) ::close(fd);
-        Discard();
-        return Fail(e);
-    }
-    if (::close(fd) != 0) {
+    if (fd < 0) {
         const int e = errno;
         Discard();
         return Fail(e);
     }
-    if (::rename(filled.c_str(), final_.c_str()) != 0) {
-        const int e = errno;
+    if (auto s = ledger::fileops::FlushAndReplace(fd, filled, final_); !s) {
         Discard();
-        return Fail(e);
+        return std::unexpected(TargetError{1, WriteErrorText(s.error())});
     }
     temp_.clear();
     (void)ledger::fileops::SyncDirectory(final_.parent_path());

@@ -205,7 +205,7 @@ TEST_F(GridEngineTest, MovesOfOneRowScrollAndLongerMovesRepaint)
         EXPECT_EQ(engine.CurrentRecord(), s.to);
     }
     // Beyond the ends the move stops at the first record and the append row.
-    engine.StepBy(-14);
+    engine.ScrollTo(engine.CurrentRecord() - 14);
     EXPECT_EQ(engine.CurrentRecord(), 1);
     engine.End();
     EXPECT_EQ(engine.CurrentRecord(), 41);
