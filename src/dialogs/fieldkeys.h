@@ -11,7 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 
-// The entry-box behaviours of ledger/fieldinput.h applied to Qt widgets. Each function
+// The entry-box behaviours of dialogs/fieldinput.h applied to Qt widgets. Each function
 // copies the widget's text and selection into a dialogs::FieldState, runs the core, and
 // copies the result back (text, selection, beep).
 //
