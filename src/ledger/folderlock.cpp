@@ -188,7 +188,9 @@ void WriteCounter(int fd, unsigned long long counter)
 {
     char digits[kCounterDigits + 1];
     std::snprintf(digits, sizeof digits, "%020llu", counter);
-    (void)::pwrite(fd, digits, kCounterDigits, kCounterAt);
+    // Best effort: the other writers also compare each file's size, time and inode, so a
+    // counter that could not be written does not hide a change from them.
+    if (::pwrite(fd, digits, kCounterDigits, kCounterAt) != static_cast<ssize_t>(kCounterDigits)) return;
 }
 
 std::string UserName()
@@ -222,7 +224,8 @@ void WriteHolder(int fd, unsigned long long counter)
     std::snprintf(digits, sizeof digits, "%020llu", counter);
     const std::string text = std::string(kFirstLine) + kCounterLabel + digits + "\nuser " + UserName() + "\nhost " +
                              HostName() + "\npid " + std::to_string(::getpid()) + "\nsince " + Now() + "\n";
-    if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, text.data(), text.size(), 0);
+    // The text only names the holder for a second user's message; the lock is what holds.
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) < 0) return;
 }
 
 std::string SystemReason(int e) { return FileError::FromErrno(e).Message(); }

@@ -40,7 +40,9 @@ bool InstanceLock::TryLock()
     }
     // The process id, for whoever looks; the lock, not the text, says that it runs.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, pid.data(), pid.size(), 0);
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // Only the text is missing; the lock holds.
+    }
     fd_ = fd;
     return true;
 }
