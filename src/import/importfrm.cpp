@@ -173,6 +173,7 @@ void ImportFrm::Fill()
                           .arg(QString::fromStdString(file_.filename().string()))
                           .arg(plan_.Period)
                           .arg(into.isEmpty() ? QString("no statement") : into));
+    headLbl_->setToolTip(headLbl_->text());  // a long file name may hide the end
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
