@@ -221,6 +221,8 @@ QString ImportFrm::StatementText(std::size_t s) const
         text += csv ? QString(" (the configured bank account)") : QString(" (the configured bank account, first import)");
     else if (csv && why == "remembered")
         text += QString(" (remembered for \"%1\" files of this layout)").arg(kind);
+    else if (csv && why == "chosen" && ledger::PadAcct(acct) == ledger::PadAcct(l.Cfg().BankAccount()))
+        text += " (the configured bank account)";
     else if (csv && why == "chosen")
         text += kind.isEmpty() ? QString(" (chosen for this file only: its name tells no account apart)")
                                : QString(" (chosen, kept for \"%1\" files of this layout)").arg(kind);

@@ -480,7 +480,7 @@ private slots:
         QCOMPARE(trn.size(), std::size_t(8));
         for (std::size_t i : {2, 4, 6}) QCOMPARE(QString::fromStdString(trn[i].AcctNo()), QString("1020"));
         QCOMPARE(trn[2].Amount(), -MoneyFromCents(90000));
-        const std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
         QVERIFY2(rules.find("statement csv \"savings\" \"header date|description|amount\" = 1020\n") != std::string::npos,
                  rules.c_str());
 
@@ -492,15 +492,27 @@ private slots:
         QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith(": 1020 Savings (remembered for \"savings\" files of this layout)"),
                  qPrintable(Find<QLabel>("HeadLbl")->text()));
         QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1020"));
-        // The proposal in the statements window is the remembered account.
-        answer("1020");
+        // The proposal in the statements window is the remembered account; the configured
+        // bank account chosen again is where such a file goes anyway: the choice is forgotten.
+        answer("1010");
         QTest::keyClick(Form(), Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(asked, 2);
         QCOMPARE(proposed, QString("1020"));
-        services_->CloseChildForm();
-        QVERIFY(!Form());
+        QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith(": 1010 Checking (the configured bank account)"),
+                 qPrintable(Find<QLabel>("HeadLbl")->text()));
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1010"));
+        services_->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
+        QTest::keyClick(Form(), Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(!Form());
+        QCOMPARE(ReadTransactions(dir_->Path() / "VOZE.TRN").at(8).AcctNo(), std::string("1010"));
+        QVERIFY2(ReadBytes(dir_->Path() / bankimport::kRulesFile).find("statement csv") == std::string::npos,
+                 ReadBytes(dir_->Path() / bankimport::kRulesFile).c_str());
 
-        // The checking account's file of the same layout is not taken for the savings'.
+        // The checking account's file of the same layout was never taken for the savings'.
+        rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        WriteBytes(dir_->Path() / bankimport::kRulesFile,
+                   rules + "statement csv \"savings\" \"header date|description|amount\" = 1020\n");
         const auto checking = dir_->Path() / "checking_2026-12.csv";
         WriteBytes(checking, head + "12/20/2026,OFFICE DEPOT #12,-5.00\n");
         OpenImport(*services_, checking);
