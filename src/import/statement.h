@@ -20,7 +20,8 @@ struct StatementAccount {
     std::string FileKind{};   // CSV: the file's name without its digits and dates (CsvFileKind), may be ""
     std::string Signature{};  // CSV: the layout signature of its columns
 
-    // "checking ...0100": the last four digits, as a statement is shown to the user.
+    // "checking ...0100": the last four digits, as a statement is shown to the user; a CSV
+    // file's by its kind: CSV statement "savings".
     std::string Shown() const;
     bool operator==(const StatementAccount&) const = default;
 };

@@ -360,6 +360,7 @@ TEST(StatementAccounts, ACsvStatementCarriesItsFileKindAndLayout)
     EXPECT_TRUE(a.Id.empty());
     EXPECT_EQ(a.FileKind, "checking");
     EXPECT_EQ(a.Signature, "header date|description|amount");
+    EXPECT_EQ(a.Shown(), "CSV statement \"checking\"");
     EXPECT_EQ(savings->St.Accounts[0].FileKind, "savings");
     EXPECT_EQ(savings->St.Accounts[0].Signature, a.Signature);
 }
