@@ -117,6 +117,8 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
         b->setAutoDefault(false);
         return b;
     };
+    cmdStatement_ = button("CmdStatement", "Statement &Account...", 120);
+    cmdStatement_->setGeometry(TwipsRect(120, 5600, 2100, 375));
     cmdImport_ = button("CmdImport", "&Import", 5760);
     cmdCancel_ = button("CmdCancel", "Cancel", 6960);
     auto* cmdHelp = button("CmdHelp", "&Help", 8160);
@@ -124,17 +126,19 @@ ImportFrm::ImportFrm(services::MainServices& services, std::filesystem::path sta
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { services_.CloseChildForm(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { services_.ShowHelp(kHelpContext); });
     connect(cmdRule_, &QPushButton::clicked, this, [this] { MakeRule(); });
+    connect(cmdStatement_, &QPushButton::clicked, this, [this] { ChooseStatementAccounts(); });
 
     setTabOrder(table_, acctTxt_);
     setTabOrder(acctTxt_, allChk_);
     setTabOrder(allChk_, patternTxt_);
     setTabOrder(patternTxt_, ruleDescTxt_);
     setTabOrder(ruleDescTxt_, cmdRule_);
-    setTabOrder(cmdRule_, cmdImport_);
+    setTabOrder(cmdRule_, cmdStatement_);
+    setTabOrder(cmdStatement_, cmdImport_);
     setTabOrder(cmdImport_, cmdCancel_);
     setTabOrder(cmdCancel_, cmdHelp);
     for (QWidget* w : std::initializer_list<QWidget*>{this, table_, acctTxt_, allChk_, patternTxt_, ruleDescTxt_, cmdRule_,
-                                                      cmdImport_, cmdCancel_, cmdHelp})
+                                                      cmdStatement_, cmdImport_, cmdCancel_, cmdHelp})
         w->installEventFilter(this);
     setFocusProxy(table_);
 
@@ -157,26 +161,19 @@ void ImportFrm::PlanLines()
 void ImportFrm::Fill()
 {
     const int row = std::max(0, table_->currentRow());
-    const auto& l = services_.Data();
     // One statement: its account in the books (and why, the first time); several: each.
     QString into;
     for (std::size_t s = 0; s < plan_.Statements.size() && s < plan_.StatementAccounts.size(); ++s) {
         const auto& acct = plan_.StatementAccounts[s];
         if (acct.empty()) continue;
-        const int k = l.FindAccount(ledger::PadAcct(acct));
         if (!into.isEmpty()) into += "; ";
-        if (plan_.Statements.size() > 1 || plan_.Statements[s].Kind == bankimport::StatementKind::Card)
-            into += platform::FromAnsi(plan_.Statements[s].Shown()) + " to ";
-        into += platform::FromAnsi(acct);
-        if (k) into += " " + platform::FromAnsi(ledger::Trim(l.Coa()[static_cast<std::size_t>(k)].Description()));
-        if (s < mapping_.Why.size() && mapping_.Why[s] == "the configured bank account")
-            into += plan_.Statements[s].Id.empty() ? QString(" (the configured bank account)")
-                                                   : QString(" (the configured bank account, first import)");
+        into += StatementText(s);
     }
     headLbl_->setText(QString("%1 into period %2: %3")
                           .arg(QString::fromStdString(file_.filename().string()))
                           .arg(plan_.Period)
                           .arg(into.isEmpty() ? QString("no statement") : into));
+    headLbl_->setToolTip(headLbl_->text());  // a long file name may hide the end
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];
@@ -204,6 +201,32 @@ void ImportFrm::Fill()
     if (table_->rowCount() > 0) table_->setCurrentCell(std::min(row, table_->rowCount() - 1), ColDesc);
     ShowTotals();
     ShowCurrent();
+}
+
+QString ImportFrm::StatementText(std::size_t s) const
+{
+    const auto& l = services_.Data();
+    const auto& a = plan_.Statements[s];
+    const auto& acct = plan_.StatementAccounts[s];
+    const std::string why = s < mapping_.Why.size() ? mapping_.Why[s] : std::string();
+    QString text;
+    if (plan_.Statements.size() > 1 || a.Kind == bankimport::StatementKind::Card)
+        text += platform::FromAnsi(a.Shown()) + " to ";
+    text += platform::FromAnsi(acct);
+    if (const int k = l.FindAccount(ledger::PadAcct(acct)))
+        text += " " + platform::FromAnsi(ledger::Trim(l.Coa()[static_cast<std::size_t>(k)].Description()));
+    const bool csv = a.Id.empty();
+    const QString kind = platform::FromAnsi(a.FileKind);
+    if (why == "the configured bank account")
+        text += csv ? QString(" (the configured bank account)") : QString(" (the configured bank account, first import)");
+    else if (csv && why == "remembered")
+        text += QString(" (remembered for \"%1\" files of this layout)").arg(kind);
+    else if (csv && why == "chosen" && ledger::PadAcct(acct) == ledger::PadAcct(l.Cfg().BankAccount()))
+        text += " (the configured bank account)";
+    else if (csv && why == "chosen")
+        text += kind.isEmpty() ? QString(" (chosen for this file only: its name tells no account apart)")
+                               : QString(" (chosen, kept for \"%1\" files of this layout)").arg(kind);
+    return text;
 }
 
 void ImportFrm::ShowTotals()
@@ -306,17 +329,58 @@ void ImportFrm::MakeRule()
     table_->setFocus();
 }
 
+void ImportFrm::ChooseStatementAccounts()
+{
+    StatementMapFrm ask(services_.Data(), statement_, mapping_, services_.MainWindow());
+    if (ask.exec() != QDialog::Accepted) return;
+    // The lines are planned again for the statements' new accounts (their duplicates are
+    // other records now); an offset given by hand stays with its line.
+    std::vector<std::pair<std::pair<int, int>, std::string>> chosen;
+    for (const auto& e : plan_.Entries)
+        if (e.Why == "chosen") chosen.push_back({{e.Line.Part, e.Line.LineNo}, e.Account});
+    mapping_ = ask.Mapping();
+    const int row = table_->currentRow();
+    auto plan = bankimport::PlanImport(services_.Data(), statement_, rules_, "", "", &mapping_);
+    if (!plan) {
+        services_.Prompt().MsgFn(bankimport::ImportErrorText(plan.error()), false, 2);
+        return;
+    }
+    plan_ = std::move(*plan);
+    for (std::size_t i = 0; i < plan_.Entries.size(); ++i) {
+        const auto& e = plan_.Entries[i];
+        for (const auto& [line, acct] : chosen)
+            if (line == std::pair{e.Line.Part, e.Line.LineNo}) plan_.ChooseAccount(i, acct, false);
+    }
+    Fill();
+    table_->setFocus();
+    if (row >= 0 && row < table_->rowCount()) table_->setCurrentCell(row, ColDesc);
+}
+
 void ImportFrm::Import()
 {
     if (const auto problem = plan_.Problem(services_.Data())) {
         services_.Prompt().MsgFn(*problem, false, 0);
         return;
     }
-    auto done = bankimport::ImportAndRemember(services_.Data(), plan_, rules_, RulesPath(services_));
+    // A CSV file's account chosen here is kept for the files of its kind and layout; the
+    // configured bank account, where such a file goes anyway, needs no memory.
+    bankimport::ImportRules rules = rules_;
+    for (std::size_t s = 0; s < plan_.Statements.size() && s < plan_.StatementAccounts.size(); ++s) {
+        const auto& a = plan_.Statements[s];
+        if (!a.Id.empty() || a.FileKind.empty() || s >= mapping_.Why.size() || mapping_.Why[s] != "chosen") continue;
+        const bankimport::CsvStatementKey key{a.FileKind, a.Signature};
+        const auto& acct = plan_.StatementAccounts[s];
+        if (acct.empty() || ledger::PadAcct(acct) == ledger::PadAcct(services_.Data().Cfg().BankAccount()))
+            rules.CsvAccounts.erase(key);
+        else
+            rules.CsvAccounts[key] = acct;
+    }
+    auto done = bankimport::ImportAndRemember(services_.Data(), plan_, rules, RulesPath(services_));
     if (!done) {
         services_.Prompt().MsgFn(bankimport::ImportErrorText(done.error()) + " Nothing was imported.", false, 2);
         return;
     }
+    rules_ = std::move(rules);
     if (done->RulesNotSaved)
         services_.Prompt().MsgFn(bankimport::ImportErrorText(*done->RulesNotSaved) +
                                      " The lines were imported, but the next import will not know them by their bank ids.",

@@ -18,8 +18,11 @@ class QTableWidget;
 // reason, and what the import adds. Space ticks the highlighted line; Enter goes to the
 // account box, whose Enter gives the line that account (or, with "For every line without
 // a rule" ticked and after asking once, every line without a rule) and comes back. "Make
-// Rule" applies the new rule to the lines at once. Import writes all the entries at once
-// and remembers the statements' accounts and the lines imported; Cancel writes nothing.
+// Rule" applies the new rule to the lines at once. "Statement Account..." asks again which
+// account of the books each statement goes to, and the lines, duplicates and totals follow
+// the answer (lines given an account by hand keep it). Import writes all the entries at once
+// and remembers the statements' accounts (a CSV file's chosen one for files of its kind and
+// layout) and the lines imported; Cancel writes nothing.
 class ImportFrm : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +43,9 @@ private:
     void ToggleCurrent();
     void TakeAccount();
     void MakeRule();
+    void ChooseStatementAccounts();
+    // Where the head line says statement s goes, and why.
+    QString StatementText(std::size_t s) const;
     void Import();
     int CurrentLine() const;
 
@@ -58,6 +64,7 @@ private:
     QLineEdit* patternTxt_ = nullptr;
     QLineEdit* ruleDescTxt_ = nullptr;
     QPushButton* cmdRule_ = nullptr;
+    QPushButton* cmdStatement_ = nullptr;
     QPushButton* cmdImport_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     bool imported_ = false;

@@ -86,9 +86,14 @@ StatementMapping MapStatements(const Statement& st, const ImportRules& rules, co
     for (const auto& a : st.Accounts) {
         std::string acct, why;
         bool unknown = false;
+        const auto csv = a.Id.empty() && !a.FileKind.empty() ? rules.CsvAccounts.find({a.FileKind, a.Signature})
+                                                              : rules.CsvAccounts.end();
         if (auto it = a.Id.empty() ? rules.StatementAccounts.end() : rules.StatementAccounts.find(a.Id);
             it != rules.StatementAccounts.end()) {
             acct = it->second;
+            why = "remembered";
+        } else if (csv != rules.CsvAccounts.end()) {
+            acct = csv->second;
             why = "remembered";
         } else if (st.Accounts.size() == 1 && a.Kind == StatementKind::Bank && !configuredBank.empty()) {
             acct = configuredBank;

@@ -29,8 +29,9 @@ struct StatementMapping {
 };
 
 // The remembered mapping of each statement; a one-statement bank file (not a card) that
-// has none yet takes the configured bank account, as does a CSV file always (it names no
-// account to remember it by). Every other statement is Unknown.
+// has none yet takes the configured bank account, as does a CSV file unless an account was
+// chosen for files of its kind and layout (ImportRules::CsvAccounts). Every other
+// statement is Unknown.
 StatementMapping MapStatements(const Statement& st, const ImportRules& rules, const std::string& configuredBank);
 
 enum class Match { None, Duplicate, Possible };

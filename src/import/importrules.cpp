@@ -115,6 +115,8 @@ std::string ImportRules::Encode() const
     }
     for (const auto& [sig, layout] : Layouts) out += "layout " + Quote(sig) + " " + layout.Encode() + "\n";
     for (const auto& [id, acct] : StatementAccounts) out += "statement " + Quote(id) + " = " + acct + "\n";
+    for (const auto& [key, acct] : CsvAccounts)
+        out += "statement csv " + Quote(key.Name) + " " + Quote(key.Signature) + " = " + acct + "\n";
     if (!Seen.empty()) out += "# Bank lines imported: account, date, amount, the bank's FITID and text.\n";
     for (const auto& s : Seen)
         out += "seen " + s.Account + " " + IsoDate(s.Date) + " " + MoneyText(s.Amount) + " " + Quote(s.FitId) +
@@ -171,6 +173,11 @@ ledger::Result<ImportRules> ImportRules::Parse(std::string_view utf8, const std:
             auto layout = CsvLayout::Parse(t[2]);
             if (!layout) return bad();
             rules.Layouts[ledger::Utf8ToAnsi(Unquoted(t[1]))] = *layout;
+        } else if (t[0] == "statement" && t.size() > 1 && t[1] == "csv") {
+            if (t.size() != 6 || !IsQuoted(t[2]) || !IsQuoted(t[3]) || t[4] != "=" || !PlainAccount(t[5])) return bad();
+            CsvStatementKey key{ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[2]))), ledger::Utf8ToAnsi(Unquoted(t[3]))};
+            if (key.Name.empty()) return bad();
+            rules.CsvAccounts[std::move(key)] = t[5];
         } else if (t[0] == "statement") {
             if (t.size() != 4 || !IsQuoted(t[1]) || t[2] != "=" || !PlainAccount(t[3])) return bad();
             rules.StatementAccounts[ledger::CleanText(ledger::Utf8ToAnsi(Unquoted(t[1])))] = t[3];

@@ -18,11 +18,15 @@
 //   rule "TRANSFER*" amount -500.00 .. 0.00 -> 1010 "Transfer"
 //   layout "header date|description|amount" header=1;date=0;desc=1;amount=2;...
 //   statement "021000021/100100" = 1030
+//   statement csv "checking" "header date|description|amount" = 1040
 //   seen 1030 2026-03-26 -3.75 "FITID-1" "COFFEE BAR 123 SPRINGFIELD"
 //
 // A statement line maps one of the bank's accounts (an OFX file's bank and account id, or
 // a card's number) to the entry account of the chart
-// its lines are booked to. A seen line remembers a bank line that was imported: the
+// its lines are booked to. A CSV file names no account of the bank, and a bank's checking
+// and savings exports share one layout: its statement is remembered by the file's name
+// without its digits and dates (CsvFileKind) together with the layout's signature, and
+// only when the bookkeeper chose its account. A seen line remembers a bank line that was imported: the
 // account it was booked to, its date and amount, the bank's FITID (may be "") and the
 // bank's own text, so that the next statement that repeats it is known as a duplicate.
 //
@@ -45,6 +49,14 @@ struct ImportRule {
 
 bool GlobMatches(std::string_view pattern, std::string_view text);
 
+// What a CSV statement's account is remembered by: the kind of file ("checking" for
+// checking_2026-03.csv) and its layout signature.
+struct CsvStatementKey {
+    std::string Name;       // CsvFileKind, Windows-1252; never empty
+    std::string Signature;  // LayoutSignature
+    auto operator<=>(const CsvStatementKey&) const = default;
+};
+
 // A bank line that was imported.
 struct SeenLine {
     std::string Account;  // the statement's account in the chart
@@ -59,6 +71,7 @@ struct ImportRules {
     std::vector<ImportRule> Rules;
     std::map<std::string, CsvLayout> Layouts;  // by LayoutSignature
     std::map<std::string, std::string> StatementAccounts;  // the bank's account id -> chart account
+    std::map<CsvStatementKey, std::string> CsvAccounts;    // a kind of CSV file -> chart account
     std::vector<SeenLine> Seen;
 
     // The first rule that matches, or null.

@@ -4,7 +4,10 @@ namespace bankimport {
 
 std::string StatementAccount::Shown() const
 {
-    if (Id.empty()) return Type.empty() ? "statement" : Type;
+    if (Id.empty()) {
+        const std::string kind = Type.empty() ? "statement" : Type;
+        return FileKind.empty() ? kind : kind + " \"" + FileKind + "\"";  // CSV statement "savings"
+    }
     std::string digits;
     for (char c : Id)
         if (c >= '0' && c <= '9') digits += c;

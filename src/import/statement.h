@@ -17,8 +17,11 @@ struct StatementAccount {
     std::string Id;    // "021000021/100100" (bank id / account id), a card's number; "" when the file names none (CSV)
     StatementKind Kind = StatementKind::Bank;
     std::string Type;  // "checking", "savings", "credit card", "" when the file does not say
+    std::string FileKind{};   // CSV: the file's name without its digits and dates (CsvFileKind), may be ""
+    std::string Signature{};  // CSV: the layout signature of its columns
 
-    // "checking ...0100": the last four digits, as a statement is shown to the user.
+    // "checking ...0100": the last four digits, as a statement is shown to the user; a CSV
+    // file's by its kind: CSV statement "savings".
     std::string Shown() const;
     bool operator==(const StatementAccount&) const = default;
 };

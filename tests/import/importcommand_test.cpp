@@ -238,6 +238,35 @@ TEST_F(ImportCommandTest, ACardStatementIsNeverTakenForTheBankAccount)
 
 // A statement that is not a regular file is refused before it is opened: no hang, exit 1,
 // nothing written.
+// An account chosen in the window for a kind of CSV file holds for the command line too;
+// a file of another kind of the same layout goes to the configured bank account.
+TEST_F(ImportCommandTest, ACsvFileOfAKindChosenBeforeGoesToItsAccount)
+{
+    auto cfg = ledger::ConfigRecord::Defaults();
+    cfg.SetBankAccount("1010");
+    WriteLedgerFiles(dir_.Path(),
+                     {Account("1010", "Checking"), Account("1020", "Savings"), Account("6040", "Office supplies", 6),
+                      Account("6999", "Suspense", 6)},
+                     {Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "1010", -MoneyFromCents(90000)),
+                      Transaction("RENT", "1040", DayFromDate(2026, 12, 6), "6999", MoneyFromCents(90000))},
+                     {2}, 1, cfg);
+    WriteBytes(dir_ / bankimport::kRulesFile,
+               "statement csv \"savings\" \"header date|description|amount|check\" = 1020\n");
+    const auto savings = (stmtDir_ / "Savings_2026-12.csv").string();
+    WriteBytes(savings, kStatement);
+    ASSERT_EQ(Run({"--import", savings, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
+    auto trn = ReadTransactions(dir_ / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 8u);  // the rent is no duplicate in the savings account
+    for (std::size_t i : {2, 4, 6}) EXPECT_EQ(trn[i].AcctNo(), "1020") << i;
+
+    const auto checking = (stmtDir_ / "checking_2026-12.csv").string();
+    WriteBytes(checking, "Date,Description,Amount,Check\n12/11/2026,FEE,-2.00,\n");
+    ASSERT_EQ(Run({"--import", checking, "--account", "6999", dir_.Path().string()}), 0) << err_.str();
+    trn = ReadTransactions(dir_ / "VOZE.TRN");
+    ASSERT_EQ(trn.size(), 10u);
+    EXPECT_EQ(trn[8].AcctNo(), "1010");
+}
+
 TEST_F(ImportCommandTest, APipeIsRefusedAtOnce)
 {
     const auto pipe = stmtDir_ / "bank.csv";

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include <QComboBox>
@@ -405,6 +406,120 @@ private slots:
         QVERIFY(Form());
         QCOMPARE(Form()->Plan().IncludedCount(), 0);
         QVERIFY(Form()->Plan().Entries[1].FitIdSeen);
+    }
+
+    // A CSV file goes to the configured bank account until its account is chosen in the
+    // preview; the lines follow the choice at once, the import books to it, and the next
+    // file of the same kind and layout takes it from the rules, another kind does not.
+    void aCsvStatementsAccountIsChosenByKeysAndKeptForItsKind()
+    {
+        UseChartWithSavingsAndCard();
+        const std::string head = "Date,Description,Amount\n";
+        const auto file = dir_->Path() / "Savings_2026-12-01.csv";
+        WriteBytes(file, head + "12/06/2026,RENT,-900.00\n12/09/2026,OFFICE DEPOT #55,-19.99\n12/10/2026,INTEREST,1.25\n");
+        OpenImport(*services_, file);
+        QVERIFY(Form());
+        QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
+        auto* headLbl = Find<QLabel>("HeadLbl");
+        QVERIFY2(headLbl->text().endsWith(": 1010 Checking (the configured bank account)"), qPrintable(headLbl->text()));
+        auto* table = Find<QTableWidget>("LineLst");
+        QCOMPARE(table->item(0, 6)->text(), QString("duplicate of record 1 (12/06/26 RENT)"));
+        // The interest is given its account by hand first; it keeps it.
+        table->setFocus();
+        table->setCurrentCell(2, 3);
+        Key(table, Qt::Key_Return);
+        QTest::keyClicks(Find<QLineEdit>("AcctTxt"), "6999");
+        Key(Find<QLineEdit>("AcctTxt"), Qt::Key_Return);
+        QCOMPARE(Form()->Plan().IncludedCount(), 2);
+
+        int asked = 0;
+        QString proposed;
+        // The button's access key clicks it a moment later: the script waits for the window.
+        std::function<void(const char*)> answer = [&](const char* account) {
+            QTimer::singleShot(10, [&, account] {
+                StatementMapFrm* map = ShownMapFrm();
+                if (!map) return answer(account);
+                ++asked;
+                auto closeIt = qScopeGuard([map] { if (map->isVisible()) map->reject(); });
+                QVERIFY(QTest::qWaitForWindowActive(map));
+                auto* box = map->findChild<QLineEdit*>("AcctTxt0");
+                QTRY_VERIFY(box->hasFocus());
+                proposed = box->text();
+                box->selectAll();
+                QTest::keyClicks(box, account);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        answer("1020");
+        QTest::keyClick(Form(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(asked, 1);
+        QCOMPARE(proposed, QString("1010"));
+        QVERIFY2(headLbl->text().endsWith(": 1020 Savings (chosen, kept for \"savings\" files of this layout)"),
+                 qPrintable(headLbl->text()));
+        // The rent is no duplicate in the savings account: it is in, and wants an account.
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1020"));
+        QCOMPARE(Form()->Plan().Entries.at(0).Matched, bankimport::Match::None);
+        QCOMPARE(table->item(0, 6)->text(), QString("no rule"));
+        QCOMPARE(table->item(2, 5)->text(), QString("6999"));
+        QVERIFY2(Find<QLabel>("TotalLbl")->text().startsWith("Adding 3 of 3 lines (6 records), -918.74."),
+                 qPrintable(Find<QLabel>("TotalLbl")->text()));
+        QVERIFY(!Find<QPushButton>("CmdImport")->isEnabled());
+        QCOMPARE(Form()->focusWidget(), static_cast<QWidget*>(table));  // back to the lines
+        // The offscreen platform does not hand the activation back when a dialog closes.
+        services_->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
+        QTRY_VERIFY(table->hasFocus());
+        table->setCurrentCell(0, 3);
+        Key(table, Qt::Key_Return);
+        QTest::keyClicks(Find<QLineEdit>("AcctTxt"), "6999");
+        Key(Find<QLineEdit>("AcctTxt"), Qt::Key_Return);
+        QVERIFY2(Find<QPushButton>("CmdImport")->isEnabled(), qPrintable(Find<QLabel>("TotalLbl")->text()));
+        QTest::keyClick(Form(), Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(!Form());
+        const auto trn = ReadTransactions(dir_->Path() / "VOZE.TRN");
+        QCOMPARE(trn.size(), std::size_t(8));
+        for (std::size_t i : {2, 4, 6}) QCOMPARE(QString::fromStdString(trn[i].AcctNo()), QString("1020"));
+        QCOMPARE(trn[2].Amount(), -MoneyFromCents(90000));
+        std::string rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        QVERIFY2(rules.find("statement csv \"savings\" \"header date|description|amount\" = 1020\n") != std::string::npos,
+                 rules.c_str());
+
+        // Next month's savings file opens in the savings account, unasked, and says why.
+        const auto next = dir_->Path() / "savings_2027-01-01.csv";
+        WriteBytes(next, head + "12/20/2026,OFFICE DEPOT #12,-5.00\n");
+        OpenImport(*services_, next);
+        QVERIFY(Form());
+        QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith(": 1020 Savings (remembered for \"savings\" files of this layout)"),
+                 qPrintable(Find<QLabel>("HeadLbl")->text()));
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1020"));
+        // The proposal in the statements window is the remembered account; the configured
+        // bank account chosen again is where such a file goes anyway: the choice is forgotten.
+        answer("1010");
+        QTest::keyClick(Form(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(asked, 2);
+        QCOMPARE(proposed, QString("1020"));
+        QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith(": 1010 Checking (the configured bank account)"),
+                 qPrintable(Find<QLabel>("HeadLbl")->text()));
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1010"));
+        services_->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(services_->main.get()));
+        QTest::keyClick(Form(), Qt::Key_I, Qt::AltModifier);
+        QTRY_VERIFY(!Form());
+        QCOMPARE(ReadTransactions(dir_->Path() / "VOZE.TRN").at(8).AcctNo(), std::string("1010"));
+        QVERIFY2(ReadBytes(dir_->Path() / bankimport::kRulesFile).find("statement csv") == std::string::npos,
+                 ReadBytes(dir_->Path() / bankimport::kRulesFile).c_str());
+
+        // The checking account's file of the same layout was never taken for the savings'.
+        rules = ReadBytes(dir_->Path() / bankimport::kRulesFile);
+        WriteBytes(dir_->Path() / bankimport::kRulesFile,
+                   rules + "statement csv \"savings\" \"header date|description|amount\" = 1020\n");
+        const auto checking = dir_->Path() / "checking_2026-12.csv";
+        WriteBytes(checking, head + "12/20/2026,OFFICE DEPOT #12,-5.00\n");
+        OpenImport(*services_, checking);
+        QVERIFY(Form());
+        QCOMPARE(Form()->Plan().Entries.at(0).BankAccount, std::string("1010"));
+        QVERIFY2(Find<QLabel>("HeadLbl")->text().endsWith(": 1010 Checking (the configured bank account)"),
+                 qPrintable(Find<QLabel>("HeadLbl")->text()));
     }
 
     void aCardStatementIsAskedAndTakesOnlyALiabilityAccount()

@@ -262,6 +262,38 @@ TEST_F(MarchPlanTest, OutsideThePeriodIsWhatThePeriodDoesNotHold)
     EXPECT_EQ(outside, (std::vector<bool>{true, true, true, false, true}));
 }
 
+// A CSV statement takes the account chosen for files of its kind and layout; the same
+// layout under another name (the bank's other account), another layout under the same
+// name, or a name that tells nothing apart take the configured bank account.
+TEST_F(MarchPlanTest, ACsvStatementIsRememberedByItsKindAndLayoutTogether)
+{
+    const std::string layout = "header date|description|amount";
+    rules_.CsvAccounts[{"savings", layout}] = "1020";
+    struct Case {
+        const char* Kind;
+        std::string Signature;
+        const char* Account;
+        const char* Why;
+    };
+    const Case cases[] = {{"savings", layout, "1020", "remembered"},
+                          {"checking", layout, "1010", "the configured bank account"},
+                          {"savings", "header date|amount|description", "1010", "the configured bank account"},
+                          {"", layout, "1010", "the configured bank account"}};
+    for (const auto& c : cases) {
+        Statement st;
+        st.Accounts = {StatementAccount{"", StatementKind::Bank, "CSV statement", c.Kind, c.Signature}};
+        st.Lines = {StatementLine{1, k26, "", "INTEREST", MoneyFromCents(7)}};
+        const auto map = MapStatements(st, rules_, "1010");
+        EXPECT_EQ(map.Accounts, std::vector<std::string>{c.Account}) << c.Kind << " " << c.Signature;
+        EXPECT_EQ(map.Why, std::vector<std::string>{c.Why}) << c.Kind << " " << c.Signature;
+        EXPECT_FALSE(map.NeedsAsking());
+        auto plan = PlanImport(l_, st, rules_, "6999", "--account 6999", &map);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->Entries.size(), 1u);
+        EXPECT_EQ(plan->Entries[0].BankAccount, c.Account);
+    }
+}
+
 // Each statement of a file goes to its own account; a card to a liability account, its
 // purchases raising the liability.
 TEST_F(MarchPlanTest, EveryStatementToItsOwnAccount)

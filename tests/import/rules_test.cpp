@@ -57,6 +57,8 @@ TEST(ImportRules, TextRoundTripsAndStaysReadable)
     sign.Skip = 3;
     rules.Layouts["header datum|naam / omschrijving|af bij|bedrag (eur)"] = sign;
     rules.StatementAccounts["021000021/100100"] = "1030";
+    rules.CsvAccounts[{"savings", "header date|description|amount"}] = "1020";
+    rules.CsvAccounts[{"umsaetze tagesgeld", "header datum|name / \"info\"|betrag (eur)"}] = "1040";
     rules.Seen.push_back({"1030", ledger::DayFromDate(2026, 3, 26), -MoneyFromCents(375), "FIT \"9\"", "COFFEE BAR 12"});
 
     const std::string text = rules.Encode();
@@ -69,7 +71,10 @@ TEST(ImportRules, TextRoundTripsAndStaysReadable)
     EXPECT_EQ(back->Layouts, rules.Layouts);
     EXPECT_NE(text.find("statement \"021000021/100100\" = 1030\n"), std::string::npos) << text;
     EXPECT_NE(text.find("seen 1030 2026-03-26 -3.75 \"FIT \\\"9\\\"\" \"COFFEE BAR 12\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("statement csv \"savings\" \"header date|description|amount\" = 1020\n"), std::string::npos)
+        << text;
     EXPECT_EQ(back->StatementAccounts, rules.StatementAccounts);
+    EXPECT_EQ(back->CsvAccounts, rules.CsvAccounts);
     EXPECT_EQ(back->Seen, rules.Seen);
 }
 
@@ -91,7 +96,10 @@ TEST(ImportRules, ALineThatCannotBeReadNamesItsNumber)
                          "layout \"x\" header=1;date=0;desc=1;amount=2;check=51000000000",
                          // an amount range written backwards
                          "rule \"X\" amount 10.00 .. -10.00 -> 6040",
-                         "statement \"1\" 1030", "statement \"1\" = 10300", "seen 1030 03/26/2026 -3.75 \"\" \"X\"",
+                         "statement \"1\" 1030", "statement \"1\" = 10300",
+                         // a CSV statement needs its file kind and its layout
+                         "statement csv \"savings\" = 1020", "statement csv \"\" \"header a|b\" = 1020",
+                         "statement csv \"savings\" \"header a|b\" = 10200", "seen 1030 03/26/2026 -3.75 \"\" \"X\"",
                          "seen 1030 2026-03-26 -3.75 \"X\""};
     for (const char* line : bad) {
         auto r = ImportRules::Parse(std::string("# rules\n\n") + line + "\n", "VOZEBANK.RUL");

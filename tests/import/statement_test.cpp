@@ -321,6 +321,50 @@ TEST(StatementAccounts, EveryStatementOfAFileHasItsAccount)
     EXPECT_EQ(card->St.Accounts[0].Shown(), "credit card ...4321");
 }
 
+// A CSV file's kind, what its chosen account is remembered by: the same for every month's
+// export of one account at the bank, different for the bank's other accounts.
+struct FileKindCase {
+    const char* File;
+    const char* Kind;
+};
+class CsvFileKinds : public ::testing::TestWithParam<FileKindCase> {};
+
+TEST_P(CsvFileKinds, DropDigitsDatesAndTheExtension)
+{
+    EXPECT_EQ(CsvFileKind(GetParam().File), GetParam().Kind) << GetParam().File;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CsvFileKinds,
+    ::testing::Values(FileKindCase{"Checking_2026-03-31.csv", "checking"}, FileKindCase{"checking-202604.CSV", "checking"},
+                      FileKindCase{"Savings Mar 2026.csv", "savings"}, FileKindCase{"savings_march_2026.csv", "savings"},
+                      FileKindCase{"acct1234.csv", "acct"}, FileKindCase{"export (2).csv", "export"},
+                      FileKindCase{"Umsaetze_Girokonto_01.03.2026-31.03.2026.csv", "umsaetze girokonto"},
+                      FileKindCase{"Kontoauszug_M\xE4rz_2026.csv", "kontoauszug"},
+                      FileKindCase{"transactions Q1 2026.txt", "transactions"}, FileKindCase{"20260331.csv", ""},
+                      FileKindCase{"2026-03.csv", ""}, FileKindCase{"march.csv", ""}, FileKindCase{"card.statement.csv", "card statement"}));
+
+// The kind and the layout travel with a CSV statement; two accounts' files of one layout
+// differ in their kind, and a file of a kind that tells nothing apart has none.
+TEST(StatementAccounts, ACsvStatementCarriesItsFileKindAndLayout)
+{
+    testsupport::TempDir dir;
+    const std::string csv = "Date,Description,Amount\n03/02/2026,FEE,-5.00\n";
+    testsupport::WriteBytes(dir / "checking_2026-03.csv", csv);
+    testsupport::WriteBytes(dir / "savings_2026-03.csv", csv);
+    auto checking = OpenStatementFile(dir / "checking_2026-03.csv", ImportRules{}, DateOrder::Mdy);
+    auto savings = OpenStatementFile(dir / "savings_2026-03.csv", ImportRules{}, DateOrder::Mdy);
+    ASSERT_TRUE(checking && savings);
+    ASSERT_EQ(checking->St.Accounts.size(), 1u);
+    const auto& a = checking->St.Accounts[0];
+    EXPECT_TRUE(a.Id.empty());
+    EXPECT_EQ(a.FileKind, "checking");
+    EXPECT_EQ(a.Signature, "header date|description|amount");
+    EXPECT_EQ(a.Shown(), "CSV statement \"checking\"");
+    EXPECT_EQ(savings->St.Accounts[0].FileKind, "savings");
+    EXPECT_EQ(savings->St.Accounts[0].Signature, a.Signature);
+}
+
 // The date an OFX line was posted on is the calendar date the bank wrote, wherever the
 // program runs: libofx would turn it into a moment and back through the local zone.
 TEST(StatementDates, OfxDatesDoNotMoveWithTheTimeZone)
