@@ -468,6 +468,36 @@ void ChangeUnit::Remove(std::string name)
     replaces_.push_back({std::move(name), {}, std::move(kept), true});
 }
 
+// What one Commit carries from rule to rule: the counted calls on the disk, what the
+// journal says of each file, the journal's image, and the files left open for rule 4.
+struct ChangeUnit::CommitState {
+    explicit CommitState(const std::filesystem::path& dir) : run(dir, true), image(std::move(Scratch())) {}
+    CommitState(const CommitState&) = delete;
+    CommitState& operator=(const CommitState&) = delete;
+    ~CommitState() { Scratch() = std::move(image); }
+
+    // The unit stopped by the hooks, as a crash would: nothing is taken back.
+    Status Stop() const { return std::unexpected(stopped); }
+
+    // The journal's image is as large as the ranges it saves (a whole transaction file for
+    // an insert before record 1); its buffer is kept from one unit to the next so that
+    // fresh pages are not faulted in for every entry.
+    static std::string& Scratch()
+    {
+        static thread_local std::string scratch;
+        return scratch;
+    }
+
+    Runner run;
+    const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
+    Journal j;
+    std::string image;
+    bool journalWritten = false;
+    // Rule 3 leaves the in-place files open, and says whether a name was created.
+    std::vector<std::pair<std::string, std::unique_ptr<Fd>>> open;
+    bool names = false;
+};
+
 Status ChangeUnit::Commit()
 {
     // A mark of the history is the one unit that writes nothing else.
@@ -476,69 +506,40 @@ Status ChangeUnit::Commit()
     // by another program since they were read are not written over (folderlock.h).
     auto guard = BeginCommit(dir_);
     if (!guard) return std::unexpected(guard.error());
-    Runner run(dir_, true);
-    const FileError stopped = FileError::Make(err::DeviceIo, "Device I/O error", "stopped");
-    if (run.Has(kChangeJournalFile)) {
-        // A committed change whose clean-up was cut short (rule 5) stands already: its
-        // clean-up is finished first. Any other journal waits for the next load (rule 8).
-        auto bytes = fileops::ReadAll(run.Path(kChangeJournalFile));
-        const auto waiting = bytes ? Parse(*bytes) : std::nullopt;
-        Runner back(dir_, false);
-        if (!waiting || !waiting->Committed || !Finish(back, *waiting) || !RemoveJournal(back))
-            return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
-    }
-    // A kept name that is taken holds a file the unit knows nothing of (rule 8).
-    // Anything at all under that name counts, a directory too.
-    for (const auto& r : replaces_) {
-        struct stat st {};
-        if (::lstat(run.Path(r.Kept).c_str(), &st) == 0)
-            return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
-    }
+    CommitState c(dir_);
+    if (auto s = RefuseUnlessAlone(c); !s) return s;
     if (!note_.Words.empty() && (HistoryRecording() || note_.Kind != HistoryKind::Change))
         if (auto s = AppendHistory(); !s) return s;
-
-    Journal j;
-    // The journal's image is as large as the ranges it saves (a whole transaction file for
-    // an insert before record 1); its buffer is kept from one unit to the next so that
-    // fresh pages are not faulted in for every entry.
-    static thread_local std::string scratch;
-    std::string image = std::move(scratch);
-    struct GiveBack {
-        std::string& from;
-        ~GiveBack() { scratch = std::move(from); }
-    } giveBack{image};
-    bool journalWritten = false;
     // Rule 7: anything that fails from here on is taken back before the error is returned.
-    auto fail = [&](FileError e) -> Status {
-        if (run.Stopped()) return std::unexpected(stopped);
-        Runner back(dir_, false);
-        Status undone;
-        if (journalWritten) {
-            const auto written = Parse(image);
-            undone = written ? TakeBack(back, *written) : Status{};
-        }
-        if (undone) {
-            for (const auto& r : replaces_) (void)back.Remove(Staged(r.Name));
-            (void)RemoveJournal(back);
-        }
-        return std::unexpected(std::move(e));
-    };
-    auto stop = [&] { return std::unexpected(stopped); };
+    if (auto s = StageWholeFiles(c); !s) return s;
+    if (auto s = WriteJournal(c); !s) return s;
+    if (auto s = ApplyChanges(c); !s) return s;
+    if (auto s = FlushChanges(c); !s) return s;
+    return CommitAndCleanUp(c);
+}
 
-    // Rule 1: the new whole files, staged and flushed.
+// Rule 1: the new whole files, staged and flushed.
+Status ChangeUnit::StageWholeFiles(CommitState& c) const
+{
     for (const auto& r : replaces_) {
         if (r.Removed) continue;
-        if (auto s = WriteWhole(run, Staged(r.Name), r.Bytes); !s) {
+        if (auto s = WriteWhole(c.run, Staged(r.Name), r.Bytes); !s) {
             // The user knows the file by its own name, not by its staged one.
             FileError e = s.error();
             e.Where = r.Name;
-            return fail(std::move(e));
+            return TakeBackFailed(c, std::move(e));
         }
-        if (!run.Step("staged " + r.Name)) return stop();
+        if (!c.run.Step("staged " + r.Name)) return c.Stop();
     }
+    return {};
+}
 
-    // Rule 2: the journal, from what is on the disk now. The old bytes are read straight
-    // into its image; j keeps what the later steps need to know of each file.
+// Rule 2: the journal, from what is on the disk now. The old bytes are read straight
+// into its image; c.j keeps what the later steps need to know of each file.
+Status ChangeUnit::WriteJournal(CommitState& c) const
+{
+    Runner& run = c.run;
+    std::string& image = c.image;
     std::size_t estimate = 64;
     for (const auto& w : writes_)
         for (const auto& r : w.Ranges) estimate += r.Bytes.size() + 32 + w.Name.size();
@@ -554,10 +555,10 @@ Status ChangeUnit::Commit()
         Fd file;
         if (f.Existed) {
             auto size = fileops::Size(path);
-            if (!size) return fail(size.error());
+            if (!size) return TakeBackFailed(c, size.error());
             f.OldLength = *size;
             file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (file.fd < 0) return fail(Errno(errno, w.Name));
+            if (file.fd < 0) return TakeBackFailed(c, Errno(errno, w.Name));
         }
         image.push_back('P');
         PutName(image, f.Name);
@@ -584,10 +585,11 @@ Status ChangeUnit::Commit()
             return {};
         };
         for (const auto& r : w.Ranges)
-            if (auto s = save(r.Offset, static_cast<std::int64_t>(r.Bytes.size())); !s) return fail(s.error());
+            if (auto s = save(r.Offset, static_cast<std::int64_t>(r.Bytes.size())); !s)
+                return TakeBackFailed(c, s.error());
         if (cuts)
-            if (auto s = save(w.CutTo, f.OldLength - w.CutTo); !s) return fail(s.error());
-        j.Files.push_back(std::move(f));
+            if (auto s = save(w.CutTo, f.OldLength - w.CutTo); !s) return TakeBackFailed(c, s.error());
+        c.j.Files.push_back(std::move(f));
     }
     for (const auto& r : replaces_) {
         JournalFile f;
@@ -602,98 +604,157 @@ Status ChangeUnit::Commit()
         image.push_back(f.Existed ? 1 : 0);
         Put64(image, 0);
         Put32(image, 0);
-        j.Files.push_back(std::move(f));
+        c.j.Files.push_back(std::move(f));
     }
     Put64(image, image.size() + kTrailer);
     Put64(image, Checksum(image));
     {
         auto fd = run.Open(kChangeJournalFile, O_WRONLY | O_CREAT | O_EXCL);
-        if (!fd) return fail(fd.error());
+        if (!fd) return TakeBackFailed(c, fd.error());
         Fd file(*fd);
         auto s = run.WriteAt(file.fd, kChangeJournalFile, 0, image);
         if (s) s = run.Sync(file.fd, kChangeJournalFile);
         if (!s) {
             // Nothing was applied: the journal is no use.
             (void)::unlink(run.Path(kChangeJournalFile).c_str());
-            return fail(s.error());
+            return TakeBackFailed(c, s.error());
         }
     }
-    if (!run.Step("journal written")) return stop();
-    journalWritten = true;
-    if (auto s = run.SyncDir(); !s) return fail(s.error());
-    if (!run.Step("journal in the directory")) return stop();
+    if (!run.Step("journal written")) return c.Stop();
+    c.journalWritten = true;
+    if (auto s = run.SyncDir(); !s) return TakeBackFailed(c, s.error());
+    if (!run.Step("journal in the directory")) return c.Stop();
+    return {};
+}
 
-    // Rule 3: apply.
-    bool names = !replaces_.empty();
-    std::vector<std::pair<std::string, std::unique_ptr<Fd>>> open;
+// Rule 3: apply. The in-place files stay open for rule 4.
+Status ChangeUnit::ApplyChanges(CommitState& c) const
+{
+    Runner& run = c.run;
+    c.names = !replaces_.empty();
     for (const auto& w : writes_) {
-        if (!fileops::Exists(run.Path(w.Name))) names = true;
+        if (!fileops::Exists(run.Path(w.Name))) c.names = true;
         auto fd = run.Open(w.Name, O_WRONLY | O_CREAT);
-        if (!fd) return fail(fd.error());
-        open.emplace_back(w.Name, std::make_unique<Fd>(*fd));
+        if (!fd) return TakeBackFailed(c, fd.error());
+        c.open.emplace_back(w.Name, std::make_unique<Fd>(*fd));
         for (const auto& r : w.Ranges) {
-            if (auto s = run.WriteAt(open.back().second->fd, w.Name, r.Offset, r.Bytes); !s) return fail(s.error());
-            if (!run.Step("wrote " + w.Name)) return stop();
+            if (auto s = run.WriteAt(c.open.back().second->fd, w.Name, r.Offset, r.Bytes); !s)
+                return TakeBackFailed(c, s.error());
+            if (!run.Step("wrote " + w.Name)) return c.Stop();
         }
         if (w.CutTo >= 0) {
-            if (auto s = run.Truncate(open.back().second->fd, w.Name, w.CutTo); !s) return fail(s.error());
-            if (!run.Step("cut " + w.Name)) return stop();
+            if (auto s = run.Truncate(c.open.back().second->fd, w.Name, w.CutTo); !s)
+                return TakeBackFailed(c, s.error());
+            if (!run.Step("cut " + w.Name)) return c.Stop();
         }
     }
     for (std::size_t i = 0; i < replaces_.size(); ++i) {
         const auto& r = replaces_[i];
-        const bool existed = j.Files[writes_.size() + i].Existed;
+        const bool existed = c.j.Files[writes_.size() + i].Existed;
         if (existed) {
-            if (auto s = run.Link(r.Name, r.Kept); !s) return fail(s.error());
-            if (!run.Step("kept " + r.Name)) return stop();
+            if (auto s = run.Link(r.Name, r.Kept); !s) return TakeBackFailed(c, s.error());
+            if (!run.Step("kept " + r.Name)) return c.Stop();
         }
         if (r.Removed) {
             if (!existed) continue;
-            if (auto s = run.Remove(r.Name); !s) return fail(s.error());
-            if (!run.Step("removed " + r.Name)) return stop();
+            if (auto s = run.Remove(r.Name); !s) return TakeBackFailed(c, s.error());
+            if (!run.Step("removed " + r.Name)) return c.Stop();
             continue;
         }
-        if (auto s = run.Rename(Staged(r.Name), r.Name); !s) return fail(s.error());
-        if (!run.Step("replaced " + r.Name)) return stop();
+        if (auto s = run.Rename(Staged(r.Name), r.Name); !s) return TakeBackFailed(c, s.error());
+        if (!run.Step("replaced " + r.Name)) return c.Stop();
     }
+    return {};
+}
 
-    // Rule 4: every changed file on the disk.
-    for (auto& [name, fd] : open) {
-        if (auto s = run.Sync(fd->fd, name); !s) return fail(s.error());
-        if (!run.Step("flushed " + name)) return stop();
+// Rule 4: every changed file on the disk.
+Status ChangeUnit::FlushChanges(CommitState& c) const
+{
+    Runner& run = c.run;
+    for (auto& [name, fd] : c.open) {
+        if (auto s = run.Sync(fd->fd, name); !s) return TakeBackFailed(c, s.error());
+        if (!run.Step("flushed " + name)) return c.Stop();
     }
-    open.clear();
-    if (names) {
-        if (auto s = run.SyncDir(); !s) return fail(s.error());
-        if (!run.Step("directory flushed")) return stop();
+    c.open.clear();
+    if (c.names) {
+        if (auto s = run.SyncDir(); !s) return TakeBackFailed(c, s.error());
+        if (!run.Step("directory flushed")) return c.Stop();
     }
+    return {};
+}
 
-    // Rule 5: commit.
+// Rule 5: commit.
+Status ChangeUnit::CommitAndCleanUp(CommitState& c) const
+{
+    Runner& run = c.run;
     if (!replaces_.empty()) {
         auto fd = run.Open(kChangeJournalFile, O_WRONLY);
-        if (!fd) return fail(fd.error());
+        if (!fd) return TakeBackFailed(c, fd.error());
         Fd file(*fd);
         const char mark = kCommitted;
         if (auto s = run.WriteAt(file.fd, kChangeJournalFile, kStateAt, std::string_view(&mark, 1)); !s)
-            return fail(s.error());
-        if (auto s = run.Sync(file.fd, kChangeJournalFile); !s) return fail(s.error());
-        if (!run.Step("committed")) return stop();
+            return TakeBackFailed(c, s.error());
+        if (auto s = run.Sync(file.fd, kChangeJournalFile); !s) return TakeBackFailed(c, s.error());
+        if (!run.Step("committed")) return c.Stop();
         // From here the change stands: what cannot be cleaned up now is left to the next
         // load, which finishes a committed journal.
         for (const auto& r : replaces_) {
             if (!run.Has(r.Kept)) continue;  // nothing was kept: the file did not exist
             if (auto s = run.Remove(r.Kept); !s) return {};
-            if (!run.Step("removed " + r.Kept)) return stop();
+            if (!run.Step("removed " + r.Kept)) return c.Stop();
         }
         if (auto s = run.Remove(kChangeJournalFile); !s) return {};
     } else {
         // Removing the journal is the commit: a failure to remove it is taken back.
-        if (auto s = run.Remove(kChangeJournalFile); !s) return fail(s.error());
+        if (auto s = run.Remove(kChangeJournalFile); !s) return TakeBackFailed(c, s.error());
     }
-    if (!run.Step("journal removed")) return stop();
+    if (!run.Step("journal removed")) return c.Stop();
     // The change stands once the journal is gone; flushing the directory makes it last.
     (void)run.SyncDir();
-    if (!run.Step("done")) return stop();
+    if (!run.Step("done")) return c.Stop();
+    return {};
+}
+
+// Rule 6 is RecoverChanges (below), and TakeBack and Finish above.
+
+// Rule 7: a unit that fails while it runs takes itself back by rule 6 before the error
+// is returned; one stopped by the hooks stays where it stands.
+Status ChangeUnit::TakeBackFailed(CommitState& c, FileError e) const
+{
+    if (c.run.Stopped()) return c.Stop();
+    Runner back(dir_, false);
+    Status undone;
+    if (c.journalWritten) {
+        const auto written = Parse(c.image);
+        undone = written ? TakeBack(back, *written) : Status{};
+    }
+    if (undone) {
+        for (const auto& r : replaces_) (void)back.Remove(Staged(r.Name));
+        (void)RemoveJournal(back);
+    }
+    return std::unexpected(std::move(e));
+}
+
+// Rule 8: only one unit at a time.
+Status ChangeUnit::RefuseUnlessAlone(CommitState& c) const
+{
+    Runner& run = c.run;
+    if (run.Has(kChangeJournalFile)) {
+        // A committed change whose clean-up was cut short (rule 5) stands already: its
+        // clean-up is finished first. Any other journal waits for the next load (rule 8).
+        auto bytes = fileops::ReadAll(run.Path(kChangeJournalFile));
+        const auto waiting = bytes ? Parse(*bytes) : std::nullopt;
+        Runner back(dir_, false);
+        if (!waiting || !waiting->Committed || !Finish(back, *waiting) || !RemoveJournal(back))
+            return std::unexpected(FileError::Make(err::FileExists, "File already exists", kChangeJournalFile));
+    }
+    // A kept name that is taken holds a file the unit knows nothing of (rule 8).
+    // Anything at all under that name counts, a directory too.
+    for (const auto& r : replaces_) {
+        struct stat st {};
+        if (::lstat(run.Path(r.Kept).c_str(), &st) == 0)
+            return std::unexpected(FileError::Make(err::FileExists, "File already exists", r.Kept));
+    }
     return {};
 }
 

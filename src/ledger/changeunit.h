@@ -23,35 +23,39 @@
 //   - whole-file replaces: the file's new contents, put in place by a rename;
 //   - removals: the file taken away (kept like a replaced file until the commit).
 //
-// The rules, in the order the unit follows them:
+// The rules, in the order the unit follows them. Commit takes the folder's writer lock
+// (BeginCommit, folderlock.h), checks rule 8, adds the history entry (AppendHistory,
+// below), then runs rules 1 to 5 one after the other, and rule 7 wherever a call on the
+// disk fails; each rule is the function it names:
 //
-//  1. Nothing in the directory is changed until every new whole file is staged as
-//     "<name>.chg" and flushed to the disk. A staged file that appears without a
-//     complete journal beside it was never used; a load removes it.
+//  1. StageWholeFiles: nothing in the directory is changed until every new whole file is
+//     staged as "<name>.chg" and flushed to the disk. A staged file that appears without
+//     a complete journal beside it was never used; a load removes it.
 //
-//  2. The rollback journal "VOZECHG.JNL" is written next: for every in-place file its
-//     name, whether it existed and its length, and for every range to be overwritten the
-//     offset, the length and the old bytes that lie inside the old length; for every
-//     replaced file its name and whether it existed. It ends with its own length and a
-//     checksum. The journal is flushed, then the directory, before the first in-place
-//     write or rename. So a journal that is complete always describes a state that can be
-//     taken back, and one that is cut off short (torn: wrong length or checksum) means
-//     that nothing was applied yet: it is discarded.
+//  2. WriteJournal: the rollback journal "VOZECHG.JNL" is written next: for every
+//     in-place file its name, whether it existed and its length, and for every range to
+//     be overwritten the offset, the length and the old bytes that lie inside the old
+//     length; for every replaced file its name and whether it existed. It ends with its
+//     own length and a checksum. The journal is flushed, then the directory, before the
+//     first in-place write or rename. So a journal that is complete always describes a
+//     state that can be taken back, and one that is cut off short (torn: wrong length or
+//     checksum) means that nothing was applied yet: it is discarded.
 //
-//  3. The changes are applied: the in-place ranges are written; each replaced or removed
-//     file that exists is first kept as a hard link "<name>.was" (or the kept name the
-//     change gives it, which the journal records), then its staged file is renamed over
-//     it, or the name is removed.
+//  3. ApplyChanges: the changes are applied. The in-place ranges are written; each
+//     replaced or removed file that exists is first kept as a hard link "<name>.was" (or
+//     the kept name the change gives it, which the journal records), then its staged file
+//     is renamed over it, or the name is removed.
 //
-//  4. Every changed file is flushed, then the directory (when a name was created or
-//     renamed).
+//  4. FlushChanges: every changed file is flushed, then the directory (when a name was
+//     created or renamed).
 //
-//  5. The change is committed. A unit with in-place writes only has nothing to clean up:
-//     removing the journal (and flushing the directory) is the commit. A unit with
-//     replaces first marks the journal committed (one byte, flushed), removes the kept
-//     "<name>.was" links, then removes the journal and flushes the directory.
+//  5. CommitAndCleanUp: the change is committed. A unit with in-place writes only has
+//     nothing to clean up: removing the journal (and flushing the directory) is the
+//     commit. A unit with replaces first marks the journal committed (one byte, flushed),
+//     removes the kept "<name>.was" links, then removes the journal and flushes the
+//     directory.
 //
-//  6. Recovery at load (RecoverChanges, before anything is read): a complete journal not
+//  6. RecoverChanges: recovery at load, before anything is read. A complete journal not
 //     marked committed is taken back - every range gets its old bytes, every file its old
 //     length (or is removed when it did not exist), every replaced name gets its kept file
 //     back, staged files are removed - then the files and the directory are flushed and
@@ -59,17 +63,18 @@
 //     Taking back writes only what the journal holds, so a recovery that is itself cut
 //     off is simply run again at the next load.
 //
-//  7. A unit that fails while it runs (a write, a flush or a rename reports an error)
-//     takes itself back at once by rule 6, so the directory is byte for byte as before
-//     and the error, naming the file, is returned. Taking back overwrites bytes that are
-//     already there and shortens files; it does not need new room on a full disk. If it
-//     cannot finish either, the journal stays and the next load completes it.
+//  7. TakeBackFailed: a unit that fails while it runs (a write, a flush or a rename
+//     reports an error) takes itself back at once by rule 6, so the directory is byte for
+//     byte as before and the error, naming the file, is returned. Taking back overwrites
+//     bytes that are already there and shortens files; it does not need new room on a
+//     full disk. If it cannot finish either, the journal stays and the next load
+//     completes it.
 //
-//  8. Only one unit at a time: a unit that finds a journal refuses to start (the load
-//     that would have recovered it has not run), unless the journal is committed and
-//     only its clean-up was cut short: that clean-up is finished first. A unit whose
-//     kept name is already taken (by anything, a directory too) refuses as well: that
-//     file belongs to nobody the unit knows, and is never removed.
+//  8. RefuseUnlessAlone: only one unit at a time. A unit that finds a journal refuses to
+//     start (the load that would have recovered it has not run), unless the journal is
+//     committed and only its clean-up was cut short: that clean-up is finished first. A
+//     unit whose kept name is already taken (by anything, a directory too) refuses as
+//     well: that file belongs to nobody the unit knows, and is never removed.
 //
 // The history (history.h): a unit told what it does (Record) appends one entry to the
 // history file as one more in-place write of the same unit, journalled like the others,
@@ -127,6 +132,16 @@ private:
     };
     // Adds the history entry of note_ to the unit (changehistory.cpp).
     Status AppendHistory();
+
+    // The rules of Commit, one function each (changeunit.cpp); rule 6 is RecoverChanges.
+    struct CommitState;
+    Status StageWholeFiles(CommitState& c) const;
+    Status WriteJournal(CommitState& c) const;
+    Status ApplyChanges(CommitState& c) const;
+    Status FlushChanges(CommitState& c) const;
+    Status CommitAndCleanUp(CommitState& c) const;
+    Status TakeBackFailed(CommitState& c, FileError e) const;
+    Status RefuseUnlessAlone(CommitState& c) const;
 
     std::filesystem::path dir_;
     HistoryNote note_;
