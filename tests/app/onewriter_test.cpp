@@ -4,6 +4,7 @@
 // run; two imports at once. Each case checks the folder's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -29,7 +30,10 @@ Files Books(const std::filesystem::path& dir)
 {
     Files out;
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().filename() != ledger::kFolderLockFile) out[e.path().filename().string()] = ReadBytes(e.path());
+        // The lock file counts the commits and the history holds their times: both are
+        // compared by what they say, where it matters.
+        if (e.path().filename() != ledger::kFolderLockFile && e.path().filename() != ledger::kHistoryFile)
+            out[e.path().filename().string()] = ReadBytes(e.path());
     return out;
 }
 
@@ -213,6 +217,11 @@ TEST(TwoImports, AddTheStatementOnce)
         EXPECT_EQ(imported, 1) << first->Output() << first->Errors() << second->Output() << second->Errors();
         EXPECT_TRUE((s1 == 0 || s1 == 1) && (s2 == 0 || s2 == 1));
         EXPECT_EQ(Books(dir.Path()), once);
+        // One change in the history: the import that went in.
+        ChildProcess history({VOZE_PROGRAM, "--history", dir.Path().string()}, a.Env());
+        EXPECT_EQ(history.Wait(), 0);
+        EXPECT_EQ(std::count(history.Output().begin(), history.Output().end(), '\n'), 1) << history.Output();
+        EXPECT_NE(history.Output().find("Imported "), std::string::npos) << history.Output();
         ChildProcess check({VOZE_PROGRAM, "--check", dir.Path().string()}, a.Env());
         EXPECT_EQ(check.Wait(), 0) << check.Output();
     }
