@@ -92,7 +92,8 @@ void FindMoved(std::string_view old, std::string_view left, HistoryFile::Range& 
         }
     }
     std::size_t best = 0;
-    if (d.found != std::string_view::npos && runD > best) best = runD, g.CopyOld = 0, g.CopyFrom = static_cast<std::int64_t>(d.found);
+    if (d.found != std::string_view::npos && runD > best)
+        best = runD, g.CopyOld = 0, g.CopyFrom = static_cast<std::int64_t>(d.found);
     if (e.found != std::string_view::npos && runE > best)
         best = runE, g.CopyOld = static_cast<std::int64_t>(e.found), g.CopyFrom = 0;
     if (best < kWorth) {
@@ -115,7 +116,8 @@ Status ReadOld(const std::filesystem::path& path, const std::string& name, std::
     int error = 0;
     into.resize_and_overwrite(static_cast<std::size_t>(length), [&](char* buf, std::size_t n) {
         while (done < n) {
-            const ssize_t got = ::pread(fd, buf + done, n - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            const off_t at = static_cast<off_t>(offset + static_cast<std::int64_t>(done));
+            const ssize_t got = ::pread(fd, buf + done, n - done, at);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) error = errno;
             if (got <= 0) break;
