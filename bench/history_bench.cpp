@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 
 #include "benchdirs.h"
 #include "ledger/books.h"
@@ -38,6 +39,15 @@ ledger::TransactionRecord Entry(int i)
     return t;
 }
 
+// The minor page faults of this process so far: memory freshly handed out by the kernel
+// (a large buffer allocated and given back on every change) shows here.
+long MinorFaults()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 // Recording on for the life of the object.
 struct Recording {
     explicit Recording(bool on) { ledger::SetHistoryRecording(on); }
@@ -58,19 +68,26 @@ void BM_EnterTransaction(benchmark::State& state)
     const Recording recording(state.range(0) != 0);
     ledger::Books books(l);
     int i = 0;
+    long faults = 0;
     for (auto _ : state) {
         const int at = l.PeriodLast(12) + 1;
+        const long before = MinorFaults();
         if (!books.InsertTransaction(12, at, Entry(i++))) std::abort();
+        faults += MinorFaults() - before;
         state.PauseTiming();
         if (!books.DeleteTransaction(12, at)) std::abort();
         state.ResumeTiming();
     }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
     (void)testsupport::LedgerState::TrnFile(l).Close();
 }
 BENCHMARK(BM_EnterTransaction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The worst entry: before record 1 of 32,759, where every record moves and the history
-// keeps the whole old file (packed). Without (0) and with (1) the history.
+// The worst entry: before record 1 of 32,759, where every record moves (the history finds
+// the moved records and keeps only what is not read back from the file). Without (0) and
+// with (1) the history. The counter "faults" (minor page faults of each entry, as in the
+// one above) stays near 0: a change that has its large buffers handed out afresh by the
+// kernel every time (about 1,000 faults) costs a millisecond or two more here.
 void BM_InsertBeforeRecord1(benchmark::State& state)
 {
     TempDir dir("history-front");
@@ -82,12 +99,16 @@ void BM_InsertBeforeRecord1(benchmark::State& state)
     const Recording recording(state.range(0) != 0);
     ledger::Books books(l);
     int i = 0;
+    long faults = 0;
     for (auto _ : state) {
+        const long before = MinorFaults();
         if (!books.InsertTransaction(1, 1, Entry(i++))) std::abort();
+        faults += MinorFaults() - before;
         state.PauseTiming();
         if (!books.DeleteTransaction(1, 1)) std::abort();
         state.ResumeTiming();
     }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
     (void)testsupport::LedgerState::TrnFile(l).Close();
 }
 BENCHMARK(BM_InsertBeforeRecord1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -433,7 +433,11 @@ void ChangeUnit::Write(std::string name, std::int64_t offset, std::string bytes)
             w.Ranges.push_back({offset, std::move(bytes)});
             return;
         }
-    writes_.push_back({std::move(name), {{offset, std::move(bytes)}}});
+    // The bytes are moved in, never copied: they may be a whole year's transactions.
+    InPlace w;
+    w.Name = std::move(name);
+    w.Ranges.push_back({offset, std::move(bytes)});
+    writes_.push_back(std::move(w));
 }
 
 void ChangeUnit::Truncate(std::string name, std::int64_t length)
