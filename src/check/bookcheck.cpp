@@ -544,7 +544,7 @@ std::expected<std::vector<Finding>, std::string> CheckBooks(const fs::path& dir)
         const int trnRecords = static_cast<int>(trn.size() / ledger::TransactionRecord::kSize);
         sound = CheckPeriodTable(f, read, trnRecords);
         // Records are placed in periods by the table as the load takes it.
-        cfg = ledger::LoadPeriodTable(read, trnRecords).Cfg;
+        cfg = ledger::LoadPeriodTable(read, trnRecords).Table;
         if (sound) NoteEmptyPeriods(f, *cfg);
         CheckConfigTexts(f, read);
         if (coaBytes) {

@@ -192,7 +192,7 @@ std::optional<std::string> ImportPlan::Problem(const ledger::Ledger& l) const
         if (ledger::PadAcct(e.Account) == ledger::PadAcct(e.BankAccount.empty() ? BankAccount : e.BankAccount))
             return "Line " + std::to_string(n + 1) + " is posted to the account of its statement itself.";
     }
-    if (TrnCount + 2 * IncludedCount() > ledger::kMaxTransactions) return "Maximum capacity reached.";
+    if (l.TrnCount() + 2 * IncludedCount() > ledger::kMaxTransactions) return "Maximum capacity reached.";
     return std::nullopt;
 }
 
@@ -221,7 +221,6 @@ ledger::Result<ImportPlan> PlanImport(const ledger::Ledger& l, const Statement& 
     ImportPlan plan;
     plan.BankAccount = l.Cfg().BankAccount();
     plan.Period = l.CurrentPeriod();
-    plan.TrnCount = l.TrnCount();
     plan.Statements = st.Accounts;
     const StatementMapping own = mapping ? StatementMapping{} : MapStatements(st, rules, plan.BankAccount);
     const StatementMapping& map = mapping ? *mapping : own;

@@ -59,7 +59,6 @@ struct ImportPlan {
     std::string BankAccount;  // as configured
     int Period = 1;
     ledger::MoneySum PeriodPostingTotal;  // the current period's posting total before the import
-    int TrnCount = 0;
     std::optional<ledger::Day> PeriodFrom, PeriodTo;  // the dates the current period holds, whole months
     std::vector<StatementAccount> Statements;
     std::vector<std::string> StatementAccounts;       // per statement, as mapped

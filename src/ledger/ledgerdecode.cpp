@@ -53,12 +53,12 @@ LoadedPeriodTable LoadPeriodTable(const ConfigRecord& read, std::int64_t trnReco
 {
     LoadedPeriodTable out{read, {}};
     // The first period always starts after record 0, whatever the file said.
-    const int firstBreak = out.Cfg.PeriodBreak(0);
-    out.Cfg.SetPeriodBreak(0, 0);
-    CheckPeriodTable(out.Cfg, firstBreak, trnRecords, out.Notices);
+    const int firstBreak = out.Table.PeriodBreak(0);
+    out.Table.SetPeriodBreak(0, 0);
+    CheckPeriodTable(out.Table, firstBreak, trnRecords, out.Notices);
     // Keep every later index inside the period table, whatever the file said.
-    const int cp = out.Cfg.CurrentPeriod();
-    if (cp < 1 || cp > kMaxPeriods) out.Cfg.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
+    const int cp = out.Table.CurrentPeriod();
+    if (cp < 1 || cp > kMaxPeriods) out.Table.SetCurrentPeriod(static_cast<std::int16_t>(std::clamp(cp, 1, kMaxPeriods)));
     return out;
 }
 
@@ -110,7 +110,7 @@ Result<DecodedLedger> DecodeLedger(const RecordFile& trn, const RecordFile& cfgF
     }
 
     auto table = LoadPeriodTable(out.Cfg, trnRecords);
-    out.Cfg = table.Cfg;
+    out.Cfg = table.Table;
     out.Notices = std::move(table.Notices);
 
     for (int i = out.Cfg.CurrentPeriod(); i <= kMaxPeriods; ++i)

@@ -38,7 +38,7 @@ Result<DecodedLedger> DecodeLedger(const RecordFile& trn, const RecordFile& cfg,
 // say what is wrong with the table as read. Every reader of the books (the load, and the
 // book check that reads the files as they lie) places records by this table.
 struct LoadedPeriodTable {
-    ConfigRecord Cfg;
+    ConfigRecord Table;
     std::vector<std::string> Notices;
 };
 LoadedPeriodTable LoadPeriodTable(const ConfigRecord& read, std::int64_t trnRecords);

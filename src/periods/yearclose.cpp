@@ -294,7 +294,7 @@ private:
             if (!later) return ledger::ErrorText(later.error(), kOperation, later.error().Where);
             newTrn.insert(newTrn.end(), later->begin(), later->end());
         }
-        year_.NewCfg = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Cfg : nullptr, next_.Periods, next_.Records,
+        year_.NewCfg = ledger::NewYearTable(cfg1_, c_, n_, withNext ? &next_.Table : nullptr, next_.Periods, next_.Records,
                                     static_cast<int>(recurring.size()));
         for (auto& rec : ShiftedOneMonth(std::move(recurring))) newTrn.push_back(rec);
         // Both tables written must be sound: the closed year's up to the closed period,

@@ -16,12 +16,12 @@ std::expected<NextYear, std::string> ReadNextYear(const ledger::Ledger& l)
     auto size = ledger::fileops::Size(l.File(kNextTrn));
     if (!size) return std::unexpected(damaged + size.error().Message() + " (NKVGL.TRN).");
     next.Present = true;
-    next.Cfg = cfg->front();
+    next.Table = cfg->front();
     // Its periods up to the last non-zero break, empty ones at the start included.
     int last = 0;
-    next.Periods = ledger::LastDefinedPeriod(next.Cfg);
+    next.Periods = ledger::LastDefinedPeriod(next.Table);
     for (int p = 1; p <= next.Periods; ++p) {
-        const int b = next.Cfg.PeriodBreak(p);
+        const int b = next.Table.PeriodBreak(p);
         if (b < last) return std::unexpected(damaged + "its period table runs backwards.");
         last = b;
     }

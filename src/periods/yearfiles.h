@@ -25,7 +25,7 @@ enum class Outcome { Done, Cancelled, Failed };
 // periods it holds (up to its last non-zero break, as ledger::LastDefinedPeriod).
 struct NextYear {
     bool Present = false;
-    ledger::ConfigRecord Cfg;
+    ledger::ConfigRecord Table;  // its NKVGL.CFG
     int Periods = 0;
     int Records = 0;  // PeriodBreak(Periods)
 };

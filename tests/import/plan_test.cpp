@@ -119,7 +119,7 @@ TEST_F(ImportPlanTest, RefusesWhatCannotBeWritten)
     plan->ChooseAccount(0, "1010", false);
     EXPECT_EQ(plan->Problem(l_), "Line 1 is posted to the account of its statement itself.");
     plan->ChooseAccount(0, "6999", false);
-    plan->TrnCount = ledger::kMaxTransactions - 1;
+    testsupport::LedgerState::TrnCount(l_) = ledger::kMaxTransactions - 1;
     EXPECT_EQ(plan->Problem(l_), "Maximum capacity reached.");
     testsupport::LedgerState::Cfg(l_).SetBankAccount("6040x");
     plan->BankAccount = "1000";
