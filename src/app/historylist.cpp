@@ -7,6 +7,7 @@
 
 #include "ledger/ansitext.h"
 #include "ledger/text.h"
+#include "reports/csvexport.h"
 
 namespace app {
 namespace {
@@ -29,16 +30,9 @@ std::optional<std::int64_t> LocalMidnight(const std::string& text)
     return static_cast<std::int64_t>(at);
 }
 
-std::string Field(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
+// A text for a CSV cell as the exports write one (reports/csvexport.h): no control
+// characters, no formula a spreadsheet would run, quoted when it must be.
+std::string Field(std::string_view text) { return reports::CsvField(reports::CsvText(ledger::Utf8ToAnsi(text))); }
 
 const char* KindName(ledger::HistoryKind k)
 {
@@ -171,7 +165,8 @@ std::string HistoryLines(const std::vector<ledger::HistoryEntry>& entries)
     for (const auto& e : entries) {
         out += "#" + std::to_string(e.Number) + "  " + LocalTimeText(e.Time) + "  " + e.User + "@" + e.Host + "  ";
         out += e.Period > 0 ? "period " + std::to_string(e.Period) : std::string("year");
-        out += "  " + e.Words + "\n";
+        // No control character of the books' texts reaches the terminal.
+        out += "  " + ledger::CleanText(e.Words) + "\n";
     }
     return out;
 }
@@ -187,7 +182,7 @@ std::string HistoryCsv(const std::vector<ledger::HistoryEntry>& entries)
         std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%SZ", &utc);
         out += std::to_string(e.Number) + "," + Field(LocalTimeText(e.Time)) + "," + iso + "," + Field(e.User) + "," +
                Field(e.Host) + "," + Field(e.Version) + "," + (e.Period > 0 ? std::to_string(e.Period) : std::string()) +
-               "," + KindName(e.Kind) + "," + Field(ledger::AnsiToUtf8(e.Words)) + "," + (e.HasUndoData ? "yes" : "no") +
+               "," + KindName(e.Kind) + "," + reports::CsvField(reports::CsvText(e.Words)) + "," + (e.HasUndoData ? "yes" : "no") +
                "\r\n";
     }
     return out;

@@ -1,5 +1,6 @@
 #include "folderlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#include "text.h"
 
 namespace ledger {
 namespace {
@@ -158,7 +161,10 @@ std::string Field(const std::string& text, const std::string& label)
     const auto at = text.find(key);
     if (at == std::string::npos) return {};
     const auto from = at + key.size();
-    return text.substr(from, text.find('\n', from) - from);
+    // Another program's file: its texts reach a message box only cleaned and short.
+    std::string value = CleanText(text.substr(from, std::min<std::size_t>(text.find('\n', from) - from, 256)));
+    if (value.size() > 64) value.resize(64);
+    return value;
 }
 
 LockHolder HolderInFile(int fd)

@@ -88,6 +88,28 @@ TEST_F(HistoryCommand, ListsEveryChangeOldestFirstAndOnlyReads)
     EXPECT_EQ(testsupport::ReadBytes(dir / "VOZE.HST"), hst);
 }
 
+// The history's CSV cells are made as the exports make theirs, and its lines for the
+// terminal as cleanly: a control character that books written by another program may hold
+// comes out as a blank.
+TEST_F(HistoryCommand, CsvCellsHoldNoControlCharacters)
+{
+    ledger::SetHistoryRecording(true);
+    ledger::Ledger l;
+    testsupport::Load(l, dir.Path());
+    const auto day = ledger::DayFromDate(2026, 2, 9);
+    ASSERT_TRUE(ledger::Books(l).InsertTransaction(2, 3, Transaction("Acme\x1b[2JLtd", "", day, "1030", 500)));
+    (void)testsupport::LedgerState::TrnFile(l).Close();
+    ledger::SetHistoryRecording(false);
+    const auto csv = tmp / "history.csv";
+    ASSERT_EQ(Voze("--history --periods 2 --to '" + csv.string() + "' " + D(), tmp).Status, 0);
+    const std::string text = testsupport::ReadBytes(csv);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_NE(text.find("Acme [2JLtd"), std::string::npos) << text;
+    const Output lines = Voze("--history --periods 2 " + D(), tmp);
+    EXPECT_EQ(lines.Out.find('\x1b'), std::string::npos) << lines.Out;
+    EXPECT_NE(lines.Out.find("Acme [2JLtd"), std::string::npos) << lines.Out;
+}
+
 TEST_F(HistoryCommand, UndoTakesBackTheLastChangeAndSaysWhat)
 {
     const Output u = Voze("--undo " + D(), tmp);

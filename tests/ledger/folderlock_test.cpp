@@ -105,6 +105,27 @@ TEST_F(FolderLockTest, ASecondWriterIsToldWhoHoldsTheBooksUntilTheyAreLetGo)
     EXPECT_TRUE(ledger::FolderLock::Take(dir_.Path(), ledger::FolderLock::Mode::Write));
 }
 
+// The lock file is another program's text: what it says of its holder reaches the
+// message only without control characters and cut short.
+TEST_F(FolderLockTest, AHolderTextFullOfControlsIsToldCleanAndShort)
+{
+    auto holder = Holder("hold");
+    ASSERT_TRUE(ledger::HolderOf(dir_.Path()));
+    {
+        std::ofstream f(dir_ / ledger::kFolderLockFile, std::ios::binary | std::ios::in | std::ios::out);
+        const std::string text = "VOZE folder lock\nuser \x1b[31mEVE\x07\tX\nhost " + std::string(300, 'h') +
+                                 "\nsince 2026-12-26 07:00\n";
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    auto second = ledger::FolderLock::Take(dir_.Path(), ledger::FolderLock::Mode::Write);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().Holder.User, "[31mEVE X");
+    EXPECT_EQ(second.error().Holder.Host, std::string(64, 'h'));
+    for (const char c : second.error().Text) EXPECT_GE(static_cast<unsigned char>(c), 32) << second.error().Text;
+    holder->CloseInput();
+    EXPECT_EQ(holder->Wait(), 0);
+}
+
 TEST_F(FolderLockTest, AHolderKilledWithSigkillLeavesTheLockFreeAtOnce)
 {
     auto holder = Holder("hold");
