@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,8 +8,8 @@
 #include "app/exportcommand.h"
 #include "app/historycommand.h"
 #include "app/importrun.h"
+#include "app/programstart.h"
 #include "app/windowprogram.h"
-#include "ledger/history.h"
 #include "reports/batchoptions.h"
 
 // VOZE itself: the commands that need neither fonts nor windows run here, in a program
@@ -19,15 +18,6 @@
 // printer's fonts) is the window program (main.cpp), started in this one's place.
 
 namespace {
-
-// A batch command tells the user only its own messages: Qt's notices about the desktop
-// (no runtime directory) mean nothing for a report on standard output.
-void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtCriticalMsg && type != QtFatalMsg) return;
-    std::fprintf(stderr, "VOZE: %s\n", text.toLocal8Bit().constData());
-    if (type == QtFatalMsg) std::_Exit(1);
-}
 
 std::vector<std::string> Words(const QStringList& args)
 {
@@ -69,21 +59,10 @@ constexpr Command kCommands[] = {
 
 int main(int argc, char* argv[])
 {
-    // A write past the file-size limit then fails with its error instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Every change a command makes (an import, an undo) is kept in the history of the books.
-    ledger::SetHistoryRecording(true);
-    if (!ledger::UseHistoryKeepSetting(std::getenv(ledger::kHistoryKeepVariable)))
-        std::fprintf(stderr, "VOZE: %s is not a whole number of changes; the last 100 keep what undo needs.\n",
-                     ledger::kHistoryKeepVariable);
-    const QStringList args = [&] {
-        QStringList a;
-        for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-        return a;
-    }();
+    const QStringList args = app::StartProgram(argc, argv);
     for (const Command& command : kCommands) {
         if (!command.Is(args)) continue;
-        if (command.quiet) qInstallMessageHandler(BatchMessages);
+        if (command.quiet) qInstallMessageHandler(app::BatchMessages);
         QCoreApplication core(argc, argv);
         return command.Run(args);
     }

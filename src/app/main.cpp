@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <QGuiApplication>
@@ -8,14 +7,14 @@
 #include "app/checkcommand.h"
 #include "app/commandline.h"
 #include "app/demo.h"
-#include "app/newclient.h"
-#include "app/startfolder.h"
-#include "app/importrun.h"
-#include "app/historycommand.h"
 #include "app/exportcommand.h"
+#include "app/historycommand.h"
+#include "app/importrun.h"
+#include "app/newclient.h"
 #include "app/openfrm.h"
+#include "app/programstart.h"
+#include "app/startfolder.h"
 #include "dialogs/msgfrm.h"
-#include "ledger/history.h"
 #include "platform/appicon.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
@@ -25,15 +24,6 @@
 // windows above all. Started directly, it runs every command as before.
 
 namespace {
-
-// A print run tells the user only its own messages: Qt's notices about the desktop (no
-// runtime directory, a font substituted) mean nothing for a report on standard output.
-void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtCriticalMsg && type != QtFatalMsg) return;
-    std::fprintf(stderr, "VOZE: %s\n", text.toLocal8Bit().constData());
-    if (type == QtFatalMsg) std::_Exit(1);
-}
 
 // The windows: when the display cannot be reached after all, one line and exit status 1
 // instead of Qt's abort.
@@ -54,18 +44,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
-    // A write past the file-size limit then fails with its error instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Every change the program makes is kept in the history of the books.
-    ledger::SetHistoryRecording(true);
-    if (!ledger::UseHistoryKeepSetting(std::getenv(ledger::kHistoryKeepVariable)))
-        std::fprintf(stderr, "VOZE: %s is not a whole number of changes; the last 100 keep what undo needs.\n",
-                     ledger::kHistoryKeepVariable);
-    const QStringList args = [&] {
-        QStringList a;
-        for (int i = 0; i < argc; ++i) a << QString::fromLocal8Bit(argv[i]);
-        return a;
-    }();
+    const QStringList args = app::StartProgram(argc, argv);
     if (app::IsMakeDemoCommand(args)) {
         QCoreApplication command(argc, argv);
         return app::RunMakeDemoCommand(args);
@@ -77,7 +56,7 @@ int main(int argc, char* argv[])
     // The commands without windows tell the user only their own messages.
     const bool command = app::IsImportRun(args) || app::IsCheckCommand(args) || app::IsExportCommand(args) ||
                          reports::IsBatchPrint(args) || app::IsHistoryRun(args);
-    if (command) qInstallMessageHandler(BatchMessages);
+    if (command) qInstallMessageHandler(app::BatchMessages);
     if (app::IsHistoryRun(args)) {
         QCoreApplication command(argc, argv);
         return app::RunHistory(args);
