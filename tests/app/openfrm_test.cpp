@@ -25,6 +25,7 @@
 #include "platform/helpviewer.h"
 #include "platform/instancelock.h"
 #include "support/ledgerstate.h"
+#include "support/modalanswers.h"
 #include "support/templedger.h"
 
 using services::Command;
@@ -60,37 +61,7 @@ QString NextMessage(std::function<void()> trigger)
     return text;
 }
 
-// Answers the program's modal windows while a test drives the main window with keys:
-// every message is recorded; notices get Continue, questions the next scripted answer
-// (No when none is left), input prompts Esc (a blank answer).
-class Modals : public QObject {
-public:
-    Modals()
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w->property("answered").toBool()) return;
-            w->setProperty("answered", true);
-            if (auto* msg = qobject_cast<MsgFrm*>(w)) {
-                seen << msg->MsgLbl()->text();
-                if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
-                const bool yes = !yes_.isEmpty() && yes_.takeFirst();
-                QTest::keyClick(msg, yes ? Qt::Key_Y : Qt::Key_N);
-            } else if (auto* input = qobject_cast<InputFrm*>(w)) {
-                seen << input->InputLbl()->text();
-                QTest::keyClick(input->InputTxt(), Qt::Key_Escape);
-            }
-        });
-        timer_.start();
-    }
-    void Yes(bool yes) { yes_ << yes; }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-    QList<bool> yes_;
-};
+using Modals = testsupport::ModalAnswers;
 
 // Opens the File menu with Alt+F and chooses the item by its access key.
 void FileMenuKey(OpenFrm& frm, Qt::Key key)

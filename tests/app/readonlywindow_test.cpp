@@ -37,6 +37,7 @@
 #include "reports/reportfrm.h"
 #include "support/childprocess.h"
 #include "support/ledgerstate.h"
+#include "support/modalanswers.h"
 #include "support/templedger.h"
 
 using services::Command;
@@ -65,38 +66,19 @@ void WriteBooks(const std::filesystem::path& dir, int sales = 1)
                                   records, {2 * sales}, 1, cfg);
 }
 
-// Answers the program's message windows: every text recorded, notices with Continue,
-// questions with the next scripted answer (No when none is left). The book check's
-// window is closed.
-class Answers : public QObject {
-public:
+// The program's modal windows answered (testsupport::ModalAnswers); the book check's
+// window is recorded and closed.
+struct Answers : testsupport::ModalAnswers {
     Answers()
     {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w->property("answered").toBool()) return;
-            w->setProperty("answered", true);
-            if (auto* msg = qobject_cast<MsgFrm*>(w)) {
-                seen << msg->MsgLbl()->text();
-                if (!shot.isEmpty()) QVERIFY(msg->grab().save(std::exchange(shot, {})));
-                if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
-                const bool yes = !yes_.isEmpty() && yes_.takeFirst();
-                QTest::keyClick(msg, yes ? Qt::Key_Y : Qt::Key_N);
-            } else if (auto* check = qobject_cast<CheckFrm*>(w)) {
-                seen << check->SummaryLbl()->text() + "\n" + check->FindingsTxt()->toPlainText();
-                QTest::mouseClick(check->CmdClose(), Qt::LeftButton);
-            }
-        });
-        timer_.start();
+        Other = [this](QWidget* w) {
+            auto* check = qobject_cast<CheckFrm*>(w);
+            if (!check) return false;
+            seen << check->SummaryLbl()->text() + "\n" + check->FindingsTxt()->toPlainText();
+            QTest::mouseClick(check->CmdClose(), Qt::LeftButton);
+            return true;
+        };
     }
-    void Yes(bool yes) { yes_ << yes; }
-    QStringList seen;
-    QString shot;  // where to save a picture of the next message window
-
-private:
-    QTimer timer_;
-    QList<bool> yes_;
 };
 
 // Looked at without taking the lock: a probe that took it, however briefly, would make

@@ -20,6 +20,7 @@
 #include "dialogs/msgfrm.h"
 #include "ledger/books.h"
 #include "ledger/history.h"
+#include "support/modalanswers.h"
 #include "support/templedger.h"
 
 namespace {
@@ -33,29 +34,7 @@ std::map<std::string, std::string> Books(const QString& dir)
     return out;
 }
 
-// Answers the message windows: questions with the next scripted answer (No when none is
-// left), notices with Continue; every text is kept.
-class Answers : public QObject {
-public:
-    explicit Answers(QList<bool> yes) : yes_(std::move(yes))
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* msg = qobject_cast<MsgFrm*>(QApplication::activeModalWidget());
-            if (!msg || !msg->isVisible() || msg->property("answered").toBool()) return;
-            msg->setProperty("answered", true);
-            seen << msg->MsgLbl()->text();
-            if (!msg->CmdYes()->isVisible()) return QTest::keyClick(msg, Qt::Key_C);
-            QTest::keyClick(msg, !yes_.isEmpty() && yes_.takeFirst() ? Qt::Key_Y : Qt::Key_N);
-        });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    QTimer timer_;
-    QList<bool> yes_;
-};
+using Answers = testsupport::ModalAnswers;
 
 }  // namespace
 
@@ -136,7 +115,7 @@ private slots:
             QCOMPARE(frm.Data().TrnCount(), 1);
         }
         {
-            Answers answers({});
+            Answers answers;
             QTest::keyClick(frm.windowHandle(), Qt::Key_Y, Qt::ControlModifier);
             QCOMPARE(answers.seen, QStringList({"There is no change to redo."}));
         }
