@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/readonlybooks.h"
+#include "ledger/folderlock.h"
 #include "check/bookcheck.h"
 #include "reports/exportrun.h"
 #include "reports/exporttarget.h"
@@ -63,11 +64,19 @@ int RunExportCommand(const QStringList& args)
     ledger::Ledger ledger;
     const QString dir = QDir(o.DataDir.empty() ? QDir::currentPath() : QString::fromLocal8Bit(o.DataDir)).absolutePath();
     const std::string dirText = dir.toLocal8Bit().toStdString();
+    // The load and the check read the books between the same two commits of whoever
+    // holds them: one shared lock over both (the load's and the check's own come inside it).
+    auto reading = ledger::FolderLock::Take(dirText, ledger::FolderLock::Mode::Read);
+    if (!reading) {
+        std::fprintf(stderr, "VOZE: %s\n", reading.error().Text.c_str());
+        return 1;
+    }
     if (auto s = LoadBooksForReading(ledger, dirText); !s) {
         std::fprintf(stderr, "VOZE: %s\n", s.error().c_str());
         return 1;
     }
     if (!BooksWhole(dirText, o.Force)) return 1;
+    reading->Release();
     auto text = reports::ExportText(ledger, o, QDate::currentDate().year());
     if (!text) {
         if (text.error().ExitStatus == 2) return UsageError(text.error().Text);
