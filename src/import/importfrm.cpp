@@ -1,10 +1,12 @@
 #include "import/importfrm.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,11 +171,15 @@ void ImportFrm::Fill()
         if (!into.isEmpty()) into += "; ";
         into += StatementText(s);
     }
-    headLbl_->setText(QString("%1 into period %2: %3")
-                          .arg(QString::fromStdString(file_.filename().string()))
-                          .arg(plan_.Period)
-                          .arg(into.isEmpty() ? QString("no statement") : into));
-    headLbl_->setToolTip(headLbl_->text());  // a long file name may hide the end
+    // The account the lines go to and why is what matters: a long file name gives way,
+    // shortened in its middle (the whole line is the tool tip).
+    const QString file = QString::fromStdString(file_.filename().string());
+    const QString rest = QString(" into period %1: %2").arg(plan_.Period).arg(into.isEmpty() ? QString("no statement") : into);
+    const QFontMetrics fm(headLbl_->font());
+    const int room = headLbl_->width() - fm.horizontalAdvance(rest) - fm.averageCharWidth();
+    const QString shown = fm.elidedText(file, Qt::ElideMiddle, std::max(room, fm.horizontalAdvance(QString(12, 'x'))));
+    headLbl_->setText(fm.elidedText(shown + rest, Qt::ElideRight, headLbl_->width()));
+    headLbl_->setToolTip(file + rest);
     table_->setRowCount(static_cast<int>(plan_.Entries.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const auto& e = plan_.Entries[static_cast<std::size_t>(r)];

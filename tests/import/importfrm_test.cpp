@@ -522,6 +522,20 @@ private slots:
                  qPrintable(Find<QLabel>("HeadLbl")->text()));
     }
 
+    // A long file name gives way in the first line: the account the lines go to and why
+    // stay in sight, and the whole line is the tool tip.
+    void aLongFileNameLeavesTheAccountInSight()
+    {
+        const auto file = dir_->Path() / "Checking account statement export for Riverside Hardware and Garden 2026-12-01.csv";
+        WriteBytes(file, "Date,Description,Amount\n12/09/2026,OFFICE DEPOT #55,-19.99\n");
+        OpenImport(*services_, file);
+        QVERIFY(Form());
+        auto* headLbl = Find<QLabel>("HeadLbl");
+        QVERIFY2(headLbl->text().endsWith(": 1010 Checking (the configured bank account)"), qPrintable(headLbl->text()));
+        QVERIFY(headLbl->fontMetrics().horizontalAdvance(headLbl->text()) <= headLbl->width());
+        QVERIFY(headLbl->toolTip().startsWith(QString::fromStdString(file.filename().string()) + " into period "));
+    }
+
     void aCardStatementIsAskedAndTakesOnlyALiabilityAccount()
     {
         UseChartWithSavingsAndCard();
