@@ -27,7 +27,6 @@ fs::path FreshDir(const char* name) { return FreshTempDir(name); }
 std::string ChartImage(int accounts)
 {
     std::string out;
-    std::uint8_t buf[AccountRecord::kSize];
     for (int i = 0; i < accounts; ++i) {
         AccountRecord a;
         char no[16];
@@ -35,8 +34,7 @@ std::string ChartImage(int accounts)
         a.SetAcctNo(no);
         a.SetDescription(std::string("Account ") + no);
         a.SetAcctType(static_cast<std::int16_t>(1 + i % 9));
-        a.Encode(buf);
-        out.append(reinterpret_cast<char*>(buf), sizeof buf);
+        ledger::AppendImage(out, a);
     }
     return out;
 }
@@ -46,7 +44,6 @@ std::string ChartImage(int accounts)
 std::string TransactionImage(int used)
 {
     std::string out;
-    std::uint8_t buf[TransactionRecord::kSize];
     int left = used;
     for (int i = 0; i < kMaxTransactions; ++i) {
         TransactionRecord t;
@@ -58,8 +55,7 @@ std::string TransactionImage(int used)
         std::snprintf(no, sizeof no, "%04d", 1000 + (mine ? 0 : 8 * (1 + i % 44)));
         t.SetAcctNo(no);
         t.SetAmount(i % 2 ? 10000 : -10000);
-        t.Encode(buf);
-        out.append(reinterpret_cast<char*>(buf), sizeof buf);
+        ledger::AppendImage(out, t);
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include "fuzzledger.h"
 #include "ledger/day.h"
 #include "ledger/ledgerdecode.h"
+#include "ledger/records.h"
 #include "support/ledgerstate.h"
 #include "support/templedger.h"
 
@@ -22,11 +23,7 @@ template <typename R>
 std::string Image(const std::vector<R>& records)
 {
     std::string out;
-    for (const auto& r : records) {
-        std::uint8_t buf[R::kSize];
-        r.Encode(buf);
-        out.append(reinterpret_cast<const char*>(buf), R::kSize);
-    }
+    for (const auto& r : records) ledger::AppendImage(out, r);
     return out;
 }
 

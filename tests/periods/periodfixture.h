@@ -17,11 +17,7 @@ template <typename R>
 std::string Image(const std::vector<R>& records)
 {
     std::string out;
-    for (const auto& r : records) {
-        std::uint8_t buf[R::kSize];
-        r.Encode(buf);
-        out.append(reinterpret_cast<const char*>(buf), R::kSize);
-    }
+    for (const auto& r : records) ledger::AppendImage(out, r);
     return out;
 }
 

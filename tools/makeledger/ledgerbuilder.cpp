@@ -144,11 +144,7 @@ std::string ChartImage(const std::vector<Spare>& spares = {})
     std::stable_sort(chart.begin(), chart.end(),
                      [](const AccountRecord& a, const AccountRecord& b) { return a.AcctNoPadded() < b.AcctNoPadded(); });
     std::string out;
-    for (const AccountRecord& r : chart) {
-        std::uint8_t buf[AccountRecord::kSize];
-        r.Encode(buf);
-        out.append(reinterpret_cast<const char*>(buf), sizeof buf);
-    }
+    for (const AccountRecord& r : chart) ledger::AppendImage(out, r);
     return out;
 }
 
@@ -188,11 +184,7 @@ ledger::Status WriteSet(const std::filesystem::path& dir, const std::vector<Tran
     std::filesystem::create_directories(dir, ec);
     std::string image;
     image.reserve(trn.size() * TransactionRecord::kSize);
-    for (const auto& t : trn) {
-        std::uint8_t buf[TransactionRecord::kSize];
-        t.Encode(buf);
-        image.append(reinterpret_cast<const char*>(buf), sizeof buf);
-    }
+    for (const auto& t : trn) ledger::AppendImage(image, t);
     ledger::ConfigRecord cfg = ledger::ConfigRecord::Defaults();
     cfg.SetCompanyName(company);
     cfg.SetBankAccount("1030");
