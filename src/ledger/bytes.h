@@ -61,4 +61,77 @@ inline void PutText(std::uint8_t* p, std::size_t width, std::string_view s)
     std::memset(p + n, ' ', width - n);
 }
 
+// A stream of little-endian fields and length-prefixed texts, for the program's own files
+// (the change journal, the history): appended with Put..., read back with a Reader whose
+// every call says whether the bytes held what was asked.
+inline void Put64(std::string& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+inline void Put32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+inline void PutText(std::string& out, std::string_view s)
+{
+    Put32(out, static_cast<std::uint32_t>(s.size()));
+    out += s;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    bool U64(std::uint64_t& v)
+    {
+        if (b_.size() - at_ < 8) return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= std::uint64_t(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+        at_ += 8;
+        return true;
+    }
+    bool I64(std::int64_t& v)
+    {
+        std::uint64_t u = 0;
+        if (!U64(u)) return false;
+        v = static_cast<std::int64_t>(u);
+        return true;
+    }
+    bool U32(std::uint32_t& v)
+    {
+        if (b_.size() - at_ < 4) return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
+        at_ += 4;
+        return true;
+    }
+    bool Byte(std::uint8_t& c)
+    {
+        if (at_ >= b_.size()) return false;
+        c = static_cast<std::uint8_t>(b_[at_++]);
+        return true;
+    }
+    // A text written by PutText, of at most `most` bytes.
+    bool Text(std::string& s, std::uint32_t most = 1u << 20)
+    {
+        std::uint32_t n = 0;
+        if (!U32(n) || n > most || b_.size() - at_ < n) return false;
+        s.assign(b_.substr(at_, n));
+        at_ += n;
+        return true;
+    }
+    // n bytes, kept in keep when it is given.
+    bool Skip(std::uint64_t n, std::string* keep)
+    {
+        if (b_.size() - at_ < n) return false;
+        if (keep) keep->assign(b_.substr(at_, static_cast<std::size_t>(n)));
+        at_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    std::size_t At() const { return at_; }
+
+private:
+    std::string_view b_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace ledger::bytes

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes.h"
 #include "fileops.h"
 #include "folderlock.h"
 #include "recordfile.h"
@@ -49,14 +50,9 @@ struct Journal {
 
 // ---- encoding
 
-void Put64(std::string& out, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void Put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+using bytes::Put32;
+using bytes::Put64;
+using Reader = bytes::Reader;
 void PutName(std::string& out, const std::string& name)
 {
     Put32(out, static_cast<std::uint32_t>(name.size()));
@@ -87,45 +83,6 @@ std::uint64_t Checksum(std::string_view bytes)
     return h;
 }
 
-class Reader {
-public:
-    explicit Reader(std::string_view b) : b_(b) {}
-    bool Get64(std::uint64_t& v)
-    {
-        if (b_.size() - at_ < 8) return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
-        at_ += 8;
-        return true;
-    }
-    bool Get32(std::uint32_t& v)
-    {
-        if (b_.size() - at_ < 4) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[at_ + i])) << (8 * i);
-        at_ += 4;
-        return true;
-    }
-    bool GetByte(char& c)
-    {
-        if (at_ >= b_.size()) return false;
-        c = b_[at_++];
-        return true;
-    }
-    bool GetBytes(std::uint64_t n, std::string& out)
-    {
-        if (b_.size() - at_ < n) return false;
-        out.assign(b_.substr(at_, static_cast<std::size_t>(n)));
-        at_ += static_cast<std::size_t>(n);
-        return true;
-    }
-    std::size_t At() const { return at_; }
-
-private:
-    std::string_view b_;
-    std::size_t at_ = 0;
-};
-
 // nullopt: the journal is torn (cut off while it was written) or is no journal at all.
 std::optional<Journal> Parse(std::string_view bytes)
 {
@@ -133,30 +90,29 @@ std::optional<Journal> Parse(std::string_view bytes)
     if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
     Reader tail(bytes.substr(bytes.size() - kTrailer));
     std::uint64_t length = 0, sum = 0;
-    tail.Get64(length);
-    tail.Get64(sum);
+    tail.U64(length);
+    tail.U64(sum);
     if (length != bytes.size() || sum != Checksum(bytes.substr(0, bytes.size() - 8))) return std::nullopt;
     Journal j;
     const char state = bytes[kStateAt];
     if (state != kStarted && state != kCommitted) return std::nullopt;
     j.Committed = state == kCommitted;
     Reader r(bytes.substr(0, bytes.size() - kTrailer));
-    char c = 0;
-    r.GetByte(c);
-    for (std::size_t i = 0; i < sizeof kMagic; ++i) r.GetByte(c);
+    // The state byte and the magic were checked above.
+    (void)r.Skip(1 + sizeof kMagic, nullptr);
     std::uint32_t files = 0;
-    if (!r.Get32(files)) return std::nullopt;
+    if (!r.U32(files)) return std::nullopt;
     for (std::uint32_t i = 0; i < files; ++i) {
         JournalFile f;
-        char kind = 0, existed = 0;
+        std::uint8_t kind = 0, existed = 0;
         std::uint32_t ranges = 0;
         std::uint64_t oldLen = 0;
         // W: a whole file kept under its usual name, K: one kept under the name that follows.
-        if (!r.GetByte(kind) || (kind != 'W' && kind != 'K' && kind != 'P')) return std::nullopt;
+        if (!r.Byte(kind) || (kind != 'W' && kind != 'K' && kind != 'P')) return std::nullopt;
         f.Whole = kind != 'P';
         auto bareName = [&r](std::string& name) {
             std::uint32_t len = 0;
-            if (!r.Get32(len) || len == 0 || len > 255 || !r.GetBytes(len, name)) return false;
+            if (!r.U32(len) || len == 0 || len > 255 || !r.Skip(len, &name)) return false;
             return name.find('/') == std::string::npos && name != "." && name != "..";
         };
         if (!bareName(f.Name)) return std::nullopt;
@@ -165,14 +121,14 @@ std::optional<Journal> Parse(std::string_view bytes)
         } else if (f.Whole) {
             f.Kept = f.Name + kChangeKeptSuffix;
         }
-        if (!r.GetByte(existed) || !r.Get64(oldLen) || !r.Get32(ranges)) return std::nullopt;
+        if (!r.Byte(existed) || !r.U64(oldLen) || !r.U32(ranges)) return std::nullopt;
         f.Existed = existed != 0;
         f.OldLength = static_cast<std::int64_t>(oldLen);
         if (f.OldLength < 0) return std::nullopt;
         for (std::uint32_t k = 0; k < ranges; ++k) {
             JournalFile::Saved s;
             std::uint64_t off = 0, len = 0, saved = 0;
-            if (!r.Get64(off) || !r.Get64(len) || !r.Get64(saved) || !r.GetBytes(saved, s.Old)) return std::nullopt;
+            if (!r.U64(off) || !r.U64(len) || !r.U64(saved) || !r.Skip(saved, &s.Old)) return std::nullopt;
             s.Offset = static_cast<std::int64_t>(off);
             s.Length = static_cast<std::int64_t>(len);
             if (s.Offset < 0 || s.Length < 0 || saved > len) return std::nullopt;
