@@ -19,17 +19,10 @@
 
 namespace {
 
-std::vector<std::string> Words(const QStringList& args)
-{
-    std::vector<std::string> words;
-    for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
-}
-
 // VOZE --help (or --print ... --help): the print run's usage, which needs no fonts.
 bool IsPrintHelp(const QStringList& args)
 {
-    const auto words = Words(args);
+    const auto words = app::LocalWords(args.mid(1));
     if (!reports::HasBatchOptions(words)) return false;
     const auto parsed = reports::ParseBatchOptions(words);
     return parsed && parsed->Help;

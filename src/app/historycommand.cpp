@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "app/programstart.h"
 #include "app/historylist.h"
 #include "app/readonlybooks.h"
 #include "ledger/undo.h"
@@ -13,13 +14,6 @@
 
 namespace app {
 namespace {
-
-std::vector<std::string> Words(const QStringList& args)
-{
-    std::vector<std::string> words;
-    for (const QString& a : args) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
-}
 
 int UsageError(const std::string& text)
 {
@@ -87,14 +81,14 @@ int UndoLast(const QStringList& args, const std::vector<std::string>& words)
 
 bool IsHistoryRun(const QStringList& args)
 {
-    const auto w = Words(args);
+    const auto w = LocalWords(args);
     return IsHistoryCommand(w) || IsUndoCommand(w);
 }
 
 int RunHistory(const QStringList& args)
 {
     std::setlocale(LC_ALL, "");
-    const auto all = Words(args);
+    const auto all = LocalWords(args);
     const std::vector<std::string> words(all.begin() + (all.empty() ? 0 : 1), all.end());
     if (IsUndoCommand(all)) return UndoLast(args, words);
     return ListHistory(words);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QStringList>
 #include <QtGlobal>
+#include <string>
+#include <vector>
 
 // What both programs, VOZE and the window program voze-gui, do first.
 namespace app {
@@ -9,6 +11,9 @@ namespace app {
 // every change the program makes is kept in the history of the books (its keep setting
 // read from the environment). Returns the command line.
 QStringList StartProgram(int argc, char* argv[]);
+
+// The arguments in the locale's bytes, as the commands' option readers take them.
+std::vector<std::string> LocalWords(const QStringList& args);
 
 // A command without windows tells the user only its own messages: Qt's notices about the
 // desktop (no runtime directory, a font substituted) mean nothing for a report on
