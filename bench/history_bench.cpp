@@ -17,16 +17,11 @@
 #include "ledgerbuilder.h"
 #include "periods/yearclose.h"
 #include "support/ledgerstate.h"
+#include "yesprompter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class YesPrompter : public ledger::Prompter {
-public:
-    bool MsgFn(const std::string&, bool ask, int) override { return ask; }
-    std::string InputBoxFn(const std::string&, const std::string&, bool, int) override { return "2600"; }
-};
 
 ledger::TransactionRecord Entry(int i)
 {

@@ -21,19 +21,13 @@
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
 #include "support/ledgerstate.h"
+#include "yesprompter.h"
 
 // The year close, going back a year, Auto Reset and opening "Change Period Breaks" on a
 // full year: 32,760 transactions and a chart of 500 accounts.
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question Yes and the profit account with 2600 (Retained Earnings).
-class YesPrompter : public ledger::Prompter {
-public:
-    bool MsgFn(const std::string&, bool ask, int) override { return ask; }
-    std::string InputBoxFn(const std::string&, const std::string&, bool, int) override { return "2600"; }
-};
 
 fs::path FreshDir(const char* name) { return FreshTempDir(name); }
 
