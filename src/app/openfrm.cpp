@@ -374,7 +374,7 @@ constexpr Command kWritingCommands[] = {
 
 void OpenFrm::SetReadOnly(bool on)
 {
-    ledger_.ReadOnly = on;
+    ledger_.SetReadOnly(on);
     if (readOnly_ == on) return;
     readOnly_ = on;
     for (Command c : kWritingCommands) actions_[c]->setEnabled(!on);
@@ -432,9 +432,9 @@ void OpenFrm::ReadAgain()
     }
     readAgainPending_ = false;
     // The open window's closing saves nothing of the stale books.
-    ledger_.ReadOnly = true;
+    ledger_.SetReadOnly(true);
     CloseChildForm();
-    ledger_.ReadOnly = readOnly_;
+    ledger_.SetReadOnly(readOnly_);
     LoadLedger();
 }
 

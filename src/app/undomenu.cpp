@@ -55,7 +55,7 @@ void UndoMenu::Refresh()
     undo_->setText(MenuText("Undo", s.Undo));
     redo_->setText(MenuText("Redo", s.Redo));
     // Books opened read-only (another program holds them) are never changed from here.
-    const bool writable = !services_.Data().ReadOnly;
+    const bool writable = !services_.Data().ReadOnly();
     undo_->setEnabled(writable && s.Undo.has_value());
     redo_->setEnabled(writable && s.Redo.has_value());
 }
@@ -86,7 +86,7 @@ void UndoMenu::Reopen(const QString& editor)
 
 void UndoMenu::Step(bool undo)
 {
-    if (services_.Busy() || services_.Data().ReadOnly) {
+    if (services_.Busy() || services_.Data().ReadOnly()) {
         QApplication::beep();
         return;
     }
@@ -116,7 +116,7 @@ void UndoMenu::Step(bool undo)
 
 bool UndoMenu::UndoBack(std::uint64_t change, const std::string& words)
 {
-    if (services_.Data().ReadOnly) {
+    if (services_.Data().ReadOnly()) {
         QApplication::beep();
         return false;
     }

@@ -36,7 +36,8 @@ public:
     // Opened read-only (another program holds the books): the saves of the configuration
     // and the chart keep what changed in memory and write nothing, and every change of
     // the books is refused (folderlock.h).
-    bool ReadOnly = false;
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on) { readOnly_ = on; }
 
     // ---- The state, read only. Its writers are the core's operations, each of which changes
     // memory and the files together (the files through one change unit): the books'
@@ -108,6 +109,7 @@ private:
     int printerOffsetX_ = 0;
     int printerOffsetY_ = 0;
     std::string rememberedFirstFont_;
+    bool readOnly_ = false;
 };
 
 inline constexpr int kMaxTransactions = 32760;

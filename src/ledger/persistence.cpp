@@ -150,7 +150,7 @@ void StageCfg(const Ledger& l, ChangeUnit& unit)
 
 Status SaveCfg(Ledger& l)
 {
-    if (l.ReadOnly) return {};
+    if (l.ReadOnly()) return {};
     ChangeUnit unit(l.Dir);
     unit.Record({"Saved the configuration", l.CurrentPeriod()});
     StageCfg(l, unit);
@@ -184,13 +184,13 @@ std::string SaveAllErrorText(const FileError& e)
 
 Status SaveCoa(Ledger& l)
 {
-    if (l.ReadOnly) return {};
+    if (l.ReadOnly()) return {};
     return Chart(l).Save();
 }
 
 Status SaveAll(Ledger& l)
 {
-    if (l.ReadOnly) {
+    if (l.ReadOnly()) {
         if (l.trnFile_.IsOpen()) (void)l.trnFile_.Close();
         return {};
     }

@@ -237,7 +237,7 @@ void ReportFrm::StartPrinting()
     request.SummaryAccount = platform::ToAnsi(combo1_->currentText().left(4));
     // Books open read-only belong to another program: the screen text goes to a file of
     // this run's own instead of the folder.
-    if (services_.Data().ReadOnly)
+    if (services_.Data().ReadOnly())
         request.ScreenFile = QDir(QDir::tempPath()).filePath(QString("VOZE-%1-%2").arg(QCoreApplication::applicationPid()).arg(ledger::kScreenTextFile)).toStdString();
 
     services_.SetBusy(true);

@@ -232,13 +232,13 @@ TEST_F(FolderLockTest, AFolderOpenReadOnlyRefusesEveryChange)
     const auto refused = ledger::Books(l).AppendTransactions(Pair("Deposit", 2500));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().Text, ledger::kReadOnlyText);
-    l.ReadOnly = true;
+    l.SetReadOnly(true);
     testsupport::LedgerState::Cfg(l).SetCompanyName("Changed");
     EXPECT_TRUE(ledger::SaveCfg(l));
     EXPECT_TRUE(ledger::SaveAll(l));
     EXPECT_EQ(Snapshot(dir_.Path()), before);
     readOnly.Release();
-    l.ReadOnly = false;
+    l.SetReadOnly(false);
     ledger::Ledger again;
     Load(again, dir_.Path());
     EXPECT_TRUE(ledger::Books(again).AppendTransactions(Pair("Deposit", 2500)));
