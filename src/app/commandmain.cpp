@@ -9,13 +9,17 @@
 #include "app/historycommand.h"
 #include "app/importrun.h"
 #include "app/programstart.h"
+#include "app/textprint.h"
 #include "app/windowprogram.h"
+#include "printfont/fontsloader.h"
 #include "reports/batchoptions.h"
+#include "reports/batchrun.h"
 
-// VOZE itself: the commands that need neither fonts nor windows run here, in a program
-// that loads Qt's core library and nothing of the desktop, so that they start like any
-// command-line tool. Everything else (the windows, and --print, which measures with the
-// printer's fonts) is the window program (main.cpp), started in this one's place.
+// VOZE itself: the commands that need no windows run here, in a program that loads Qt's
+// core library and nothing of the desktop, so that they start like any command-line tool;
+// a print run to text measures the printer font with FreeType and HarfBuzz (printfont).
+// Everything else (the windows, a print run to PDF, and a text run whose font only the
+// printer can measure) is the window program (main.cpp), started in this one's place.
 
 namespace {
 
@@ -46,6 +50,7 @@ constexpr Command kCommands[] = {
     {app::IsExportCommand, app::RunExportCommand, true},
     {app::IsHistoryRun, app::RunHistory, true},
     {IsPrintHelp, PrintHelp, true},
+    {app::IsTextPrint, app::RunTextPrint, true},
 };
 
 }  // namespace
@@ -53,11 +58,16 @@ constexpr Command kCommands[] = {
 int main(int argc, char* argv[])
 {
     const QStringList args = app::StartProgram(argc, argv);
+    // The fonts of a print run to text are made ready while the books are read.
+    if (app::IsTextPrint(args)) printfont::StartLoadingFonts();
     for (const Command& command : kCommands) {
         if (!command.Is(args)) continue;
         if (command.quiet) qInstallMessageHandler(app::BatchMessages);
         QCoreApplication core(argc, argv);
-        return command.Run(args);
+        const int status = command.Run(args);
+        // A print run whose fonts only the printer can measure is the window program's.
+        if (status == reports::kPrinterNotExact) return app::StartWindowProgram(argv);
+        return status;
     }
     return app::StartWindowProgram(argv);
 }

@@ -70,7 +70,7 @@ std::map<std::string, std::string> Files(const fs::path& dir)
 ledger::Money Units(double v) { return static_cast<ledger::Money>(v * 10000); }
 
 // A small ledger in dir/L: two periods, a company name with accented letters.
-fs::path MakeLedger(const fs::path& root, const std::string& name = "L")
+fs::path MakeLedger(const fs::path& root, const std::string& name = "L", const std::string& font = "Arial")
 {
     const fs::path dir = root / name;
     fs::create_directories(dir);
@@ -82,6 +82,7 @@ fs::path MakeLedger(const fs::path& root, const std::string& name = "L")
                                                Transaction("Paid", "2", d, "2100", Units(30)), Transaction("Paid", "2", d, "1030", Units(-30))};
     auto cfg = ledger::ConfigRecord::Defaults();
     cfg.SetCompanyName("Caf\xE9 \xA3 Ltd");  // Windows-1252, as the files hold text
+    cfg.SetFontName(font);
     testsupport::WriteLedgerFiles(dir, chart, trn, {2, 4}, 2, cfg);
     return dir;
 }
@@ -260,6 +261,59 @@ private slots:
         QCOMPARE(r.Code, 0);
         QVERIFY(r.Out.startsWith("%PDF"));
         QVERIFY(r.Out.trimmed().endsWith("%%EOF"));
+    }
+
+    // VOZE prints to text itself, measuring the printer font as the window program's
+    // printer does: the same text, the same messages. A font it cannot measure with
+    // certainty leaves the run to the window program, having written and said nothing.
+    void textRunMeasuresItself_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("itself");
+        QTest::newRow("Arial (Liberation Sans)") << "Arial" << true;
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans" << true;
+        QTest::newRow("a font the system lacks") << "No Such Font" << false;
+    }
+    void textRunMeasuresItself()
+    {
+        QFETCH(QString, font);
+        QFETCH(bool, itself);
+        testsupport::TempDir t;
+        MakeLedger(t.Path(), "L", font.toStdString());
+        const fs::path program(VOZE_EXE);
+        const fs::path windowProgram = program.parent_path() / "voze-gui";
+        // VOZE and its font module alone, without the window program beside them.
+        const fs::path alone = t.Path() / "bin";
+        fs::create_directories(alone);
+        fs::copy_file(program, alone / "VOZE");
+        fs::copy_file(program.parent_path() / "voze-printfont.so", alone / "voze-printfont.so");
+        for (const char* size : {"10", "12"}) {
+            const QStringList args{"--print", "all", "--account", "1030", "--periods", "1-2", "--font-size", size, "--screen", "-", "L"};
+            QProcess gui;
+            gui.setWorkingDirectory(QString::fromStdString(t.Path().string()));
+            gui.start(QString::fromStdString(windowProgram.string()), args);
+            QVERIFY(gui.waitForFinished(120000));
+            const QByteArray expected = gui.readAllStandardOutput();
+            QVERIFY(expected.contains("Balance Sheet"));
+            const Ran r = RunVoze(args, t.Path());
+            QCOMPARE(r.Code, gui.exitCode());
+            QCOMPARE(r.Out, expected);
+            QCOMPARE(r.Err, gui.readAllStandardError());
+
+            QProcess solo;
+            solo.setWorkingDirectory(QString::fromStdString(t.Path().string()));
+            solo.start(QString::fromStdString((alone / "VOZE").string()), args);
+            QVERIFY(solo.waitForFinished(120000));
+            const QByteArray err = solo.readAllStandardError();
+            if (itself) {
+                QCOMPARE(solo.exitCode(), 0);
+                QCOMPARE(solo.readAllStandardOutput(), expected);
+            } else {
+                QCOMPARE(solo.exitCode(), 1);
+                QVERIFY(solo.readAllStandardOutput().isEmpty());
+                QVERIFY2(err.contains("voze-gui") && Lines(err) == 1, err.constData());
+            }
+        }
     }
 
     // The command line of the windows: an unknown option is a usage error; without a

@@ -1,0 +1,55 @@
+#include "printfont/fontsloader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace printfont {
+
+namespace {
+
+constexpr const char* kModule = "voze-printfont.so";
+
+// Beside the program, as the window program is, or in ../libexec/voze.
+Fonts* Load()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return nullptr;
+    const fs::path folder = self.parent_path();
+    for (const fs::path& module : {folder / kModule, folder / ".." / "libexec" / "voze" / kModule}) {
+        if (::access(module.c_str(), R_OK) != 0) continue;
+        void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return nullptr;
+        auto open = reinterpret_cast<Fonts* (*)()>(::dlsym(handle, "VozeOpenFonts"));
+        // The module stays loaded for the rest of the run, and the fonts with it.
+        static std::unique_ptr<Fonts> kept;
+        if (open) kept.reset(open());
+        return kept && kept->Usable() ? kept.get() : nullptr;
+    }
+    return nullptr;
+}
+
+std::once_flag started;
+std::shared_future<Fonts*> loading;
+
+}  // namespace
+
+void StartLoadingFonts()
+{
+    std::call_once(started, [] { loading = std::async(std::launch::async, Load).share(); });
+}
+
+Fonts* LoadedFonts()
+{
+    StartLoadingFonts();
+    return loading.get();
+}
+
+}  // namespace printfont
