@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace printfont {
@@ -152,6 +154,34 @@ bool FontCatalog::DesignAdvances(const std::string& family, const FaceFile& face
     int hintStyle = -1;
     if (FcPatternGetInteger(match.get(), FC_HINT_STYLE, 0, &hintStyle) != FcResultMatch) return false;
     return hintStyle == FC_HINT_NONE || hintStyle == FC_HINT_SLIGHT;
+}
+
+std::vector<std::string> FontCatalog::Depends() const
+{
+    std::vector<std::string> out;
+    auto add = [&](FcStrList* list, bool withFolder) {
+        if (!list) return;
+        while (FcChar8* path = FcStrListNext(list)) {
+            const std::string p = reinterpret_cast<const char*>(path);
+            out.push_back(p);
+            if (withFolder) out.push_back(std::filesystem::path(p).parent_path().string());
+        }
+        FcStrListDone(list);
+    };
+    add(FcConfigGetConfigFiles(nullptr), true);
+    add(FcConfigGetConfigDirs(nullptr), false);
+    add(FcConfigGetFontDirs(nullptr), false);
+    // The user's configuration, where the standard configuration looks for it.
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string configHome = config && *config == '/' ? config : home ? std::string(home) + "/.config" : "";
+    if (!configHome.empty())
+        for (const char* p : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) out.push_back(configHome + p);
+    if (home)
+        for (const char* p : {"/.fonts.conf", "/.fonts.conf.d", "/.fonts"}) out.push_back(std::string(home) + p);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 }  // namespace printfont

@@ -38,6 +38,10 @@ public:
     // Whether the configuration has the face's glyphs unhinted or slightly hinted at this
     // size: then their advances are the font's design advances, scaled.
     bool DesignAdvances(const std::string& family, const FaceFile& face, double pixelSize) const;
+    // The paths the configuration's answers depend on: its files and their folders, the
+    // font folders (also those that do not exist yet), and the places where the user's
+    // own configuration would be.
+    std::vector<std::string> Depends() const;
 
 private:
     struct Font {

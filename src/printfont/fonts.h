@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,9 @@ public:
                                        double pointSize) = 0;
 };
 
-// The fonts of the system, read from the font configuration (catalogfonts.cpp).
-std::unique_ptr<Fonts> OpenSystemFonts();
+// The fonts of the system, as the font configuration answers, its answers kept in the
+// file given between runs (fontanswers.h; empty: not kept) (catalogfonts.cpp).
+std::unique_ptr<Fonts> OpenSystemFonts(const std::filesystem::path& answers);
 
 }  // namespace printfont
 

@@ -93,7 +93,7 @@ MeasureDevice::Measured* MeasureDevice::Current() const
     Measured& m = faces_[{family_, pixels, bold_, italic_}];
     if (!m.opened) {
         m.opened = true;
-        if (fonts_ && !family_.empty()) m.face = fonts_->Open(family_, bold_, italic_, pixels, pixels * 72.0 / kDpi);
+        if (fonts_ && !family_.empty() && points_ > 0) m.face = fonts_->Open(family_, bold_, italic_, pixels, pixels * 72.0 / kDpi);
         if (!m.face) NotExact();
     }
     current_ = &m;

@@ -66,7 +66,7 @@ private:
     Fonts* fonts_;  // null: the font module could not be loaded
     std::string fontName_;
     std::string family_;  // the catalog's family drawing fontName_
-    double points_ = 10;
+    double points_ = 0;  // none until set: the printer's first size is its own
     bool bold_ = false, italic_ = false;
     mutable std::map<std::tuple<std::string, int, bool, bool>, Measured> faces_;
     mutable Measured* current_ = nullptr;

@@ -4,10 +4,14 @@
 // certain it must say so (Exact() false), and never give a figure of its own.
 #include <QGuiApplication>
 #include <QtTest>
+#include <chrono>
+#include <fstream>
 #include <random>
 
 #include "platform/printerdevice.h"
+#include "printfont/fontanswers.h"
 #include "printfont/fonts.h"
+#include "support/templedger.h"
 #include "printfont/measuredevice.h"
 
 using platform::PrinterDevice;
@@ -17,7 +21,7 @@ namespace {
 
 printfont::Fonts& SystemFonts()
 {
-    static const std::unique_ptr<printfont::Fonts> fonts = printfont::OpenSystemFonts();
+    static const std::unique_ptr<printfont::Fonts> fonts = printfont::OpenSystemFonts({});
     return *fonts;
 }
 
@@ -141,6 +145,7 @@ private slots:
         QTest::newRow("tab") << "Liberation Sans" << QByteArray("a\tb");
         QTest::newRow("soft hyphen") << "Liberation Sans" << QByteArray("co\xADop");
         QTest::newRow("line feed") << "Liberation Sans" << QByteArray("a\nb");
+        QTest::newRow("no size set") << "Liberation Sans" << QByteArray("");
     }
     void notExact()
     {
@@ -148,8 +153,57 @@ private slots:
         QFETCH(QByteArray, text);
         MeasureDevice mine(&SystemFonts());
         const bool found = mine.SetFontName(font.toStdString());
+        if (!text.isEmpty()) mine.SetFontSize(10);
         if (found) QCOMPARE(mine.TextWidth(text.toStdString()), 0);
         QVERIFY(!mine.Exact());
+    }
+
+    // The configuration's answers are kept for the next run, which uses them while
+    // everything they depend on is unchanged, and asks the configuration again after.
+    void keptAnswers()
+    {
+        testsupport::TempDir t;
+        const std::filesystem::path file = t / "printer-fonts";
+        const std::string text = "Total Current Assets";
+        auto width = [&] {
+            MeasureDevice d(printfont::OpenSystemFonts(file).release());
+            if (!d.SetFontName("Arial")) return -1;
+            d.SetFontSize(10);
+            const int w = d.TextWidth(text);
+            return d.Exact() ? w : -1;
+        };
+        PrinterDevice printer(PrinterDevice::Kind::PdfOnly);
+        printer.SetPdfFile({});
+        printer.SetFontSize(10);
+        QVERIFY(printer.SetFontName("Arial"));
+        const int arial = printer.TextWidth(text);
+        QVERIFY(printer.SetFontName("DejaVu Sans"));
+        const int dejaVu = printer.TextWidth(text);
+        QVERIFY(arial != dejaVu);
+
+        QCOMPARE(width(), arial);
+        auto kept = printfont::ReadAnswers(file);
+        QVERIFY(kept && kept->Current());
+        QCOMPARE(kept->AbsentOf.at("Arial"), true);
+        // Kept answers are used as they stand: one pointing at another face shows it.
+        const auto key = printfont::FontAnswers::FaceKey("Liberation Sans", false, false, 167);
+        QVERIFY(kept->FaceOf.at(key));
+        auto tampered = *kept;
+        const auto other = printfont::OpenSystemFonts({})->Families();
+        QVERIFY(std::find(other.begin(), other.end(), "DejaVu Sans") != other.end());
+        tampered.FaceOf[key] = printfont::FaceFile{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+        const std::filesystem::path stamp = t / "stamp";
+        { std::ofstream(stamp) << "1"; }
+        std::filesystem::last_write_time(stamp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        tampered.Depends.push_back(printfont::StateOf(stamp.string()));
+        QVERIFY(printfont::WriteAnswers(file, tampered));
+        QCOMPARE(width(), dejaVu);
+        // Something they depend on changes: the configuration is asked again.
+        { std::ofstream(stamp) << "22"; }
+        QCOMPARE(width(), arial);
+        kept = printfont::ReadAnswers(file);
+        QVERIFY(kept && kept->Current());
+        QCOMPARE(kept->FaceOf.at(key)->Path, std::string("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
     }
 
     // Without the font module nothing is measured.
