@@ -11,7 +11,6 @@
 #include "app/programstart.h"
 #include "app/textprint.h"
 #include "app/windowprogram.h"
-#include "printfont/fontsloader.h"
 #include "reports/batchoptions.h"
 #include "reports/batchrun.h"
 
@@ -58,8 +57,6 @@ constexpr Command kCommands[] = {
 int main(int argc, char* argv[])
 {
     const QStringList args = app::StartProgram(argc, argv);
-    // The fonts of a print run to text are made ready while the books are read.
-    if (app::IsTextPrint(args)) printfont::StartLoadingFonts();
     for (const Command& command : kCommands) {
         if (!command.Is(args)) continue;
         if (command.quiet) qInstallMessageHandler(app::BatchMessages);

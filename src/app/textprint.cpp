@@ -1,6 +1,7 @@
 #include "app/textprint.h"
 
 #include "app/programstart.h"
+#include "printfont/fontsloader.h"
 #include "printfont/measuredevice.h"
 #include "reports/batchoptions.h"
 #include "reports/batchrun.h"
@@ -32,6 +33,8 @@ bool IsTextPrint(const QStringList& args)
 
 int RunTextPrint(const QStringList& args)
 {
+    // The fonts are made ready while the books are read (once the locale is set up).
+    printfont::StartLoadingFonts();
     return reports::RunBatchPrint(args, [](const std::filesystem::path&) { return std::make_unique<TextPrinter>(); });
 }
 
