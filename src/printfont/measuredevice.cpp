@@ -1,6 +1,6 @@
 #include "printfont/measuredevice.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "ledger/ansitext.h"
 #include "ledger/text.h"
@@ -14,8 +14,13 @@ namespace {
 constexpr double kPaperWidth = 612, kPaperHeight = 792, kMargin = 18;
 constexpr double kDevPerTwip = MeasureDevice::kDpi / 1440.0;
 
-// Rounded the way the printer rounds its measures (halves away from zero).
-int Rounded(double d) { return d >= 0.0 ? static_cast<int>(d + 0.5) : -static_cast<int>(-d + 0.5); }
+// Rounded the way the printer rounds its measures (halves up).
+int Rounded(double d)
+{
+    if (d >= 0.0) return static_cast<int>(d + 0.5);
+    const int below = static_cast<int>(d - 1);
+    return static_cast<int>(d - below + 0.5) + below;
+}
 
 int PaintPixels(double points) { return Rounded(points * MeasureDevice::kDpi / 72.0); }
 
