@@ -13,6 +13,7 @@
 #include "ledger/ansitext.h"
 #include "ledger/day.h"
 #include "ledger/text.h"
+#include "ofxlibrary.h"
 #include "ofxscan.h"
 
 namespace bankimport {
@@ -133,18 +134,20 @@ ledger::Result<Statement> ReadOfxStatement(const std::filesystem::path& file, st
     const auto scan = ScanOfx(bytes, refusal);
     if (!scan) return std::unexpected(StatementError(0, refusal, name));
 
+    const auto ofx = OfxReader();
+    if (!ofx) return std::unexpected(ofx.error());
     PrivateCopy copy(bytes);
     if (!copy.Ok()) return std::unexpected(ledger::FileError::FromErrno(errno, "a temporary copy of " + name));
     Collected c;
     {
         QuietStderr quiet;
-        ofx_PARSER_msg = ofx_DEBUG_msg = ofx_DEBUG1_msg = ofx_DEBUG2_msg = ofx_DEBUG3_msg = ofx_DEBUG4_msg =
-            ofx_DEBUG5_msg = ofx_STATUS_msg = ofx_INFO_msg = ofx_WARNING_msg = ofx_ERROR_msg = 0;
-        LibofxContextPtr ctx = libofx_get_new_context();
-        ofx_set_transaction_cb(ctx, OnTransaction, &c);
-        ofx_set_statement_cb(ctx, OnStatement, &c);
-        libofx_proc_file(ctx, copy.Path().c_str(), OFX);
-        libofx_free_context(ctx);
+        const OfxLibrary& lib = **ofx;
+        lib.Quiet();
+        LibofxContextPtr ctx = lib.GetNewContext();
+        lib.SetTransactionCb(ctx, OnTransaction, &c);
+        lib.SetStatementCb(ctx, OnStatement, &c);
+        lib.ProcFile(ctx, copy.Path().c_str(), OFX);
+        lib.FreeContext(ctx);
     }
     if (!c.SawStatement && c.Lines.empty())
         return std::unexpected(StatementError(0, "The file holds no bank statement", name));
