@@ -1,14 +1,26 @@
 // Loaded into a program with LD_PRELOAD by bench/window-start: ends the program as soon as
-// a widget of the window named in VOZE_FIRST_PAINT_OF (a class name) has been painted,
-// so that the whole process's time is the time until its window is first on the screen.
+// a widget of the window named in VOZE_FIRST_PAINT_OF (a class name) has been painted and
+// the display has drawn it, so that the whole process's time is the time until its window
+// is first on the screen.
 // Qt's core library only: VOZE itself, which starts the window program, loads no more.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
+
+// QGuiApplication::sync(), looked up in the program (a window program links Qt's GUI
+// library): it waits until the display has carried out every request sent, the painted
+// window among them. Without it the display would still be drawing this window while
+// the next program started.
+void SyncWithDisplay()
+{
+    using Sync = void (*)();
+    if (auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication4syncEv"))) sync();
+}
 
 class FirstPaint : public QObject {
 public:
@@ -21,8 +33,11 @@ public:
         while (top->parent()) top = top->parent();
         if (!top->inherits(windowClass_.constData())) return false;
         done_ = true;
-        // Once this paint is through and on its way to the screen.
-        QTimer::singleShot(0, [] { ::_exit(0); });
+        // Once this paint is through and on the screen.
+        QTimer::singleShot(0, [] {
+            SyncWithDisplay();
+            ::_exit(0);
+        });
         return false;
     }
 

@@ -12,10 +12,12 @@
 #include "app/importrun.h"
 #include "app/newclient.h"
 #include "app/openfrm.h"
+#include "app/openscre.h"
 #include "app/programstart.h"
 #include "app/startfolder.h"
 #include "dialogs/msgfrm.h"
 #include "platform/appicon.h"
+#include "platform/fontwarmup.h"
 #include "platform/instancelock.h"
 #include "reports/batchprint.h"
 
@@ -81,12 +83,18 @@ int main(int argc, char* argv[])
         return 1;
     }
     qtMessages = qInstallMessageHandler(WindowMessages);
+    platform::FontWarmUp fontConfiguration(platform::ReadFontConfiguration);
     QApplication qapp(argc, argv);
+    fontConfiguration.Wait();
+    // The menu's and the splash's fonts, looked up while the main window is built.
+    platform::FontWarmUp fontLookUp([fonts = QList<QFont>{QApplication::font("QMenuBar"), OpenScreen::TextFont()}] {
+        platform::LookUpFonts(fonts);
+    });
     QApplication::setApplicationName("VOZE");
-    QApplication::setWindowIcon(platform::AppIcon());
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
     platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);
     if (!lock.TryLock()) {
+        QApplication::setWindowIcon(platform::AppIcon());
         dialogs::MsgFn(nullptr, (program.isEmpty() ? "VOZE" : program) + " already open.", false, 0);
         return 1;
     }

@@ -51,7 +51,6 @@ OpenFrm::OpenFrm()
 {
     setObjectName("OpenFrm");
     setWindowTitle("VI Razezid Avaded");
-    setWindowIcon(platform::AppIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
@@ -211,14 +210,19 @@ void OpenFrm::ShowChildForm(QWidget* form)
 {
     if (!form) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    PlaceChildForm(form);
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void OpenFrm::PlaceChildForm(QWidget* form)
+{
     CloseChildForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (child_) {
         // The open window stays (the user went on with the entry typed in it): the new
         // one closes unseen, giving its menu command back.
         form->close();
-        busy_ = false;
-        QApplication::restoreOverrideCursor();
         return;
     }
     // A form places itself (pos() in the main window's client area) and sizes itself.
@@ -226,7 +230,8 @@ void OpenFrm::ShowChildForm(QWidget* form)
     QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                       Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(platform::AppIcon());
+    // The program's icon once it is drawn (ShowIcon); until then the style's own.
+    if (!windowIcon().isNull()) sub->setWindowIcon(windowIcon());
     // The child's system menu would take Ctrl+W ("Close" on this desktop) from the
     // main menu's "Where am I?".
     if (QMenu* system = sub->systemMenu())
@@ -238,8 +243,6 @@ void OpenFrm::ShowChildForm(QWidget* form)
     form->setFocus();
     child_ = sub;
     QCoreApplication::processEvents();
-    busy_ = false;
-    QApplication::restoreOverrideCursor();
 }
 
 void OpenFrm::CloseChildForm()
@@ -459,17 +462,26 @@ bool OpenFrm::SwitchDataDirectory(const QString& dir)
     return LoadLedger() && entered;
 }
 
+void OpenFrm::ShowIcon()
+{
+    const QIcon icon = platform::AppIcon();
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+    if (child_) child_->setWindowIcon(icon);
+}
+
 void OpenFrm::ShowSplash() { ShowChildForm(new OpenScreen(*this)); }
 
 bool OpenFrm::StartUp()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
     show();
-    ShowSplash();
-    // The window and its splash are painted before the books are read.
+    // The window and its splash are painted first, before the wait cursor and the
+    // program's icon are looked up and drawn and the books read.
+    PlaceChildForm(new OpenScreen(*this));
     QCoreApplication::processEvents();
-    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowIcon();
     platform::UseSystemRegionalSettings();
     const bool ok = LoadLedger();
     activateWindow();

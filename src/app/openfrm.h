@@ -84,6 +84,10 @@ private:
                      const QKeySequence& shortcut = {});
     void OpenWindowCommand(services::Command c);
     void ShowSplash();
+    // ShowChildForm without the wait cursor and the busy mark.
+    void PlaceChildForm(QWidget* form);
+    // The program's icon on the main window, its open window and every window to come.
+    void ShowIcon();
     bool ChildAccessKey(QObject* watched, QKeyEvent* key);
     bool TakeBooks();
     void SetReadOnly(bool on);

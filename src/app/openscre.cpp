@@ -22,8 +22,7 @@ OpenScreen::OpenScreen(services::MainServices& services, QWidget* parent) : QWid
     services_.SetCommandEnabled(services::Command::Version, false);
     setFixedSize(Px(7755) - 8, Px(5085) - 30);  // the inner area of a 7755 x 5085 window
 
-    QFont serif("Liberation Serif");
-    serif.setStyleHint(QFont::Serif);
+    const QFont serif = TextFont();
 
     logo_ = new QLabel(this);
     logo_->setObjectName("Logo");
@@ -61,6 +60,13 @@ OpenScreen::OpenScreen(services::MainServices& services, QWidget* parent) : QWid
 
     // Top of the main window, centred across it.
     if (QWidget* main = services_.MainWindow()) move((main->width() - Px(7755)) / 2 - Px(60), 0);
+}
+
+QFont OpenScreen::TextFont()
+{
+    QFont serif("Liberation Serif");
+    serif.setStyleHint(QFont::Serif);
+    return serif;
 }
 
 void OpenScreen::paintEvent(QPaintEvent*)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QWidget>
 
 #include "services/mainservices.h"
@@ -11,6 +12,9 @@ class OpenScreen : public QWidget {
     Q_OBJECT
 public:
     explicit OpenScreen(services::MainServices& services, QWidget* parent = nullptr);
+
+    // The family of the splash's texts (in three sizes).
+    static QFont TextFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

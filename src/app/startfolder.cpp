@@ -1,5 +1,6 @@
 #include "app/startfolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,22 @@
 #include "app/openfrm.h"
 #include "ledger/datafiles.h"
 #include "ledger/fileerror.h"
+#include "platform/appicon.h"
 #include "platform/settings.h"
 
 namespace app {
+
+namespace {
+
+// A folder that cannot be entered, told before the main window is on the screen: the
+// message carries the program's icon, which the main window draws only once it is shown.
+void TellNotValid(OpenFrm& main, const QString& dir)
+{
+    QApplication::setWindowIcon(platform::AppIcon());
+    main.Prompt().MsgFn(QFile::encodeName(QDir::toNativeSeparators(dir)).toStdString() + " is not a valid path.", false, 2);
+}
+
+}  // namespace
 
 bool HoldsLedger(const QString& dir)
 {
@@ -52,8 +66,7 @@ StartFolder EnterStartFolder(const QStringList& args, OpenFrm& main)
         if (QDir::setCurrent(start.Dir)) return start;
         // A folder that cannot be entered is told, and the start goes on as without one
         // (the current folder might be the home folder, which must not get the books).
-        main.Prompt().MsgFn(QFile::encodeName(QDir::toNativeSeparators(start.Dir)).toStdString() + " is not a valid path.",
-                            false, 2);
+        TellNotValid(main, start.Dir);
         start = PickStartFolder({args.value(0)});
     }
     if (start.How != StartFolder::Kind::FirstStart) {
@@ -86,8 +99,7 @@ StartFolder EnterStartFolder(const QStringList& args, OpenFrm& main)
         case FirstStartFrm::Choice::Folder: start = {StartFolder::Kind::Chosen, first.Folder()}; break;
         }
         if (QDir::setCurrent(start.Dir)) return start;
-        main.Prompt().MsgFn(QFile::encodeName(QDir::toNativeSeparators(start.Dir)).toStdString() + " is not a valid path.",
-                            false, 2);
+        TellNotValid(main, start.Dir);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "periods/prioryear.h"
 #include "periods/yearclose.h"
 #include "ledgerbuilder.h"
+#include "platform/appicon.h"
 #include "platform/helpviewer.h"
 #include "platform/instancelock.h"
 #include "support/ledgerstate.h"
@@ -203,6 +204,13 @@ private slots:
         QVERIFY(qobject_cast<OpenScreen*>(frm.ChildWindow()));
         QVERIFY(!frm.CommandEnabled(Command::Version));
         QVERIFY(!frm.Busy());
+        QVERIFY(!QApplication::overrideCursor());
+        // The program's icon, drawn once the window was painted, reaches the main window,
+        // the splash already open and every window after it.
+        const qint64 icon = platform::AppIcon().cacheKey();
+        QCOMPARE(frm.windowIcon().cacheKey(), icon);
+        QCOMPARE(QApplication::windowIcon().cacheKey(), icon);
+        QCOMPARE(frm.ChildWindow()->parentWidget()->windowIcon().cacheKey(), icon);
         QVERIFY(frm.grab().save("/tmp/voze-main-splash.png"));
 
         // The first working window closes the splash; switching windows re-enables the
@@ -213,6 +221,7 @@ private slots:
         frm.Action(Command::Transactions)->trigger();
         QVERIFY(frm.CommandEnabled(Command::ChartOfAcct));
         QVERIFY(!frm.CommandEnabled(Command::Transactions));
+        QCOMPARE(frm.ChildWindow()->parentWidget()->windowIcon().cacheKey(), icon);
 
         // A running command blocks the window commands.
         frm.SetBusy(true);
