@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <QGuiApplication>
@@ -83,6 +84,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     qtMessages = qInstallMessageHandler(WindowMessages);
+    // The locale QApplication takes from the environment, taken before fontconfig reads
+    // its files on the thread beside it (its numbers are read in the locale's notation).
+    std::setlocale(LC_ALL, "");
     platform::FontWarmUp fontConfiguration(platform::ReadFontConfiguration);
     QApplication qapp(argc, argv);
     fontConfiguration.Wait();
