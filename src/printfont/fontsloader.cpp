@@ -39,11 +39,28 @@ Fonts* Load()
 std::once_flag started;
 std::shared_future<Fonts*> loading;
 
+// Whatever goes wrong on the way leaves the run to the printer.
+Fonts* LoadSafely() noexcept
+{
+    try {
+        return Load();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void StartLoadingFonts()
 {
-    std::call_once(started, [] { loading = std::async(std::launch::async, Load).share(); });
+    std::call_once(started, [] {
+        try {
+            loading = std::async(std::launch::async, LoadSafely).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: loaded when first asked for, on this one.
+            loading = std::async(std::launch::deferred, LoadSafely).share();
+        }
+    });
 }
 
 Fonts* LoadedFonts()
