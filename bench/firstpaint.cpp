@@ -1,58 +1,38 @@
-// Loaded into a program with LD_PRELOAD by bench/window-start: ends the program as soon as
-// a widget of the window named in VOZE_FIRST_PAINT_OF (a class name) has been painted and
-// the display has drawn it, so that the whole process's time is the time until its window
-// is first on the screen.
-// Qt's core library only: VOZE itself, which starts the window program, loads no more.
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTimer>
-#include <cstdlib>
+// Loaded into a program with LD_PRELOAD by bench/window-start, and so into every program the
+// one started starts in its place: in a program that runs on Qt (its core library is
+// loaded) it loads the first-paint watcher (firstpaintqt.cpp, libvoze_firstpaint_qt.so,
+// beside this library). A program without Qt, like VOZE's launcher, loads nothing more, so
+// that the figures of a start through it are those of the start itself.
 #include <dlfcn.h>
-#include <unistd.h>
+#include <link.h>
+
+#include <climits>
+#include <cstring>
 
 namespace {
 
-// QGuiApplication::sync(), looked up in the program (a window program links Qt's GUI
-// library): it waits until the display has carried out every request sent, the painted
-// window among them. Without it the display would still be drawing this window while
-// the next program started.
-void SyncWithDisplay()
+int FindQtCore(dl_phdr_info* info, size_t, void* found)
 {
-    using Sync = void (*)();
-    if (auto sync = reinterpret_cast<Sync>(::dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication4syncEv"))) sync();
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "libQt6Core.so")) *static_cast<bool*>(found) = true;
+    return 0;
 }
 
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QByteArray windowClass) : windowClass_(std::move(windowClass)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType() || done_) return false;
-        QObject* top = watched;
-        while (top->parent()) top = top->parent();
-        if (!top->inherits(windowClass_.constData())) return false;
-        done_ = true;
-        // Once this paint is through and on the screen.
-        QTimer::singleShot(0, [] {
-            SyncWithDisplay();
-            ::_exit(0);
-        });
-        return false;
-    }
-
-private:
-    QByteArray windowClass_;
-    bool done_ = false;
-};
-
-void Install()
+__attribute__((constructor)) void LoadWatcher()
 {
-    const QByteArray windowClass = qgetenv("VOZE_FIRST_PAINT_OF");
-    if (windowClass.isEmpty()) return;
-    QCoreApplication::instance()->installEventFilter(new FirstPaint(windowClass));
+    bool qt = false;
+    dl_iterate_phdr(FindQtCore, &qt);
+    if (!qt) return;
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&LoadWatcher), &self) || !self.dli_fname) return;
+    // The C library only: a program without Qt loads nothing for it.
+    char path[PATH_MAX];
+    const char* slash = std::strrchr(self.dli_fname, '/');
+    const size_t folder = slash ? static_cast<size_t>(slash - self.dli_fname + 1) : 0;
+    const char name[] = "libvoze_firstpaint_qt.so";
+    if (folder + sizeof name > sizeof path) return;
+    std::memcpy(path, self.dli_fname, folder);
+    std::memcpy(path + folder, name, sizeof name);
+    dlopen(path, RTLD_NOW | RTLD_GLOBAL);
 }
 
 }  // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(Install)

@@ -27,9 +27,9 @@ int StartWindowProgram(char* argv[])
         std::fprintf(stderr, "VOZE: cannot find the program's own folder (%s).\n", ec.message().c_str());
         return 1;
     }
-    // The windows' new-client entries, help book and titles name this program, not the
-    // window program.
-    ::setenv("VOZE_STARTED_AS", self.c_str(), 1);
+    // The windows' new-client entries, help book and titles name the program the user
+    // started (VOZE, which started this one and said so), not the window program.
+    ::setenv("VOZE_STARTED_AS", self.c_str(), 0);
     const fs::path folder = self.parent_path();
     const fs::path candidates[] = {folder / kWindowProgram, folder / ".." / "libexec" / "voze" / kWindowProgram};
     for (const fs::path& program : candidates) {

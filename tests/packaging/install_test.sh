@@ -55,11 +55,15 @@ sources=$( (grep -aoE "$builddir[^[:cntrl:]\"]*\.(cpp|h)" "$tmp/rodata" || true)
 [ "$found" -eq "$sources" ] || fail "bin/VOZE holds a path of the build folder $builddir"
 QT_QPA_PLATFORM=offscreen "$usr/bin/VOZE" --help | grep -q "^Usage: VOZE --print" || fail "VOZE --help"
 
-# VOZE loads no desktop library; the window program it starts for the rest is found in
-# libexec (an unknown option reaches the print run's usage there).
+# VOZE loads no library but the C library; the commands' program loads no desktop library;
+# both programs it starts are found in libexec (an unknown option reaches the print run's
+# usage in the window program).
 [ -x "$usr/libexec/voze/voze-gui" ] || fail "libexec/voze/voze-gui is not installed"
+[ -x "$usr/libexec/voze/voze-cmd" ] || fail "libexec/voze/voze-cmd is not installed"
 needed=$(readelf -d "$usr/bin/VOZE" | grep NEEDED || true)
-! grep -qE "Qt6(Gui|Widgets|PrintSupport)" <<<"$needed" || fail "bin/VOZE loads a desktop library: $needed"
+! grep -qE "Qt6|stdc\+\+" <<<"$needed" || fail "bin/VOZE loads more than the C library: $needed"
+needed=$(readelf -d "$usr/libexec/voze/voze-cmd" | grep NEEDED || true)
+! grep -qE "Qt6(Gui|Widgets|PrintSupport)" <<<"$needed" || fail "voze-cmd loads a desktop library: $needed"
 status=0
 QT_QPA_PLATFORM=offscreen "$usr/bin/VOZE" --bogus >/dev/null 2>"$tmp/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "^Usage: VOZE --print" "$tmp/err" || fail "VOZE --bogus did not reach the window program ($status)"

@@ -282,11 +282,12 @@ private slots:
         MakeLedger(t.Path(), "L", font.toStdString());
         const fs::path program(VOZE_EXE);
         const fs::path windowProgram = program.parent_path() / "voze-gui";
-        // VOZE and its font module alone, without the window program beside them.
+        // VOZE, its commands' program and its font module alone, without the window
+        // program beside them.
         const fs::path alone = t.Path() / "bin";
         fs::create_directories(alone);
-        fs::copy_file(program, alone / "VOZE");
-        fs::copy_file(program.parent_path() / "voze-printfont.so", alone / "voze-printfont.so");
+        for (const char* file : {"VOZE", "voze-cmd", "voze-printfont.so"})
+            fs::copy_file(program.parent_path() / file, alone / file);
         for (const char* size : {"10", "12"}) {
             const QStringList args{"--print", "all", "--account", "1030", "--periods", "1-2", "--font-size", size, "--screen", "-", "L"};
             QProcess gui;
@@ -314,6 +315,36 @@ private slots:
                 QVERIFY2(err.contains("voze-gui") && Lines(err) == 1, err.constData());
             }
         }
+    }
+
+    // VOZE starts the program its command line is for, the window program for a data
+    // folder alone and the commands' program for the rest; without it beside VOZE (or in
+    // ../libexec/voze) it says which is missing.
+    void launcherNamesTheProgramItStarts_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("a data folder") << QStringList{"L"} << "voze-gui";
+        QTest::newRow("nothing") << QStringList{} << "voze-gui";
+        QTest::newRow("a folder named like an option, after --") << QStringList{"--", "-x"} << "voze-gui";
+        QTest::newRow("a command") << QStringList{"--check", "L"} << "voze-cmd";
+        QTest::newRow("the print run's help") << QStringList{"--help"} << "voze-cmd";
+    }
+    void launcherNamesTheProgramItStarts()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, program);
+        testsupport::TempDir t;
+        const fs::path alone = t.Path() / "bin";
+        fs::create_directories(alone);
+        fs::copy_file(fs::path(VOZE_EXE), alone / "VOZE");
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(t.Path().string()));
+        p.start(QString::fromStdString((alone / "VOZE").string()), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains(("the program " + program + " is not installed").toUtf8()) && Lines(err) == 1, err.constData());
     }
 
     // The command line of the windows: an unknown option is a usage error; without a
