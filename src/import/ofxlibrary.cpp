@@ -1,6 +1,6 @@
 #include "ofxlibrary.h"
 
-#include <dlfcn.h>
+#include "ledger/sharedlibrary.h"
 
 #ifndef VOZE_OFX_SONAME
 #define VOZE_OFX_SONAME "libofx.so.7"
@@ -16,31 +16,9 @@ constexpr std::array<const char*, 11> kMessageSwitches = {
     "ofx_PARSER_msg", "ofx_DEBUG_msg",  "ofx_DEBUG1_msg", "ofx_DEBUG2_msg",  "ofx_DEBUG3_msg", "ofx_DEBUG4_msg",
     "ofx_DEBUG5_msg", "ofx_STATUS_msg", "ofx_INFO_msg",   "ofx_WARNING_msg", "ofx_ERROR_msg"};
 
-ledger::FileError LoadError(const std::string& fileName, const char* reason)
+ledger::FileError LoadError(const std::string& fileName, const std::string& reason)
 {
-    return ledger::FileError::Make(0, "The OFX reader (" + fileName + ") cannot be loaded: " +
-                                          (reason ? reason : "unknown reason"));
-}
-
-// The address of a symbol of the library, or null with the loader's reason.
-void* Find(void* handle, const char* name, std::string& reason)
-{
-    dlerror();
-    void* p = dlsym(handle, name);
-    if (!p) {
-        const char* e = dlerror();
-        reason = e ? e : std::string(name) + " is missing";
-    }
-    return p;
-}
-
-template <typename F>
-bool FindFunction(void* handle, const char* name, F& out, std::string& reason)
-{
-    void* p = Find(handle, name, reason);
-    // POSIX guarantees that a function's address from dlsym converts back to its type.
-    out = reinterpret_cast<F>(p);
-    return p != nullptr;
+    return ledger::FileError::Make(0, "The OFX reader (" + fileName + ") cannot be loaded: " + reason);
 }
 
 }  // namespace
@@ -53,22 +31,21 @@ void OfxLibrary::Quiet() const
 
 ledger::Result<OfxLibrary> OpenOfxLibrary(const std::string& fileName)
 {
-    void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return std::unexpected(LoadError(fileName, dlerror()));
+    auto opened = ledger::SharedLibrary::Open(fileName);
+    if (!opened) return std::unexpected(LoadError(fileName, opened.error()));
+    ledger::SharedLibrary& library = *opened;
     OfxLibrary lib;
-    std::string reason;
-    bool ok = FindFunction(handle, "libofx_get_new_context", lib.GetNewContext, reason) &&
-              FindFunction(handle, "libofx_free_context", lib.FreeContext, reason) &&
-              FindFunction(handle, "ofx_set_transaction_cb", lib.SetTransactionCb, reason) &&
-              FindFunction(handle, "ofx_set_statement_cb", lib.SetStatementCb, reason) &&
-              FindFunction(handle, "libofx_proc_file", lib.ProcFile, reason);
+    bool ok = library.Find("libofx_get_new_context", lib.GetNewContext) &&
+              library.Find("libofx_free_context", lib.FreeContext) &&
+              library.Find("ofx_set_transaction_cb", lib.SetTransactionCb) &&
+              library.Find("ofx_set_statement_cb", lib.SetStatementCb) && library.Find("libofx_proc_file", lib.ProcFile);
     for (std::size_t k = 0; ok && k < kMessageSwitches.size(); ++k) {
-        lib.Messages[k] = static_cast<int*>(Find(handle, kMessageSwitches[k], reason));
+        lib.Messages[k] = static_cast<int*>(library.Symbol(kMessageSwitches[k]));
         ok = lib.Messages[k] != nullptr;
     }
     if (!ok) {
-        dlclose(handle);
-        return std::unexpected(LoadError(fileName, reason.c_str()));
+        library.Close();
+        return std::unexpected(LoadError(fileName, library.Reason()));
     }
     return lib;
 }

@@ -1,6 +1,5 @@
 #include "printfont/fontsloader.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+
+#include "ledger/sharedlibrary.h"
 
 namespace printfont {
 
@@ -25,12 +26,12 @@ Fonts* Load()
     const fs::path folder = self.parent_path();
     for (const fs::path& module : {folder / kModule, folder / ".." / "libexec" / "voze" / kModule}) {
         if (::access(module.c_str(), R_OK) != 0) continue;
-        void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return nullptr;
-        auto open = reinterpret_cast<Fonts* (*)()>(::dlsym(handle, "VozeOpenFonts"));
+        auto library = ledger::SharedLibrary::Open(module);
+        if (!library) return nullptr;
+        Fonts* (*open)() = nullptr;
         // The module stays loaded for the rest of the run, and the fonts with it.
         static std::unique_ptr<Fonts> kept;
-        if (open) kept.reset(open());
+        if (library->Find("VozeOpenFonts", open)) kept.reset(open());
         return kept && kept->Usable() ? kept.get() : nullptr;
     }
     return nullptr;
