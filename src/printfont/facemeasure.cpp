@@ -6,7 +6,7 @@
 #include FT_TRUETYPE_TAGS_H
 #include <hb.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -71,7 +71,7 @@ struct FaceMeasure::Parts {
     hb_font_t* font = nullptr;
     hb_font_funcs_t* funcs = nullptr;
     hb_buffer_t* buffer = nullptr;
-    std::array<std::int32_t, 65536> advances{};  // by glyph, -1 until loaded
+    std::vector<std::int32_t> advances;  // by glyph, -1 until loaded
     std::vector<hb_codepoint_t> text;
 
     ~Parts()
@@ -168,12 +168,12 @@ std::unique_ptr<FaceMeasure> FaceMeasure::Open(const FaceFile& file, int pixelSi
     FT_Library library = Library();
     if (!library || pixelSize <= 0) return nullptr;
     auto parts = std::make_unique<Parts>();
-    parts->advances.fill(-1);
     if (FT_New_Face(library, file.Path.c_str(), file.Index, &parts->face) != 0) {
         parts->face = nullptr;
         return nullptr;
     }
     FT_Face face = parts->face;
+    parts->advances.assign(static_cast<std::size_t>(std::max<FT_Long>(face->num_glyphs, 0)), -1);
     if (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || face->num_fixed_sizes > 0 || face->units_per_EM == 0)
         return nullptr;
     // The character map the layout reads: the last Unicode one; a face that also has a

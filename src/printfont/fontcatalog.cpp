@@ -93,32 +93,30 @@ FontCatalog::FontCatalog()
 
 FontCatalog::~FontCatalog() = default;
 
-std::optional<std::string> FontCatalog::Family(const std::string& name) const
+FontCatalog::Lookup FontCatalog::LookUp(const std::string& name) const
 {
     const auto folded = Folded(name);
-    if (!usable_ || !folded || folded->empty()) return std::nullopt;
-    // A name that is also another family's second name, or one the configuration turns
-    // into another family, may draw with other faces than its own.
-    if (std::find(otherNames_.begin(), otherNames_.end(), *folded) != otherNames_.end()) return std::nullopt;
-    if (!SameName(Substituted(name), name)) return std::nullopt;
-    for (const Font& f : fonts_)
-        if (SameName(f.Family, name)) return f.Family;
-    return std::nullopt;
-}
-
-bool FontCatalog::Absent(const std::string& name) const
-{
-    const auto folded = Folded(name);
-    if (!usable_ || !folded || folded->empty()) return false;
+    if (!usable_ || !folded || folded->empty()) return {};
     // The printer's own generic names.
     for (const char* generic : {"serif", "sans serif", "monospace"})
-        if (*folded == generic) return false;
-    if (std::find(otherNames_.begin(), otherNames_.end(), *folded) != otherNames_.end()) return false;
-    if (!SameName(Substituted(name), name)) return false;
+        if (*folded == generic) return {};
+    // A name that is also another family's second name, or one the configuration turns
+    // into another family, may draw with other faces than its own.
+    if (std::find(otherNames_.begin(), otherNames_.end(), *folded) != otherNames_.end()) return {};
+    if (!SameName(Substituted(name), name)) return {};
     for (const Font& f : fonts_)
-        if (SameName(f.Family, name)) return false;
-    return true;
+        if (SameName(f.Family, name)) return {Lookup::Kind::Found, f.Family};
+    return {Lookup::Kind::Absent, {}};
 }
+
+std::optional<std::string> FontCatalog::Family(const std::string& name) const
+{
+    const Lookup found = LookUp(name);
+    if (found.What != Lookup::Kind::Found) return std::nullopt;
+    return found.Family;
+}
+
+bool FontCatalog::Absent(const std::string& name) const { return LookUp(name).What == Lookup::Kind::Absent; }
 
 std::optional<FaceFile> FontCatalog::Face(const std::string& family, bool bold, bool italic) const
 {

@@ -44,6 +44,13 @@ public:
     std::vector<std::string> Depends() const;
 
 private:
+    // What the printer's matching makes of a family name, where that is certain.
+    struct Lookup {
+        enum class Kind { Unknown, Found, Absent } What = Kind::Unknown;
+        std::string Family;  // Found: the family's own spelling
+    };
+    Lookup LookUp(const std::string& name) const;
+
     struct Font {
         std::string Family;  // the first family name
         int Weight = 0, Slant = 0, Width = 0;

@@ -22,9 +22,10 @@ int Rounded(double d)
     return static_cast<int>(d - below + 0.5) + below;
 }
 
+// Points at the printer's resolution, in whole pixels.
 int PaintPixels(double points) { return Rounded(points * MeasureDevice::kDpi / 72.0); }
 
-int PixelSize(double points) { return std::max(1, Rounded(points * MeasureDevice::kDpi / 72.0)); }
+int PixelSize(double points) { return std::max(1, PaintPixels(points)); }
 
 }  // namespace
 
