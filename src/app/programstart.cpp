@@ -20,13 +20,6 @@ QStringList StartProgram(int argc, char* argv[])
     return args;
 }
 
-std::vector<std::string> LocalWords(const QStringList& args)
-{
-    std::vector<std::string> words;
-    for (const QString& a : args) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
-}
-
 void BatchMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type != QtCriticalMsg && type != QtFatalMsg) return;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-// What both programs, VOZE and the window program voze-gui, do first.
+#include "reports/batchrun.h"
+
+// What both Qt programs, the commands' program voze-cmd and the window program voze-gui,
+// do first.
 namespace app {
 
 // A write past the file-size limit fails with its error instead of ending the program;
@@ -13,7 +16,7 @@ namespace app {
 QStringList StartProgram(int argc, char* argv[]);
 
 // The arguments in the locale's bytes, as the commands' option readers take them.
-std::vector<std::string> LocalWords(const QStringList& args);
+using reports::LocalWords;
 
 // A command without windows tells the user only its own messages: Qt's notices about the
 // desktop (no runtime directory, a font substituted) mean nothing for a report on

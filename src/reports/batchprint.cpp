@@ -8,13 +8,6 @@ namespace reports {
 
 namespace {
 
-std::vector<std::string> Words(const QStringList& args)
-{
-    std::vector<std::string> words;
-    for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
-}
-
 // The program's PDF printer: the reports' text is measured with it, and a run to PDF
 // writes its combined document.
 class PdfPrinter : public BatchPrinter {
@@ -37,7 +30,7 @@ private:
 
 }  // namespace
 
-bool IsBatchPrint(const QStringList& args) { return HasBatchOptions(Words(args)); }
+bool IsBatchPrint(const QStringList& args) { return HasBatchOptions(LocalWords(args.mid(1))); }
 
 int RunBatchPrint(const QStringList& args)
 {

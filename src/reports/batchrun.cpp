@@ -59,13 +59,6 @@ private:
     Messages& messages_;
 };
 
-std::vector<std::string> Words(const QStringList& args)
-{
-    std::vector<std::string> words;
-    for (const QString& a : args.mid(1)) words.push_back(a.toLocal8Bit().toStdString());
-    return words;
-}
-
 // The report text is collected in memory and written to the target in one piece once
 // the run is over, in the locale's character set.
 class MemoryStream {
@@ -121,7 +114,7 @@ private:
 
 int Run::operator()(const QStringList& args)
 {
-    auto parsed = ParseBatchOptions(Words(args));
+    auto parsed = ParseBatchOptions(LocalWords(args.mid(1)));
     if (!parsed) return UsageError(parsed.error());
     const BatchOptions& o = *parsed;
     if (o.Help) {
@@ -254,6 +247,13 @@ int Run::operator()(const QStringList& args)
 }
 
 }  // namespace
+
+std::vector<std::string> LocalWords(const QStringList& args)
+{
+    std::vector<std::string> words;
+    for (const QString& a : args) words.push_back(a.toLocal8Bit().toStdString());
+    return words;
+}
 
 int RunBatchPrint(const QStringList& args, const MakeBatchPrinter& makePrinter)
 {

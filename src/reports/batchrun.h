@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ledger/pagedevice.h"
 
@@ -23,6 +25,9 @@ public:
 // Makes the run's printer: for the PDF file named, or, with an empty name, for the
 // reports' text (it measures and draws nothing).
 using MakeBatchPrinter = std::function<std::unique_ptr<BatchPrinter>(const std::filesystem::path& pdf)>;
+
+// The words of a command line in the locale's bytes, as the option readers take them.
+std::vector<std::string> LocalWords(const QStringList& args);
 
 // RunBatchPrint's answer when the printer was not exact.
 constexpr int kPrinterNotExact = -1;
