@@ -14,11 +14,13 @@
 #include "reports/batchoptions.h"
 #include "reports/batchrun.h"
 
-// VOZE itself: the commands that need no windows run here, in a program that loads Qt's
+// voze-cmd, the commands' program, which VOZE (launcher.cpp) starts for every command line
+// with options: the commands that need no windows run here, in a program that loads Qt's
 // core library and nothing of the desktop, so that they start like any command-line tool;
 // a print run to text measures the printer font with FreeType and HarfBuzz (printfont).
-// Everything else (the windows, a print run to PDF, and a text run whose font only the
-// printer can measure) is the window program (main.cpp), started in this one's place.
+// Everything else (a print run to PDF, a text run whose font only the printer can measure,
+// and what this program does not know) is the window program (main.cpp), started in this
+// one's place.
 
 namespace {
 

@@ -30,10 +30,9 @@ int StartWindowProgram(char* argv[])
     // The windows' new-client entries, help book and titles name the program the user
     // started (VOZE, which started this one and said so), not the window program.
     ::setenv("VOZE_STARTED_AS", self.c_str(), 0);
-    const fs::path folder = self.parent_path();
-    const fs::path candidates[] = {folder / kWindowProgram, folder / ".." / "libexec" / "voze" / kWindowProgram};
-    for (const fs::path& program : candidates) {
-        if (::access(program.c_str(), X_OK) != 0) continue;
+    // The commands' program and the window program are installed side by side.
+    const fs::path program = self.parent_path() / kWindowProgram;
+    if (::access(program.c_str(), X_OK) == 0) {
         ::execv(program.c_str(), argv);
         std::fprintf(stderr, "VOZE: cannot start %s: %s.\n", program.c_str(), std::strerror(errno));
         return 1;

@@ -1,7 +1,5 @@
 #include "printfont/fontsloader.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -16,25 +14,21 @@ namespace {
 
 constexpr const char* kModule = "voze-printfont.so";
 
-// Beside the program, as the window program is, or in ../libexec/voze.
+// Beside the commands' program, as the window program is (the build tree, and
+// libexec/voze when installed).
 Fonts* Load()
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return nullptr;
-    const fs::path folder = self.parent_path();
-    for (const fs::path& module : {folder / kModule, folder / ".." / "libexec" / "voze" / kModule}) {
-        if (::access(module.c_str(), R_OK) != 0) continue;
-        auto library = ledger::SharedLibrary::Open(module);
-        if (!library) return nullptr;
-        Fonts* (*open)() = nullptr;
-        // The module stays loaded for the rest of the run, and the fonts with it.
-        static std::unique_ptr<Fonts> kept;
-        if (library->Find("VozeOpenFonts", open)) kept.reset(open());
-        return kept && kept->Usable() ? kept.get() : nullptr;
-    }
-    return nullptr;
+    auto library = ledger::SharedLibrary::Open(self.parent_path() / kModule);
+    if (!library) return nullptr;
+    Fonts* (*open)() = nullptr;
+    // The module stays loaded for the rest of the run, and the fonts with it.
+    static std::unique_ptr<Fonts> kept;
+    if (library->Find("VozeOpenFonts", open)) kept.reset(open());
+    return kept && kept->Usable() ? kept.get() : nullptr;
 }
 
 std::once_flag started;
