@@ -1,8 +1,8 @@
 // Loaded into a Qt program by libvoze_firstpaint.so (firstpaint.cpp), which bench/window-start
-// puts in LD_PRELOAD: ends the program as soon as
-// a widget of the window named in VOZE_FIRST_PAINT_OF (a class name) has been painted and
-// the display has drawn it, so that the whole process's time is the time until its window
-// is first on the screen.
+// puts in LD_PRELOAD: ends the program as soon as a widget of the class named in
+// VOZE_FIRST_PAINT_OF, or one inside such a widget, has been painted and the display has
+// drawn it (OpenFrm: the main window; OpenScreen: the splash inside it), so that the whole
+// process's time is the time until that window is first on the screen.
 // Qt's core library only: voze-cmd, which starts the window program for some commands, loads
 // no more.
 #include <QCoreApplication>
@@ -31,9 +31,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Paint || !watched->isWidgetType() || done_) return false;
-        QObject* top = watched;
-        while (top->parent()) top = top->parent();
-        if (!top->inherits(windowClass_.constData())) return false;
+        QObject* of = watched;
+        while (of && !of->inherits(windowClass_.constData())) of = of->parent();
+        if (!of) return false;
         done_ = true;
         // Once this paint is through and on the screen.
         QTimer::singleShot(0, [] {

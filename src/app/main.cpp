@@ -20,6 +20,7 @@
 #include "platform/appicon.h"
 #include "platform/fontwarmup.h"
 #include "platform/instancelock.h"
+#include "platform/programstyle.h"
 #include "reports/batchprint.h"
 
 // The window program, voze-gui: VOZE (commandmain.cpp) runs the commands that need no
@@ -94,6 +95,7 @@ int main(int argc, char* argv[])
     platform::FontWarmUp fontLookUp([fonts = QList<QFont>{QApplication::font("QMenuBar"), OpenScreen::TextFont()}] {
         platform::LookUpFonts(fonts);
     });
+    QApplication::setStyle(new platform::ProgramStyle(QApplication::style(), platform::AppIcon()));
     QApplication::setApplicationName("VOZE");
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName();
     platform::InstanceLock lock(program.isEmpty() ? "VOZE" : program);

@@ -35,6 +35,7 @@
 #include "periods/pchange.h"
 #include "periods/periodcommands.h"
 #include "platform/appicon.h"
+#include "platform/firstframe.h"
 #include "platform/helpviewer.h"
 #include "platform/processes.h"
 #include "platform/regionalsettings.h"
@@ -55,6 +56,11 @@ OpenFrm::OpenFrm()
     mdi_->setBackground(QColor(128, 128, 128));
     setCentralWidget(mdi_);
     prompter_ = std::make_unique<dialogs::QtPrompter>(this, [this] { return Tag(Command::Reports); });
+    // The menu bar stays in the window, also on a desktop with a global menu: its F1 help
+    // and its access keys are the program's own (eventFilter), which a menu exported to
+    // the desktop would not carry. Nor does the window then wait at start for the session
+    // bus to say whether the desktop has one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     BuildMenu();
     // The window opens at the top-left corner of the screen, 9600 x 7200 twips.
     move(0, 0);
@@ -230,8 +236,6 @@ void OpenFrm::PlaceChildForm(QWidget* form)
     QMdiSubWindow* sub = mdi_->addSubWindow(form, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                       Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The program's icon once it is drawn (ShowIcon); until then the style's own.
-    if (!windowIcon().isNull()) sub->setWindowIcon(windowIcon());
     // The child's system menu would take Ctrl+W ("Close" on this desktop) from the
     // main menu's "Where am I?".
     if (QMenu* system = sub->systemMenu())
@@ -475,9 +479,12 @@ void OpenFrm::ShowSplash() { ShowChildForm(new OpenScreen(*this)); }
 bool OpenFrm::StartUp()
 {
     busy_ = true;
+    const bool shownAlready = isVisible();
     show();
-    // The window and its splash are painted first, before the wait cursor and the
-    // program's icon are looked up and drawn and the books read.
+    // The main window comes first: its first frame is painted and on the display before
+    // the splash is made, which follows in the next frame; then the wait cursor, the
+    // program's icon and the books.
+    if (!shownAlready) platform::WaitForFirstFrame(*this, std::chrono::milliseconds(100));
     PlaceChildForm(new OpenScreen(*this));
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);

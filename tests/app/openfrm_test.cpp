@@ -77,6 +77,27 @@ void FileMenuKey(OpenFrm& frm, Qt::Key key)
 
 }  // namespace
 
+namespace {
+
+// Whether a splash existed when a window first painted.
+struct FirstPaintOf : QObject {
+    explicit FirstPaintOf(QWidget& window) : Window(window) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!Seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &Window) {
+            Seen = true;
+            SplashThen = Window.findChild<OpenScreen*>() != nullptr;
+        }
+        return false;
+    }
+    QWidget& Window;
+    bool Seen = false;
+    bool SplashThen = false;
+};
+
+}  // namespace
+
 class OpenFrmTest : public QObject {
     Q_OBJECT
 private slots:
@@ -197,7 +218,11 @@ private slots:
         QVERIFY(ledgerbuilder::MakeDemo(data.path().toStdString()));
         app::EnterDataDirectory({"VOZE", data.path()});
         OpenFrm frm;
+        // The main window's first frame is painted before the splash is made.
+        FirstPaintOf firstPaint(frm);
         QVERIFY(frm.StartUp());
+        QVERIFY(firstPaint.Seen);
+        QVERIFY(!firstPaint.SplashThen);
         QCOMPARE(frm.windowTitle(), QString("VI Razezid Avaded [Riverside Hardware]"));
         QCOMPARE(QString::fromStdString(frm.Data().Dir.string()), QDir(data.path()).canonicalPath());
         QVERIFY(frm.Data().TrnCount() > 0);
@@ -205,6 +230,8 @@ private slots:
         QVERIFY(!frm.CommandEnabled(Command::Version));
         QVERIFY(!frm.Busy());
         QVERIFY(!QApplication::overrideCursor());
+        // The menu bar stays in the window, where its F1 help and access keys work.
+        QVERIFY(!frm.menuBar()->isNativeMenuBar());
         // The program's icon, drawn once the window was painted, reaches the main window,
         // the splash already open and every window after it.
         const qint64 icon = platform::AppIcon().cacheKey();
