@@ -78,20 +78,17 @@ private:
     void Need(const QSize& pixels)
     {
         if (pixels.width() <= kSizes.front() && pixels.height() <= kSizes.front()) {
-            Draw(0);
+            Draw(kSizes.front());
             return;
         }
-        for (size_t i = 0; i < kSizes.size(); ++i) Draw(i);
+        for (int size : kSizes) Draw(size);
     }
-    void Draw(size_t i)
+    void Draw(int size)
     {
-        if (drawnSizes_[i]) return;
-        drawnSizes_[i] = true;
-        drawn_.addPixmap(DrawBook(kSizes[i]));
+        if (!drawn_.availableSizes().contains(QSize(size, size))) drawn_.addPixmap(DrawBook(size));
     }
 
     QIcon drawn_;
-    std::array<bool, kSizes.size()> drawnSizes_{};
 };
 
 }  // namespace
